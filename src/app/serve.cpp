@@ -1,0 +1,7 @@
+#include "app/commands.hpp"
+
+namespace tvremote {
+
+void add_serve_options(CLI::App&, CommandRunner&) {}
+
+}  // namespace tvremote
