@@ -1,7 +1,85 @@
+#include <iostream>
+#include <memory>
+#include <string>
+
 #include "app/commands.hpp"
+#include "ir/code_list.hpp"
+#include "ir/ir_decode.hpp"
+#include "ir/pronto.hpp"
 
 namespace tvremote {
+namespace {
 
-void add_catalogue_commands(CLI::App&, CommandRunner&) {}
+// The exit status when the key, model or Pronto text named on the command line is not usable.
+constexpr int kBadInput = 2;
+
+int print_codes() {
+  for (const CodeField& field : CodeList::fields()) {
+    for (std::size_t i = 0; i < field.codes.size(); ++i) {
+      std::cout << field.name << '\t' << i + 1 << '\t' << field.codes[i] << '\n';
+    }
+  }
+  return 0;
+}
+
+int print_code(const std::string& key, int model) {
+  const CodeField* field = find_code_field(key);
+  if (field == nullptr) {
+    std::cerr << "tvremote: no key \"" << key
+              << "\" in the catalogue; `tvremote codes` lists every key\n";
+    return kBadInput;
+  }
+  const auto index = static_cast<std::size_t>(model - 1);
+  if (index >= field->codes.size()) {
+    std::cerr << "tvremote: " << key << " has no entry for model " << model
+              << "; it has model 1 only\n";
+    return kBadInput;
+  }
+  std::cout << field->codes[index] << '\n';
+  return 0;
+}
+
+int decode_code(const std::string& text) {
+  auto signal = pronto_to_signal(text);
+  if (!signal) {
+    std::cerr << "tvremote: not a valid Pronto code: " << signal.error() << '\n';
+    return kBadInput;
+  }
+  auto frame = decode_ir_signal(*signal);
+  if (!frame) {
+    std::cerr << "tvremote: carrier " << signal->carrier_hz
+              << " Hz, but the signal cannot be decoded: " << frame.error() << '\n';
+    return kBadInput;
+  }
+  std::cout << "carrier " << signal->carrier_hz << " Hz\n" << describe_frame(*frame) << '\n';
+  return 0;
+}
+
+}  // namespace
+
+void add_catalogue_commands(CLI::App& app, CommandRunner& run) {
+  app.add_subcommand("codes", "Print every catalogue entry, one a line: KEY<TAB>MODEL<TAB>PRONTO")
+      ->callback([&run] { run = print_codes; });
+
+  struct CodeOptions {
+    std::string key;
+    int model = 1;
+  };
+  auto code_options = std::make_shared<CodeOptions>();
+  CLI::App* code = app.add_subcommand("code", "Print the Pronto text of one catalogue entry");
+  code->add_option("KEY", code_options->key, "Catalogue key, e.g. CMD_TV_VOLUME_UP")->required();
+  code->add_option("--model", code_options->model, "Remote model, 1 or 2 (default 1)")
+      ->check(CLI::Range(1, 2));
+  code->callback([&run, code_options] {
+    run = [code_options] { return print_code(code_options->key, code_options->model); };
+  });
+
+  auto pronto_text = std::make_shared<std::string>();
+  CLI::App* decode = app.add_subcommand(
+      "decode", "Print the carrier of a Pronto code and the frame it carries; exit 2 if none");
+  decode->add_option("PRONTO", *pronto_text, "Pronto hex text, quoted as one argument")->required();
+  decode->callback(
+      [&run, pronto_text] { run = [pronto_text] { return decode_code(*pronto_text); }; });
+}
 
 }  // namespace tvremote

@@ -1,7 +1,140 @@
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ads/google_admob_ad_my.hpp"
 #include "app/commands.hpp"
+#include "app/data_dir.hpp"
+#include "ir/code_list.hpp"
+#include "ir/native_android_fun.hpp"
+#include "ir/plugin_my_custom.hpp"
+#include "runtime/clock.hpp"
+#include "runtime/emitter_setting.hpp"
+#include "runtime/instance_lock.hpp"
+#include "runtime/java_stand_ins.hpp"
+#include "runtime/runtime_engine.hpp"
+#include "runtime/runtime_log.hpp"
+#include "runtime/sqlite_store.hpp"
+#include "runtime/toast_layer.hpp"
 
 namespace tvremote {
+namespace {
 
-void add_send_command(CLI::App&, CommandRunner&) {}
+constexpr int kSent = 0;
+constexpr int kNotSent = 1;
+constexpr int kBadInput = 2;
+constexpr const char* kFailureToast = "IR Sensor NOT AVAILABLE ";
+// How long the failure toast may take on the UI thread before the command gives up on it.
+constexpr std::chrono::seconds kToastWait{5};
+
+struct SendOptions {
+  std::string key;
+  int model = 1;
+  std::string ir = "auto";
+  std::optional<std::filesystem::path> data_dir;
+};
+
+// The Pronto text of the key for the model; none, after saying why, when there is no such entry.
+std::optional<std::string> catalogue_code(const std::string& key, int model) {
+  const CodeField* field = find_code_field(key);
+  if (field == nullptr) {
+    std::cerr << "tvremote: no key \"" << key
+              << "\" in the catalogue; `tvremote codes` lists every key\n";
+    return std::nullopt;
+  }
+  const auto index = static_cast<std::size_t>(model - 1);
+  if (index >= field->codes.size()) {
+    std::cerr << "tvremote: " << key << " has no entry for model " << model
+              << "; it has model 1 only\n";
+    return std::nullopt;
+  }
+  return std::string(field->codes[index]);
+}
+
+// The objects of the app's first scene that one key press goes through.
+void build_send_scene(SceneObject& root) {
+  SceneObject& services = root.add_child("appServices");
+  services.add_component<GoogleAdmobAdMy>();
+  services.add_component<NativeAndroidFun>();
+  services.add_component<PluginMyCustom>();
+}
+
+// One key press on a minimal run of the engine: the bridge's own path, from the haptic
+// setting in the store to the interstitial request.
+int send_key(const SendOptions& options) {
+  const std::optional<std::string> code = catalogue_code(options.key, options.model);
+  if (!code) return kBadInput;
+  const Expected<EmitterSetting> setting = parse_emitter_setting(options.ir);
+  if (!setting) {
+    std::cerr << "tvremote: " << setting.error() << '\n';
+    return kBadInput;
+  }
+  const Expected<std::filesystem::path> data_dir = prepare_data_dir(options.data_dir);
+  if (!data_dir) {
+    std::cerr << "tvremote: " << data_dir.error() << '\n';
+    return kNotSent;
+  }
+  const Expected<InstanceLock> lock = InstanceLock::acquire(*data_dir);
+  if (!lock) {
+    std::cerr << "tvremote: " << lock.error() << '\n';
+    return kNotSent;
+  }
+  Expected<std::unique_ptr<SqliteStore>> store = SqliteStore::open(store_file(*data_dir));
+  if (!store) {
+    std::cerr << "tvremote: " << store.error() << '\n';
+    return kNotSent;
+  }
+
+  RuntimeLog log;
+  ToastLayer toasts;
+  JavaStandIns java(log, toasts, make_emitter(*setting, log));
+  RealClock clock;
+  bool reached_plugin = false;
+  {
+    RuntimeEngine engine(
+        EngineServices{
+            .store = store.value().get(), .log = &log, .http = nullptr, .java = &java.bridge()},
+        clock, SceneRegistry{{"send", build_send_scene}});
+    engine.start("send");
+    engine.run_frame();  // start steps: the bridge sets up its plugin
+    // A failing Java call ends the press before it returns; the engine logs why.
+    engine.post([&code, &reached_plugin] {
+      PluginMyCustom& bridge = *PluginMyCustom::Instance;
+      bridge.sendTheIrCode(*code, true);
+      reached_plugin = bridge._pluginInstance != nullptr;
+    });
+    engine.run_frame();
+  }
+  if (!java.ui_thread().wait_idle(kToastWait)) {
+    std::cerr << "tvremote: the Android UI thread did not finish its toasts in time\n";
+  }
+
+  bool failure_shown = false;
+  for (const ShownToast& toast : toasts.recent()) {
+    std::cout << toast.text << '\n';
+    failure_shown = failure_shown || toast.text == kFailureToast;
+  }
+  if (reached_plugin && !failure_shown) return kSent;
+  if (!failure_shown) std::cout << kFailureToast << '\n';
+  return kNotSent;
+}
+
+}  // namespace
+
+void add_send_command(CLI::App& app, CommandRunner& run) {
+  auto options = std::make_shared<SendOptions>();
+  CLI::App* send = app.add_subcommand(
+      "send", "Send one key's IR code the way a key press does; exit 1 if it was not sent");
+  send->add_option("KEY", options->key, "Catalogue key, e.g. CMD_TV_VOLUME_UP")->required();
+  send->add_option("--model", options->model, "Remote model, 1 or 2 (default 1)")
+      ->check(CLI::Range(1, 2));
+  send->add_option("--ir", options->ir,
+                   "Where the IR goes: auto (default), lirc, lirc:DEVICE, capture:FILE or none");
+  send->add_option("--data-dir", options->data_dir,
+                   "Data directory (default $XDG_DATA_HOME/tvremote or ~/.local/share/tvremote)");
+  send->callback([&run, options] { run = [options] { return send_key(*options); }; });
+}
 
 }  // namespace tvremote

@@ -1,7 +1,155 @@
+#include <atomic>
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/app_scenes.hpp"
 #include "app/commands.hpp"
+#include "app/config.hpp"
+#include "app/data_dir.hpp"
+#include "app/stop_signals.hpp"
+#include "runtime/clock.hpp"
+#include "runtime/curl_http_client.hpp"
+#include "runtime/emitter_setting.hpp"
+#include "runtime/instance_lock.hpp"
+#include "runtime/java_stand_ins.hpp"
+#include "runtime/runtime_engine.hpp"
+#include "runtime/runtime_log.hpp"
+#include "runtime/sqlite_store.hpp"
+#include "runtime/toast_layer.hpp"
+#include "web/access_token.hpp"
+#include "web/engine_gateway.hpp"
+#include "web/web_server.hpp"
 
 namespace tvremote {
+namespace {
 
-void add_serve_options(CLI::App&, CommandRunner&) {}
+constexpr int kCannotStart = 1;
+// How long the pages get to learn that the app quit before the server goes.
+constexpr std::chrono::seconds kQuitNoticeWait{2};
+constexpr std::chrono::seconds kToastDrainWait{2};
+
+struct ServeOptions {
+  std::optional<std::filesystem::path> config_file;
+  std::optional<std::filesystem::path> data_dir;
+  std::optional<std::string> listen;
+  std::optional<std::string> ir;
+};
+
+// The configuration file's values, then the command line's over them.
+Expected<AppConfig> settle_config(const ServeOptions& options) {
+  Expected<AppConfig> config = options.config_file ? load_config(*options.config_file)
+                                                   : Expected<AppConfig>(AppConfig{});
+  if (!config) return config;
+  AppConfig settled = *config;
+  if (options.data_dir) settled.data_dir = *options.data_dir;
+  if (options.listen) {
+    const Expected<ListenAddress> listen = parse_listen_address(*options.listen);
+    if (!listen) return Error{"--listen: " + listen.error()};
+    settled.listen = *listen;
+  }
+  if (options.ir) {
+    const Expected<EmitterSetting> ir = parse_emitter_setting(*options.ir);
+    if (!ir) return Error{"--ir: " + ir.error()};
+    settled.ir = *ir;
+  }
+  return settled;
+}
+
+// A stop signal may come before the engine exists; it then ends the run as soon as it starts.
+class StopRequest {
+ public:
+  void request() {
+    requested_ = true;
+    if (RuntimeEngine* engine = engine_.load()) engine->stop();
+  }
+  void attach(RuntimeEngine& engine) {
+    engine_ = &engine;
+    if (requested_) engine.stop();
+  }
+  void detach() { engine_ = nullptr; }
+
+ private:
+  std::atomic<bool> requested_{false};
+  std::atomic<RuntimeEngine*> engine_{nullptr};
+};
+
+int fail_to_start(const std::string& why) {
+  std::cerr << "tvremote: " << why << '\n';
+  return kCannotStart;
+}
+
+int serve(const ServeOptions& options) {
+  StopRequest stop;
+  // First, before any thread exists, so that every thread keeps the signals blocked.
+  StopSignals signals([&stop] { stop.request(); });
+
+  const Expected<AppConfig> config = settle_config(options);
+  if (!config) return fail_to_start(config.error());
+  const Expected<std::filesystem::path> data_dir = prepare_data_dir(config->data_dir);
+  if (!data_dir) return fail_to_start(data_dir.error());
+  const Expected<InstanceLock> lock = InstanceLock::acquire(*data_dir);
+  if (!lock) return fail_to_start(lock.error());
+  Expected<std::unique_ptr<SqliteStore>> store = SqliteStore::open(store_file(*data_dir));
+  if (!store) return fail_to_start(store.error());
+  AppScenes scenes = make_app_scenes(config->scenes);
+
+  RuntimeLog log;
+  ToastLayer toasts;
+  JavaStandIns java(log, toasts, make_emitter(config->ir, log));
+  RuntimeEngine* engine_for_http = nullptr;
+  // Transfers start from app code, so only once the engine below runs.
+  auto http = std::make_unique<CurlHttpClient>(
+      [&engine_for_http](std::function<void()> task) { engine_for_http->post(std::move(task)); });
+  RealClock clock;
+  RuntimeEngine engine(EngineServices{.store = store.value().get(),
+                                      .log = &log,
+                                      .http = http.get(),
+                                      .java = &java.bridge()},
+                       clock, std::move(scenes.registry));
+  engine_for_http = &engine;
+  toasts.set_on_change([&engine] { engine.state_version().bump(); });
+  engine.start(scenes.first_scene);
+
+  EngineGateway gateway(engine, toasts, log);
+  Expected<std::unique_ptr<WebServer>> server =
+      WebServer::start(gateway, config->listen, AccessToken::generate());
+  if (!server) return fail_to_start(server.error());
+  // The one place the token appears.
+  std::cout << "tvremote: open " << server.value()->page_url() << std::endl;
+
+  stop.attach(engine);
+  const int status = engine.run();
+  stop.detach();
+
+  gateway.finish();
+  if (engine.quit_requested()) server.value()->wait_until_pages_told_quit(kQuitNoticeWait);
+  server.value()->stop();
+  // Nothing may reach the engine once it is gone: no transfer result, no toast.
+  http.reset();
+  java.ui_thread().wait_idle(kToastDrainWait);
+  return status;
+}
+
+}  // namespace
+
+void add_serve_options(CLI::App& app, CommandRunner& run) {
+  auto options = std::make_shared<ServeOptions>();
+  app.add_option("--config", options->config_file,
+                 "TOML configuration file; every key is optional (see "
+                 "config/tvremote.example.toml)");
+  app.add_option("--data-dir", options->data_dir,
+                 "Data directory (default $XDG_DATA_HOME/tvremote or ~/.local/share/tvremote)");
+  app.add_option("--listen", options->listen,
+                 "Address of the web page, HOST:PORT (default 127.0.0.1:8080; port 0: any free "
+                 "port)");
+  app.add_option("--ir", options->ir,
+                 "Where the IR goes: auto (default), lirc, lirc:DEVICE, capture:FILE or none");
+  app.callback([&app, &run, options] {
+    if (app.get_subcommands().empty()) run = [options] { return serve(*options); };
+  });
+}
 
 }  // namespace tvremote

@@ -26,6 +26,10 @@ class Component {
   virtual void on_frame() {}
   virtual void on_pause(bool /*paused*/) {}
 
+  // True while the component must see every frame (an animation, a progress bar): the loop
+  // then keeps running frames instead of sleeping until something happens.
+  virtual bool needs_every_frame() const { return false; }
+
   // Valid from on_create on.
   SceneObject& object() const { return *object_; }
   Engine& engine() const;

@@ -42,6 +42,10 @@ class SceneObject {
   virtual void keep_across_scenes() = 0;
   virtual bool kept_across_scenes() const = 0;
 
+  // Ends the object with its children at the end of this frame: their routines, timed calls
+  // and owned posted tasks are dropped, then they are destroyed. Until then they run as usual.
+  virtual void destroy() = 0;
+
   // A Button kind gets a Button facet, a Label a TextLabel, a Slider a Slider (0 to 1, at 0).
   virtual SceneObject& add_child(std::string name, ObjectKind kind = ObjectKind::Object) = 0;
 

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "platform/expected.hpp"
+
+namespace tvremote {
+
+// Reads an environment variable; null when it is not set.
+using EnvironmentLookup = std::function<const char*(const char* name)>;
+
+// Where the app keeps its data: `chosen` (from --data-dir or the configuration) when given,
+// else $XDG_DATA_HOME/tvremote, else $HOME/.local/share/tvremote. A relative XDG_DATA_HOME is
+// ignored, as the XDG rules say. Fails when neither variable gives a place.
+Expected<std::filesystem::path> locate_data_dir(const std::optional<std::filesystem::path>& chosen,
+                                                const EnvironmentLookup& environment = ::getenv);
+
+// The same, and makes sure the directory exists: every missing part is created with mode 0700
+// (the data is the user's alone); an existing directory is left as it is. Fails, naming the
+// directory, when something that is not a directory is in the way or it cannot be created.
+Expected<std::filesystem::path> prepare_data_dir(const std::optional<std::filesystem::path>& chosen,
+                                                 const EnvironmentLookup& environment = ::getenv);
+
+// The key-value store's file in a data directory.
+std::filesystem::path store_file(const std::filesystem::path& data_dir);
+
+}  // namespace tvremote

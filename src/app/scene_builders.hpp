@@ -1,0 +1,19 @@
+#pragma once
+
+#include "app/scene_values.hpp"
+#include "platform/scene_object.hpp"
+
+namespace tvremote {
+
+// Each fills the root of a freshly made scene with its objects and its controller, the
+// controller's fields pointing at the objects of the same names.
+
+// Also creates the objects that live for the whole run, before the controller, so that they
+// exist before the first ad request.
+void build_loading_scene(SceneObject& root, const SceneValues& values);
+void build_test_scene(SceneObject& root, const SceneValues& values);
+void build_model_scene(SceneObject& root);
+void build_main_scene(SceneObject& root);
+void build_app_start_scene(SceneObject& root);
+
+}  // namespace tvremote

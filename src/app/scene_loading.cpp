@@ -1,0 +1,33 @@
+#include "ads/game_constants.hpp"
+#include "ads/google_admob_ad_my.hpp"
+#include "app/scene_builders.hpp"
+#include "app/scene_widgets.hpp"
+#include "ir/native_android_fun.hpp"
+#include "ir/plugin_my_custom.hpp"
+#include "screens/loading_script_my.hpp"
+
+namespace tvremote {
+
+void build_loading_scene(SceneObject& root, const SceneValues& values) {
+  // The long-lived objects come first, so their `Instance` is set before the loading screen's
+  // first ad request. The ad manager and the IR bridge keep their own objects across scenes;
+  // the flags and the toast helper do not, so their object is kept here, or their `Instance`
+  // would go with the first scene.
+  SceneObject& app_services = add_group(root, "appServices");
+  app_services.add_component<GameConstants>();
+  app_services.add_component<NativeAndroidFun>();
+  app_services.keep_across_scenes();
+  add_group(root, "adManager").add_component<GoogleAdmobAdMy>();
+  add_group(root, "irBridge").add_component<PluginMyCustom>();
+
+  LoadingScriptMy& screen = root.add_component<LoadingScriptMy>();
+  screen.loadingSpeed = values.loading_speed;
+  add_label(root, "title", "TV Remote");
+  SceneObject& bar = root.add_child("loadingSlider", ObjectKind::Slider);
+  screen.loadingSlider = bar.slider();
+  screen.loadingSlider->set_range(0.0f, 1.0f);
+  screen.loadingSlider->set_value(0.0f);
+  add_label(root, "loadingText", "Loading…");
+}
+
+}  // namespace tvremote

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/expected.hpp"
+
+namespace tvremote {
+
+// The values a scene sets on its controllers; the configuration file may override them.
+struct SceneValues {
+  // The testing screen's highest remote number.
+  int max_counter = 71;
+  // The loading bar's fill rate, in bar units per second of frame time.
+  float loading_speed = 2.1f;
+};
+
+// The values unchanged when every one is usable; else an error that names the first bad key.
+Expected<SceneValues> validate_scene_values(const SceneValues& values);
+
+}  // namespace tvremote

@@ -1,0 +1,41 @@
+#include "app/scene_widgets.hpp"
+
+#include <stdexcept>
+#include <utility>
+
+namespace tvremote {
+
+namespace {
+
+template <class Facet>
+Facet& require_facet(Facet* facet, const SceneObject& object) {
+  if (facet == nullptr) {
+    throw std::logic_error("scene object '" + object.name() + "' was made without its widget");
+  }
+  return *facet;
+}
+
+}  // namespace
+
+SceneObject& add_group(SceneObject& parent, std::string name) {
+  return parent.add_child(std::move(name), ObjectKind::Object);
+}
+
+SceneObject& add_panel(SceneObject& parent, std::string name) {
+  return parent.add_child(std::move(name), ObjectKind::Panel);
+}
+
+TextLabel& add_label(SceneObject& parent, std::string name, std::string text) {
+  SceneObject& object = parent.add_child(std::move(name), ObjectKind::Label);
+  TextLabel& label = require_facet(object.label(), object);
+  label.set_text(std::move(text));
+  return label;
+}
+
+Button& add_button(SceneObject& parent, const std::string& name, std::string caption) {
+  SceneObject& object = parent.add_child(name, ObjectKind::Button);
+  add_label(object, name + "Label", std::move(caption));
+  return require_facet(object.button(), object);
+}
+
+}  // namespace tvremote

@@ -1,0 +1,194 @@
+#include "ir/ir_decode.hpp"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <span>
+#include <vector>
+
+namespace tvremote {
+namespace {
+
+constexpr double kTolerance = 0.25;
+
+bool near(std::uint32_t duration_us, double nominal_us) {
+  return std::abs(duration_us - nominal_us) <= nominal_us * kTolerance;
+}
+
+std::string us(std::uint32_t duration_us) {
+  return std::to_string(duration_us) + " µs";
+}
+
+std::string hex_byte(std::uint8_t byte) {
+  char text[4];
+  std::snprintf(text, sizeof text, "%02X", static_cast<unsigned>(byte));
+  return text;
+}
+
+namespace samsung32 {
+
+constexpr double kLeaderMarkUs = 4500;
+constexpr double kLongLeaderMarkUs = 9000;  // some remotes use the NEC-style leader
+constexpr double kLeaderSpaceUs = 4500;
+constexpr double kBitMarkUs = 560;
+constexpr double kZeroSpaceUs = 560;
+constexpr double kOneSpaceUs = 1690;
+constexpr std::size_t kDurations = 2 * 34;  // leader, 32 bits, stop mark and lead-out
+
+Error fail(const std::string& why) {
+  return Error{"samsung32 frame: " + why};
+}
+
+Expected<IrFrame> decode(std::span<const std::uint32_t> d) {
+  if (d.size() != kDurations) {
+    return fail("expected 34 burst pairs (leader, 32 bits, stop), found " +
+                std::to_string(d.size()) + " durations");
+  }
+  if (!near(d[0], kLeaderMarkUs) && !near(d[0], kLongLeaderMarkUs)) {
+    return fail("leader mark " + us(d[0]) + ", expected about 4500 or 9000 µs");
+  }
+  std::array<std::uint8_t, 4> bytes{};
+  for (std::size_t bit = 0; bit < 32; ++bit) {
+    const std::uint32_t mark = d[2 + 2 * bit];
+    const std::uint32_t space = d[3 + 2 * bit];
+    const std::string where = "bit " + std::to_string(bit) + ": ";
+    if (!near(mark, kBitMarkUs))
+      return fail(where + "mark " + us(mark) + ", expected about 560 µs");
+    if (near(space, kOneSpaceUs)) {
+      bytes[bit / 8] = static_cast<std::uint8_t>(bytes[bit / 8] | (1U << (bit % 8)));
+    } else if (!near(space, kZeroSpaceUs)) {
+      return fail(where + "space " + us(space) +
+                  " is neither a 0 (about 560 µs) nor a 1 (about 1690 µs)");
+    }
+  }
+  if (!near(d[66], kBitMarkUs)) {
+    return fail("stop mark " + us(d[66]) + ", expected about 560 µs");
+  }
+  if (d[67] < kLeaderSpaceUs * (1 - kTolerance)) {
+    return fail("lead-out " + us(d[67]) + " is too short to end a frame");
+  }
+  if (bytes[0] != bytes[1]) {
+    return fail("the device byte is sent twice but reads " + hex_byte(bytes[0]) + " then " +
+                hex_byte(bytes[1]));
+  }
+  if (bytes[3] != static_cast<std::uint8_t>(~bytes[2])) {
+    return fail("command " + hex_byte(bytes[2]) + " is followed by " + hex_byte(bytes[3]) +
+                ", not by its complement " + hex_byte(static_cast<std::uint8_t>(~bytes[2])));
+  }
+  return IrFrame{Samsung32Frame{bytes[0], bytes[2]}};
+}
+
+}  // namespace samsung32
+
+namespace rc6 {
+
+Error fail(const std::string& why) {
+  return Error{"rc6 frame: " + why};
+}
+
+constexpr double kUnitUs = 16 / 36000.0 * 1e6;  // 16 periods of the 36 kHz carrier
+constexpr int kMaxMergedUnits = 3;              // a double-width half and a normal one
+constexpr std::size_t kHalves = 2 * (1 + 3 + 32) + 4;
+constexpr int kLeaderSpaceUnits = 2;
+
+// Manchester halves of one unit each after the leader; true is a mark. A start bit 0 begins
+// with a space half, which merges into the leader space.
+Expected<std::vector<bool>> halves_of(std::span<const std::uint32_t> d) {
+  std::vector<bool> halves;
+  halves.reserve(kHalves);
+  for (std::size_t i = 1; i + 1 < d.size(); ++i) {
+    const long units = std::lround(d[i] / kUnitUs);
+    const long half_bits = i == 1 ? units - kLeaderSpaceUnits : units;
+    const long fewest = i == 1 ? 0 : 1;
+    if (half_bits < fewest || half_bits > kMaxMergedUnits ||
+        !near(d[i], static_cast<double>(units) * kUnitUs)) {
+      return fail("duration " + std::to_string(i + 1) + " (" + us(d[i]) +
+                  ") is not 1, 2 or 3 half-bits of about 444 µs");
+    }
+    halves.insert(halves.end(), static_cast<std::size_t>(half_bits), i % 2 == 0);
+  }
+  // A last bit 1 ends in a space half, which merges into the lead-out.
+  if (halves.size() == kHalves - 1) halves.push_back(false);
+  if (halves.size() != kHalves) {
+    return fail("expected " + std::to_string(kHalves) + " half-bits after the leader, found " +
+                std::to_string(halves.size()));
+  }
+  return halves;
+}
+
+// The bit whose halves start at `first`, each `width` units long; a mark first is a 1.
+Expected<bool> bit_at(const std::vector<bool>& halves, std::size_t first, std::size_t width,
+                      const std::string& name) {
+  const bool opening = halves[first];
+  for (std::size_t i = 0; i < width; ++i) {
+    if (halves[first + i] != opening || halves[first + width + i] == opening) {
+      return fail(name + " has no change of level in its middle");
+    }
+  }
+  return opening;
+}
+
+Expected<IrFrame> decode(std::span<const std::uint32_t> d) {
+  if (d.size() % 2 != 0 || d.back() < 6 * kUnitUs) {
+    return fail("the frame does not end with a lead-out space");
+  }
+  auto halves = halves_of(d);
+  if (!halves) return Error{halves.error()};
+
+  std::size_t next = 0;
+  auto read = [&](std::size_t width, const std::string& name) {
+    auto bit = bit_at(*halves, next, width, name);
+    next += 2 * width;
+    return bit;
+  };
+  const std::array<const char*, 4> header_names{"the start bit", "mode bit 1", "mode bit 2",
+                                                "mode bit 3"};
+  std::array<bool, 4> header{};
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    auto bit = read(1, header_names[i]);
+    if (!bit) return Error{bit.error()};
+    header[i] = *bit;
+  }
+  if (!header[0]) return fail("the start bit is 0, expected 1");
+  if (!header[1] || !header[2] || header[3]) return fail("the mode is not 6 (bits 110)");
+  if (auto trailer = read(2, "the trailer bit"); !trailer) return Error{trailer.error()};
+
+  Rc6Mode6Frame frame;
+  for (std::size_t bit = 0; bit < 32; ++bit) {
+    auto value = read(1, "information bit " + std::to_string(bit));
+    if (!value) return Error{value.error()};
+    auto& byte = frame.information[bit / 8];
+    byte = static_cast<std::uint8_t>((byte << 1) | (*value ? 1 : 0));
+  }
+  return IrFrame{frame};
+}
+
+}  // namespace rc6
+
+}  // namespace
+
+Expected<IrFrame> decode_ir_signal(const IrSignal& signal) {
+  const std::vector<std::uint32_t>& d = signal.once.empty() ? signal.repeat : signal.once;
+  if (d.size() < 2) return Error{"the signal has no frame: fewer than two durations"};
+  if (near(d[1], samsung32::kLeaderSpaceUs)) return samsung32::decode(d);
+  const bool rc6_leader_space = near(d[1], 2 * rc6::kUnitUs) || near(d[1], 3 * rc6::kUnitUs);
+  if (near(d[0], 6 * rc6::kUnitUs) && rc6_leader_space) return rc6::decode(d);
+  return Error{"leader mark " + us(d[0]) + " and space " + us(d[1]) +
+               " match neither Samsung32 (4500 or 9000 µs, then 4500 µs) nor RC6 (2667 µs, then "
+               "889 µs)"};
+}
+
+std::string describe_frame(const IrFrame& frame) {
+  if (const auto* samsung = std::get_if<Samsung32Frame>(&frame)) {
+    return "samsung32 device=" + hex_byte(samsung->device) +
+           " command=" + hex_byte(samsung->command);
+  }
+  std::string text = "rc6-6-32 information=";
+  for (std::uint8_t byte : std::get<Rc6Mode6Frame>(frame).information) {
+    if (text.back() != '=') text += ' ';
+    text += hex_byte(byte);
+  }
+  return text;
+}
+
+}  // namespace tvremote

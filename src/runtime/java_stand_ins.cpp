@@ -1,0 +1,19 @@
+#include "runtime/java_stand_ins.hpp"
+
+#include <utility>
+
+#include "runtime/android_activity.hpp"
+#include "runtime/android_toast_class.hpp"
+#include "runtime/ir_plugin_class.hpp"
+#include "runtime/ombra_player_class.hpp"
+
+namespace tvremote {
+
+JavaStandIns::JavaStandIns(Log& log, ToastLayer& toasts, std::unique_ptr<IrEmitter> emitter)
+    : ui_thread_(log) {
+  register_ombra_player_class(bridge_, make_android_activity(bridge_, ui_thread_));
+  register_android_toast_class(bridge_, ui_thread_, toasts);
+  register_ir_plugin_class(bridge_, std::move(emitter), log, toasts);
+}
+
+}  // namespace tvremote

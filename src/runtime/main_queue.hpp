@@ -1,0 +1,43 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "platform/scene_object.hpp"
+
+namespace tvremote {
+
+// Work posted to the main thread from any thread. The main thread takes the whole queue at once
+// (swapped out under the lock) and runs it outside the lock, so a task may post again: that one
+// waits for the next take.
+class MainQueue {
+ public:
+  struct Task {
+    std::function<void()> run;
+    ObjectId owner = kNoObject;  // skipped when this object is gone
+  };
+
+  // Any thread; wakes a waiting main thread.
+  void post(Task task);
+  // Main thread: every task posted so far, in posting order.
+  std::vector<Task> take_all();
+  bool empty() const;
+
+  // Main thread: blocks until a task is waiting or wake() was called (that wake-up is then
+  // used up), or until `deadline` when there is one.
+  void wait(std::optional<std::chrono::steady_clock::time_point> deadline);
+  // Any thread: ends a wait() without posting.
+  void wake();
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable ready_;
+  std::vector<Task> tasks_;
+  bool woken_ = false;
+};
+
+}  // namespace tvremote

@@ -1,0 +1,20 @@
+#include "runtime/runtime_device.hpp"
+
+#include "runtime/network_reachability.hpp"
+
+namespace tvremote {
+
+void RuntimeDevice::vibrate() {
+  ++vibrations_;
+  version_.bump();
+}
+
+void RuntimeDevice::quit() {
+  if (!quit_requested_.exchange(true)) version_.bump();
+}
+
+bool RuntimeDevice::internet_reachable() {
+  return network_reachable();
+}
+
+}  // namespace tvremote

@@ -1,0 +1,19 @@
+#include "screens/loading_script_my.hpp"
+
+#include "ads/google_admob_ad_my.hpp"
+#include "platform/engine.hpp"
+#include "screens/scene_flow.hpp"
+
+namespace tvremote {
+
+void LoadingScriptMy::on_frame() {
+  loadingSlider->set_value(loadingSlider->value() + engine().frame_time() * loadingSpeed);
+  // Nothing remembers that the load was asked for: while the bar stands full until the scene
+  // changes, every frame asks again.
+  if (loadingSlider->value() >= loadingSlider->max()) {
+    GoogleAdmobAdMy::Instance->showInterstitial(0);
+    engine().load_scene(scene_for_remote_choice(engine().store()));
+  }
+}
+
+}  // namespace tvremote

@@ -1,0 +1,77 @@
+#include "screens/testing_my.hpp"
+
+#include <string>
+
+#include "ads/google_admob_ad_my.hpp"
+#include "ir/code_list.hpp"
+#include "ir/plugin_my_custom.hpp"
+#include "platform/engine.hpp"
+#include "screens/scene_flow.hpp"
+#include "screens/scene_names.hpp"
+#include "screens/stored_keys.hpp"
+
+namespace tvremote {
+
+void TestingMy::on_start() {
+  updateCounterText();
+  isRemoteWorkingPopUp->set_shown(false);
+  nextBtn->add_click_listener([this] { RightbtnClick(); });
+  previousBtn->add_click_listener([this] { LeftbtnClick(); });
+  testIrPowerBtn->add_click_listener([this] { PowerbtnClick(); });
+  yesBtn->add_click_listener([this] { yesBtnClick(); });
+  noBtn->add_click_listener([this] { noBtnClick(); });
+}
+
+void TestingMy::on_frame() {
+  if (!engine().back_key_went_down()) return;
+  GoogleAdmobAdMy::Instance->showInterstitial(0);
+  engine().load_scene(scene_for_remote_choice(engine().store()));
+}
+
+void TestingMy::updateCounterText() {
+  remoteCountText->set_text("<color=#009688>" + std::to_string(counter) +
+                            "</color><color=#2d2d2d>/</color><color=#FF5722>" +
+                            std::to_string(max_counter) + "</color>");
+}
+
+void TestingMy::RightbtnClick() {
+  GoogleAdmobAdMy::Instance->showInterstitial(0);
+  if (counter < max_counter) {
+    ++counter;
+    updateCounterText();
+  }
+}
+
+void TestingMy::LeftbtnClick() {
+  GoogleAdmobAdMy::Instance->showInterstitial(0);
+  if (counter > 1) {
+    --counter;
+    updateCounterText();
+  }
+}
+
+void TestingMy::PowerbtnClick() {
+  if ((counter & 1) != 0) {
+    GoogleAdmobAdMy::Instance->showInterstitial(0);
+  } else {
+    // Every even remote number tests with the same code, Model 1's power toggle. The send asks
+    // for the interstitial itself.
+    PluginMyCustom::Instance->sendTheIrCode(std::string(CodeList::CMD_TV_POWER_TOGGLE[0]), false);
+  }
+  isRemoteWorkingPopUp->set_shown(true);
+}
+
+void TestingMy::yesBtnClick() {
+  GoogleAdmobAdMy::Instance->showInterstitial(0);
+  isRemoteWorkingPopUp->set_shown(false);
+  kIsRemoteSelected.write(engine().store(), 1);
+  kRemoteNumberSelectedByUser.write(engine().store(), counter);
+  engine().load_scene(kModelScene);
+}
+
+void TestingMy::noBtnClick() {
+  GoogleAdmobAdMy::Instance->showInterstitial(0);
+  isRemoteWorkingPopUp->set_shown(false);
+}
+
+}  // namespace tvremote

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "web/access_token.hpp"
+#include "web/listen_address.hpp"
+
+namespace tvremote {
+
+// What the guard needs to know of a request; empty views stand for absent headers.
+struct RequestFacts {
+  bool is_post = false;
+  std::string_view host;           // Host header
+  bool has_origin = false;         // an Origin header, even an empty one, was sent
+  std::string_view origin;         // Origin header
+  std::string_view query_token;    // ?token=
+  std::string_view authorization;  // Authorization header
+  std::string_view cookie;         // Cookie header
+};
+
+enum class AccessVerdict {
+  Allowed,
+  // Allowed by ?token=; the answer sets the cookie so that later requests need no token.
+  AllowedSetCookie,
+  WrongHost,      // 403: a name the server does not serve (DNS rebinding)
+  ForeignOrigin,  // 403: a POST made by another site's page
+  NoToken,        // 401: no valid token in the query, the Authorization header or the cookie
+};
+
+// Decides who may talk to the server. Only names that resolve to this machine are served, so a
+// page of another site whose name was rebound to 127.0.0.1 is refused; with the server on a
+// wildcard address, any literal IP address is served too (a literal cannot be rebound).
+class AccessGuard {
+ public:
+  // `bound` is the address as bound, with the real port.
+  AccessGuard(AccessToken token, ListenAddress bound);
+
+  AccessVerdict check(const RequestFacts& request) const;
+
+  bool allows_host(std::string_view host_header) const;
+  bool allows_origin(std::string_view origin) const;
+
+  // The Set-Cookie value for AllowedSetCookie. The name carries the port, since browsers share
+  // cookies between ports of one host and two instances must not overwrite each other's.
+  std::string set_cookie_value() const;
+  const std::string& cookie_name() const { return cookie_name_; }
+
+ private:
+  bool carries_token(const RequestFacts& request) const;
+
+  AccessToken token_;
+  ListenAddress bound_;
+  std::string cookie_name_;
+};
+
+}  // namespace tvremote

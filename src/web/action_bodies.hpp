@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/expected.hpp"
+
+namespace tvremote {
+
+// The bodies of the POST actions, read strictly: a JSON object with exactly the members
+// named, of the right type; anything else is refused with a message saying what is wrong.
+
+// {"object": "NAME"}
+Expected<std::string> parse_click_body(std::string_view body);
+// {"paused": true|false}
+Expected<bool> parse_pause_body(std::string_view body);
+// An empty body or an empty JSON object: the back key carries nothing.
+Expected<bool> parse_empty_body(std::string_view body);
+
+// "?since=N": a decimal count; empty means 0.
+Expected<std::uint64_t> parse_log_since(std::string_view text);
+
+}  // namespace tvremote

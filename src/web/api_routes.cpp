@@ -1,0 +1,128 @@
+#include <memory>
+
+#include "web/action_bodies.hpp"
+#include "web/routes.hpp"
+#include "web/snapshot.hpp"
+
+namespace tvremote {
+namespace {
+
+using httplib::Request;
+using httplib::Response;
+
+void reply_version(Response& response, const Expected<std::uint64_t>& version) {
+  if (version) {
+    reply_json(response, 200, {{"version", *version}});
+  } else {
+    reply_error(response, 503, version.error());
+  }
+}
+
+void reply_click(Response& response, const std::string& name, const Expected<ClickReply>& reply) {
+  if (!reply) {
+    reply_error(response, 503, reply.error());
+    return;
+  }
+  switch (reply->outcome) {
+    case ClickOutcome::Clicked:
+      reply_json(response, 200, {{"version", reply->version}});
+      return;
+    case ClickOutcome::UnknownObject:
+      reply_error(response, 404, "no object named \"" + name + "\" on the screen");
+      return;
+    case ClickOutcome::NotVisible:
+      reply_error(response, 409, "\"" + name + "\" is not visible");
+      return;
+    case ClickOutcome::NotClickable:
+      reply_error(response, 409, "\"" + name + "\" does nothing when clicked");
+      return;
+  }
+}
+
+void add_event_stream(httplib::Server& server, AppGateway& app, StreamRegistry& streams,
+                      EventStreamTiming timing) {
+  server.Get("/api/events", [&app, &streams, timing](const Request&, Response& response) {
+    if (!streams.try_open()) {
+      reply_error(response, 503, "too many open pages, or the server is stopping");
+      return;
+    }
+    auto stream = std::make_shared<EventStream>(app, streams, timing);
+    response.set_header("Cache-Control", "no-store");
+    response.set_chunked_content_provider(
+        "text/event-stream", [stream](std::size_t, httplib::DataSink& sink) {
+          return stream->step(
+              [&sink](std::string_view text) { return sink.write(text.data(), text.size()); });
+        });
+  });
+}
+
+// An action path asked for with GET, or a state path with POST.
+void add_wrong_method_replies(httplib::Server& server) {
+  const auto wrong_method = [](const char* allowed) {
+    return [allowed](const Request&, Response& response) {
+      response.set_header("Allow", allowed);
+      reply_error(response, 405, std::string("use ") + allowed + " here");
+    };
+  };
+  server.Get("/api/(click|back|pause)", wrong_method("POST"));
+  server.Post("/api/(state|events|log)", wrong_method("GET"));
+}
+
+}  // namespace
+
+void add_api_routes(httplib::Server& server, AppGateway& app, StreamRegistry& streams,
+                    EventStreamTiming timing) {
+  server.Get("/api/state", [&app](const Request&, Response& response) {
+    const Expected<Snapshot> snapshot = app.snapshot();
+    if (snapshot) {
+      reply_json(response, 200, to_json(*snapshot));
+    } else {
+      reply_error(response, 503, snapshot.error());
+    }
+  });
+
+  server.Get("/api/log", [&app](const Request& request, Response& response) {
+    const Expected<std::uint64_t> since = parse_log_since(request.get_param_value("since"));
+    if (!since) {
+      reply_error(response, 400, since.error());
+      return;
+    }
+    nlohmann::ordered_json lines = nlohmann::ordered_json::array();
+    for (const LogLineView& line : app.log_since(*since)) {
+      lines.push_back({{"seq", line.seq}, {"level", line.level}, {"text", line.text}});
+    }
+    reply_json(response, 200, {{"lines", std::move(lines)}});
+  });
+
+  server.Post("/api/click", [&app](const Request& request, Response& response) {
+    const Expected<std::string> name = parse_click_body(request.body);
+    if (!name) {
+      reply_error(response, 400, name.error());
+      return;
+    }
+    reply_click(response, *name, app.click(*name));
+  });
+
+  server.Post("/api/back", [&app](const Request& request, Response& response) {
+    const Expected<bool> empty = parse_empty_body(request.body);
+    if (!empty) {
+      reply_error(response, 400, empty.error());
+      return;
+    }
+    reply_version(response, app.press_back());
+  });
+
+  server.Post("/api/pause", [&app](const Request& request, Response& response) {
+    const Expected<bool> paused = parse_pause_body(request.body);
+    if (!paused) {
+      reply_error(response, 400, paused.error());
+      return;
+    }
+    reply_version(response, app.set_paused(*paused));
+  });
+
+  add_event_stream(server, app, streams, timing);
+  add_wrong_method_replies(server);
+}
+
+}  // namespace tvremote

@@ -1,0 +1,143 @@
+#include "web/engine_gateway.hpp"
+
+#include "web/snapshot_builder.hpp"
+
+namespace tvremote {
+namespace {
+
+constexpr std::string_view kEnded = "the app has ended";
+
+std::string level_name(LogLevel level) { return level == LogLevel::Error ? "error" : "info"; }
+
+ClickOutcome outcome_of(ClickResult result) {
+  switch (result) {
+    case ClickResult::Clicked:
+      return ClickOutcome::Clicked;
+    case ClickResult::NotVisible:
+      return ClickOutcome::NotVisible;
+    case ClickResult::NotClickable:
+      break;
+  }
+  return ClickOutcome::NotClickable;
+}
+
+}  // namespace
+
+EngineGateway::EngineGateway(RuntimeEngine& engine, const ToastLayer& toasts,
+                             const RuntimeLog& log, std::chrono::milliseconds timeout)
+    : engine_(engine), toasts_(toasts), log_(log), timeout_(timeout) {}
+
+template <class T>
+Expected<T> EngineGateway::ask_main(std::function<void(std::function<void(T)> answer)> work) {
+  if (ended()) return Error{std::string(kEnded)};
+  auto slot = std::make_shared<std::optional<T>>();
+  engine_.post([this, slot, work = std::move(work)] {
+    work([this, slot](T value) {
+      {
+        std::lock_guard lock(mutex_);
+        *slot = std::move(value);
+      }
+      answered_.notify_all();
+    });
+  });
+  std::unique_lock lock(mutex_);
+  answered_.wait_for(lock, timeout_, [&] { return slot->has_value() || finished_; });
+  if (slot->has_value()) return std::move(**slot);
+  if (finished_) return Error{std::string(kEnded)};
+  return Error{"the app did not answer within " + std::to_string(timeout_.count()) + " ms"};
+}
+
+void EngineGateway::finish() {
+  // A new version, read into the last snapshot, wakes every event stream exactly once.
+  engine_.state_version().bump();
+  Snapshot last = build_snapshot(engine_, toasts_);
+  {
+    std::lock_guard lock(mutex_);
+    finished_ = true;
+    cached_ = std::move(last);
+  }
+  answered_.notify_all();
+}
+
+bool EngineGateway::ended() const {
+  std::lock_guard lock(mutex_);
+  return finished_;
+}
+
+std::optional<Snapshot> EngineGateway::fresh_cached_snapshot() const {
+  if (!cached_) return std::nullopt;
+  if (finished_) return cached_;
+  if (cached_->version != engine_.state_version().current()) return std::nullopt;
+  if (toasts_.now() >= cached_until_) return std::nullopt;
+  return cached_;
+}
+
+Snapshot EngineGateway::take_snapshot() {
+  {
+    std::lock_guard lock(mutex_);
+    if (std::optional<Snapshot> cached = fresh_cached_snapshot()) return *std::move(cached);
+  }
+  Snapshot snapshot = build_snapshot(engine_, toasts_);
+  const double until = first_toast_expiry(toasts_);
+  std::lock_guard lock(mutex_);
+  cached_ = snapshot;
+  cached_until_ = until;
+  return snapshot;
+}
+
+Expected<Snapshot> EngineGateway::snapshot() {
+  {
+    std::lock_guard lock(mutex_);
+    if (std::optional<Snapshot> cached = fresh_cached_snapshot()) return *std::move(cached);
+  }
+  return ask_main<Snapshot>([this](auto answer) { answer(take_snapshot()); });
+}
+
+Expected<ClickReply> EngineGateway::click(const std::string& object_name) {
+  return ask_main<ClickReply>([this, object_name](auto answer) {
+    SceneObject* object = engine_.find_object(object_name);
+    if (object == nullptr) {
+      answer(ClickReply{ClickOutcome::UnknownObject, engine_.state_version().current()});
+      return;
+    }
+    const ClickOutcome outcome = outcome_of(engine_.click(*object));
+    // Taken now, the page's next look at the screen needs no trip to the main thread.
+    answer(ClickReply{outcome, take_snapshot().version});
+  });
+}
+
+Expected<std::uint64_t> EngineGateway::press_back() {
+  if (ended()) return Error{std::string(kEnded)};
+  // Both posts run in one frame, in order: the press is read after the posted work, and the
+  // per-frame steps that act on it run before the frame's timed calls, so a call due now
+  // answers once they have.
+  engine_.press_back();
+  return ask_main<std::uint64_t>([this](auto answer) {
+    engine_.call_later(engine_.scene_root(), 0.0f,
+                       [this, answer] { answer(take_snapshot().version); });
+  });
+}
+
+Expected<std::uint64_t> EngineGateway::set_paused(bool paused) {
+  if (ended()) return Error{std::string(kEnded)};
+  // Posted after the pause, the answer runs once every component has been told.
+  engine_.set_paused(paused);
+  return ask_main<std::uint64_t>([this](auto answer) { answer(take_snapshot().version); });
+}
+
+std::uint64_t EngineGateway::version() const { return engine_.state_version().current(); }
+
+std::uint64_t EngineGateway::wait_for_change(std::uint64_t since,
+                                             std::chrono::milliseconds timeout) {
+  return engine_.state_version().wait_for_change(since, timeout);
+}
+
+std::vector<LogLineView> EngineGateway::log_since(std::uint64_t since) {
+  std::vector<LogLineView> lines;
+  for (LogLine& line : log_.lines_since(since)) {
+    lines.push_back(LogLineView{line.seq, level_name(line.level), std::move(line.text)});
+  }
+  return lines;
+}
+
+}  // namespace tvremote

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "runtime/runtime_engine.hpp"
+#include "runtime/runtime_log.hpp"
+#include "runtime/toast_layer.hpp"
+#include "web/app_gateway.hpp"
+
+namespace tvremote {
+
+inline constexpr std::chrono::milliseconds kMainThreadAnswerTimeout{5000};
+
+// The web server's way to a RuntimeEngine whose loop runs on another thread (the main one).
+// Every call posts its work to the main loop and waits for the answer. The last snapshot is
+// kept: while the version has not moved and no toast has gone, it is the answer without a
+// trip to the main thread.
+class EngineGateway final : public AppGateway {
+ public:
+  // All three must outlive the gateway.
+  EngineGateway(RuntimeEngine& engine, const ToastLayer& toasts, const RuntimeLog& log,
+                std::chrono::milliseconds timeout = kMainThreadAnswerTimeout);
+
+  // On the main thread, once the loop has ended: the last snapshot (with "quit" when the app
+  // quit) becomes the answer for good, under a new version so that every event stream sends
+  // it; actions are refused from then on, and calls still waiting return at once.
+  void finish();
+
+  Expected<Snapshot> snapshot() override;
+  // The answer comes once the click's listeners have run; a scene load they asked for happens
+  // at the end of that frame and moves the version again.
+  Expected<ClickReply> click(const std::string& object_name) override;
+  // The answer comes after the frame's per-frame steps have seen the key.
+  Expected<std::uint64_t> press_back() override;
+  // The answer comes after every component was told.
+  Expected<std::uint64_t> set_paused(bool paused) override;
+
+  std::uint64_t version() const override;
+  std::uint64_t wait_for_change(std::uint64_t since, std::chrono::milliseconds timeout) override;
+  std::vector<LogLineView> log_since(std::uint64_t since) override;
+
+ private:
+  // Runs `work` on the main thread and waits for what it hands to its `answer` callback.
+  template <class T>
+  Expected<T> ask_main(std::function<void(std::function<void(T)> answer)> work);
+
+  bool ended() const;
+  // Main thread.
+  Snapshot take_snapshot();
+  std::optional<Snapshot> fresh_cached_snapshot() const;  // under mutex_
+
+  RuntimeEngine& engine_;
+  const ToastLayer& toasts_;
+  const RuntimeLog& log_;
+  std::chrono::milliseconds timeout_;
+
+  mutable std::mutex mutex_;
+  std::condition_variable answered_;
+  bool finished_ = false;
+  std::optional<Snapshot> cached_;
+  double cached_until_ = 0;  // the toast layer's time when the cached snapshot's first toast goes
+};
+
+}  // namespace tvremote

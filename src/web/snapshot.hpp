@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/scene_object.hpp"
+
+namespace tvremote {
+
+// What the screen shows at one moment, as the web page renders it.
+
+struct SliderView {
+  float value = 0;
+  float min = 0;
+  float max = 1;
+};
+
+struct ObjectView {
+  std::string name;
+  ObjectKind kind = ObjectKind::Object;
+  bool shown = true;     // the object's own flag
+  bool visible = true;   // shown, and every parent shown
+  bool clickable = false;  // a button, or an object given a button behaviour
+  std::optional<std::string> text;  // labels: the text as set, colour markup included
+  std::optional<SliderView> slider;
+  bool highlight = false;  // an outline highlight that is switched on
+  std::optional<std::string> parent;
+};
+
+struct ToastView {
+  std::uint64_t id = 0;
+  std::string text;
+  float duration_seconds = 0;
+};
+
+// Something drawn over the screen: an ad, a banner, a store prompt.
+struct OverlayView {
+  std::string id;
+  std::string kind;
+  std::string text;
+};
+
+struct Snapshot {
+  std::uint64_t version = 0;
+  std::string scene;
+  std::vector<ObjectView> objects;  // tree order: parents before children
+  std::vector<ToastView> toasts;    // those on screen, oldest first
+  std::vector<OverlayView> overlays;
+  std::uint64_t vibrations = 0;
+  bool quit = false;
+};
+
+// "button", "label", "panel", "slider", "object".
+std::string_view kind_name(ObjectKind kind);
+
+nlohmann::ordered_json to_json(const Snapshot& snapshot);
+
+// JSON text that never throws on bad UTF-8 in a label: such bytes become U+FFFD.
+std::string dump_json(const nlohmann::ordered_json& value);
+
+}  // namespace tvremote

@@ -1,0 +1,111 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include "ir/code_list.hpp"
+
+namespace tvremote {
+namespace {
+
+using ::testing::HasSubstr;
+
+struct ProgramRun {
+  int status;
+  std::string output;
+};
+
+// Runs the built program with `arguments` (already quoted for the shell), its standard output
+// and error together; `timeout` ends it should it hang.
+ProgramRun run_tvremote(const std::string& arguments) {
+  const std::string command =
+      std::string("timeout 60 '") + TVREMOTE_BINARY + "' " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return {-1, "popen failed"};
+  std::string output;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    output.append(buffer, n);
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+std::string shell_quoted(std::string_view text) {
+  return "'" + std::string(text) + "'";
+}
+
+TEST(CliCatalogue, CodesListsEveryEntryInFieldOrder) {
+  const ProgramRun run = run_tvremote("codes");
+  ASSERT_EQ(run.status, 0) << run.output;
+  std::istringstream lines(run.output);
+  std::string line;
+  std::size_t count = 0;
+  for (const CodeField& field : CodeList::fields()) {
+    for (std::size_t i = 0; i < field.codes.size(); ++i, ++count) {
+      ASSERT_TRUE(std::getline(lines, line));
+      EXPECT_EQ(line, std::string(field.name) + '\t' + std::to_string(i + 1) + '\t' +
+                          std::string(field.codes[i]));
+    }
+  }
+  EXPECT_EQ(count, 422U);
+  EXPECT_FALSE(std::getline(lines, line)) << "extra line: " << line;
+}
+
+TEST(CliCatalogue, CodePrintsOneEntryAndRefusesWhatIsNotThere) {
+  EXPECT_EQ(run_tvremote("code CMD_TV_VOLUME_UP").output,
+            std::string(CodeList::CMD_TV_VOLUME_UP[0]) + '\n');
+  EXPECT_EQ(run_tvremote("code CMD_TV_ACT --model 2").output,
+            std::string(CodeList::CMD_TV_ACT[1]) + '\n');
+
+  struct Case {
+    std::string arguments;
+    std::string message;
+  };
+  const Case refused[] = {
+      {"code CMD_TV_NOPE", "no key \"CMD_TV_NOPE\" in the catalogue"},
+      {"code CMD_TV_MENU --model 2", "CMD_TV_MENU has no entry for model 2"},
+      {"code CMD_TV_MUTE --model 3", "--model"},
+      {"code", "KEY is required"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.arguments);
+    const ProgramRun run = run_tvremote(c.arguments);
+    EXPECT_NE(run.status, 0);
+    EXPECT_THAT(run.output, HasSubstr(c.message));
+  }
+}
+
+TEST(CliCatalogue, DecodeNamesTheFrameOrExitsTwo) {
+  struct Case {
+    std::string_view pronto;
+    int status;
+    std::string output;
+  };
+  const Case cases[] = {
+      {CodeList::CMD_NUM_1[0], 0, "carrier 38381 Hz\nsamsung32 device=07 command=04\n"},
+      {CodeList::CMD_TV_AUDIO[0], 0, "carrier 38029 Hz\nsamsung32 device=05 command=3D\n"},
+      {CodeList::CMD_TV_ACT[1], 0, "carrier 36045 Hz\nrc6-6-32 information=80 41 A7 66\n"},
+      {"0000 006D 0000", 2, "not a valid Pronto code: only 3 words"},
+      {"0000 006D 0000 0001 0010 0010", 2, "cannot be decoded: leader mark"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pronto);
+    const ProgramRun run = run_tvremote("decode " + shell_quoted(c.pronto));
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_THAT(run.output, HasSubstr(c.output));
+  }
+}
+
+TEST(CliCatalogue, HelpDescribesEveryCommand) {
+  const ProgramRun run = run_tvremote("--help");
+  EXPECT_EQ(run.status, 0);
+  for (const char* command : {"codes", "code", "decode"})
+    EXPECT_THAT(run.output, HasSubstr(command));
+  EXPECT_THAT(run_tvremote("code --help").output, HasSubstr("--model"));
+}
+
+}  // namespace
+}  // namespace tvremote

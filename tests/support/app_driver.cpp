@@ -1,0 +1,202 @@
+#include "support/app_driver.hpp"
+
+#include <spdlog/sinks/null_sink.h>
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+#include <utility>
+
+#include "app/app_scenes.hpp"
+#include "runtime/virtual_time.hpp"
+
+namespace tvremote::testing_support {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Longest wait for the Android UI thread to show the toasts asked for.
+constexpr auto kToastWatchdog = 10s;
+
+// Below this, what is left of an advance() is rounding, not time.
+constexpr double kTimeEpsilon = 1e-9;
+
+template <class T>
+std::vector<T> tail_since(const std::vector<T>& all, std::size_t& taken) {
+  std::vector<T> fresh(all.begin() + static_cast<std::ptrdiff_t>(taken), all.end());
+  taken = all.size();
+  return fresh;
+}
+
+const GoogleAdmobAdMy& ad_manager() {
+  if (GoogleAdmobAdMy::Instance == nullptr) {
+    throw std::logic_error("no ad manager yet: call AppDriver::start() first");
+  }
+  return *GoogleAdmobAdMy::Instance;
+}
+
+}  // namespace
+
+bool RecordingEmitter::send(const IrSignal& signal) {
+  signals_.push_back(signal);
+  return answer_ == EmitterAnswer::Sent;
+}
+
+AppDriver::AliveMark::AliveMark() {
+  if (alive_) {
+    throw std::logic_error(
+        "another AppDriver is alive; the app's singletons are process-wide, so end it first");
+  }
+  alive_ = true;
+}
+
+AppDriver::AppDriver(AppDriverOptions options)
+    : store_(options.store != nullptr ? options.store : &own_store_),
+      log_(std::make_shared<spdlog::sinks::null_sink_mt>()),
+      java_(log_, toast_layer_, std::make_unique<RecordingEmitter>(signals_, options.emitter)) {
+  AppScenes scenes = make_app_scenes(options.values);
+  engine_ = std::make_unique<RuntimeEngine>(
+      EngineServices{.store = store_, .log = &log_, .http = nullptr, .java = &java_.bridge()},
+      clock_, std::move(scenes.registry));
+  first_scene_ = std::move(scenes.first_scene);
+}
+
+AppDriver::~AppDriver() {
+  // The components go first: their destructors release every `Instance`.
+  engine_.reset();
+}
+
+void AppDriver::start() {
+  engine_->start(first_scene_);
+}
+
+void AppDriver::frame(double seconds) {
+  const ObjectId scene_before = engine_->scene_root().id();
+  run_frame_after(*engine_, clock_, seconds);
+  // A new scene starts its screens in its first frame; run it, so that the next tap finds its
+  // buttons bound and the screen shows what its start step set.
+  if (engine_->scene_root().id() != scene_before) run_frame_after(*engine_, clock_, kFrameSeconds);
+}
+
+void AppDriver::advance(double seconds) {
+  for (double left = seconds; left > kTimeEpsilon; left -= std::min(left, kFrameSeconds)) {
+    frame(std::min(left, kFrameSeconds));
+  }
+}
+
+::testing::AssertionResult AppDriver::wait_for_scene(std::string_view scene, double limit) {
+  const double deadline = engine_->time() + limit;
+  while (engine_->scene_name() != scene) {
+    if (engine_->time() >= deadline) {
+      return ::testing::AssertionFailure()
+             << "still on \"" << engine_->scene_name() << "\" after " << limit
+             << " s of frame time, waiting for \"" << scene << "\"";
+    }
+    frame();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+ClickResult AppDriver::click(std::string_view name) {
+  const ClickResult result = engine_->click(object(name));
+  frame();
+  return result;
+}
+
+void AppDriver::press_back() {
+  engine_->press_back();
+  frame();
+}
+
+const std::string& AppDriver::scene() const {
+  return engine_->scene_name();
+}
+
+SceneObject& AppDriver::object(std::string_view name) {
+  if (SceneObject* found = engine_->find_object(name)) return *found;
+  throw std::out_of_range("no object named \"" + std::string(name) + "\" in scene \"" +
+                          engine_->scene_name() + "\"");
+}
+
+bool AppDriver::has_object(std::string_view name) {
+  return engine_->find_object(name) != nullptr;
+}
+
+const std::string& AppDriver::text(std::string_view name) {
+  TextLabel* label = object(name).label();
+  if (label == nullptr) throw std::invalid_argument("\"" + std::string(name) + "\" is no label");
+  return label->text();
+}
+
+bool AppDriver::highlighted(std::string_view name) {
+  OutlineHighlight* highlight = object(name).highlight();
+  if (highlight == nullptr) {
+    throw std::invalid_argument("\"" + std::string(name) + "\" has no outline highlight");
+  }
+  return highlight->enabled();
+}
+
+float AppDriver::slider_value(std::string_view name) {
+  Slider* slider = object(name).slider();
+  if (slider == nullptr) throw std::invalid_argument("\"" + std::string(name) + "\" is no slider");
+  return slider->value();
+}
+
+std::vector<AdRequest> AppDriver::ad_requests() const {
+  const auto& kept = ad_manager().requests();
+  if (ad_manager().request_count() > kept.size()) {
+    throw std::logic_error("more ad requests than the ad manager keeps; use take_ad_requests()");
+  }
+  return {kept.begin(), kept.end()};
+}
+
+std::uint64_t AppDriver::ad_request_count() const {
+  return ad_manager().request_count();
+}
+
+std::vector<std::string> AppDriver::toasts() {
+  std::vector<std::string> texts;
+  for (const ShownToast& toast : shown_toasts()) texts.push_back(toast.text);
+  return texts;
+}
+
+std::vector<ShownToast> AppDriver::shown_toasts() {
+  if (!java_.ui_thread().wait_idle(kToastWatchdog)) {
+    ADD_FAILURE() << "the Android UI thread did not get through its toasts in time";
+  }
+  return toast_layer_.recent();
+}
+
+std::vector<IrSignal> AppDriver::take_sent_signals() {
+  return tail_since(signals_, signals_taken_);
+}
+
+std::vector<AdRequest> AppDriver::take_ad_requests() {
+  const GoogleAdmobAdMy& manager = ad_manager();
+  const std::uint64_t fresh = manager.request_count() - ad_requests_taken_;
+  ad_requests_taken_ = manager.request_count();
+  const auto& kept = manager.requests();
+  if (fresh > kept.size()) {
+    throw std::logic_error("more ad requests since the last take than the ad manager keeps");
+  }
+  return {kept.end() - static_cast<std::ptrdiff_t>(fresh), kept.end()};
+}
+
+std::vector<std::string> AppDriver::take_toasts() {
+  std::vector<std::string> texts;
+  for (const ShownToast& toast : shown_toasts()) {
+    if (toast.id <= last_toast_taken_) continue;
+    texts.push_back(toast.text);
+    last_toast_taken_ = toast.id;
+  }
+  return texts;
+}
+
+std::uint64_t AppDriver::take_vibrations() {
+  const std::uint64_t fresh = vibrations() - vibrations_taken_;
+  vibrations_taken_ = vibrations();
+  return fresh;
+}
+
+}  // namespace tvremote::testing_support

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ads/google_admob_ad_my.hpp"
+#include "app/scene_values.hpp"
+#include "ir/ir_signal.hpp"
+#include "runtime/ir_emitter.hpp"
+#include "runtime/java_stand_ins.hpp"
+#include "runtime/memory_store.hpp"
+#include "runtime/runtime_engine.hpp"
+#include "runtime/runtime_log.hpp"
+#include "runtime/toast_layer.hpp"
+#include "runtime/virtual_time.hpp"
+
+namespace tvremote::testing_support {
+
+// What the recording emitter answers the plugin for every signal.
+enum class EmitterAnswer { Sent, Failed };
+
+// An IR emitter that keeps every signal it is handed. Main thread only, like the plugin.
+class RecordingEmitter final : public IrEmitter {
+ public:
+  RecordingEmitter(std::vector<IrSignal>& signals, EmitterAnswer answer)
+      : signals_(signals), answer_(answer) {}
+  bool send(const IrSignal& signal) override;
+  std::string description() const override { return "recording"; }
+
+ private:
+  std::vector<IrSignal>& signals_;
+  EmitterAnswer answer_;
+};
+
+struct AppDriverOptions {
+  SceneValues values;
+  // The store to run on, which must outlive the driver (a SqliteStore file to simulate a
+  // restart); null: a fresh MemoryStore of the driver's own.
+  KeyValueStore* store = nullptr;
+  EmitterAnswer emitter = EmitterAnswer::Sent;
+};
+
+// Runs the real app (its scenes, the Java stand-ins with the IR plugin, the ad manager) on a
+// virtual clock, one frame at a time, and reads back what a person would see and what left the
+// app: stored values, IR signals, ad requests, toasts, vibrations, quitting.
+//
+// Lookups by name fail with an exception naming the object, so a misspelt name fails the test
+// at the line that made it. One driver at a time: the app's `Instance` fields are process-wide,
+// so a second live driver would drive the first one's singletons; its constructor refuses.
+class AppDriver {
+ public:
+  explicit AppDriver(AppDriverOptions options = {});
+  ~AppDriver();
+  AppDriver(const AppDriver&) = delete;
+  AppDriver& operator=(const AppDriver&) = delete;
+
+  // Builds the first scene (the loading screen) and runs its creation steps.
+  void start();
+  // Moves the clock by `seconds` and runs one frame. A frame that loads a scene is followed by
+  // the new scene's first frame, in which its screens start: what the driver reads then is
+  // what the new screen shows, and a tap finds its buttons bound.
+  void frame(double seconds = kFrameSeconds);
+  // Runs frames of 1/60 s (the last one shorter when needed) until `seconds` have passed.
+  void advance(double seconds);
+  // Runs frames until `scene` is current; fails after `limit` seconds of frame time.
+  ::testing::AssertionResult wait_for_scene(std::string_view scene, double limit = 5.0);
+
+  // Taps the named object of the current scene (or a kept one), then runs a frame so that
+  // what the tap set off, a scene load among it, has happened.
+  ClickResult click(std::string_view name);
+  // The back key goes down; one frame runs, in which the screens see it.
+  void press_back();
+
+  // What the screen shows.
+  const std::string& scene() const;
+  SceneObject& object(std::string_view name);
+  bool has_object(std::string_view name);
+  bool shown(std::string_view name) { return object(name).shown(); }
+  bool visible(std::string_view name) { return object(name).visible(); }
+  const std::string& text(std::string_view name);
+  bool highlighted(std::string_view name);
+  float slider_value(std::string_view name);
+
+  // What left the app, since start.
+  KeyValueStore& store() { return *store_; }
+  const std::vector<IrSignal>& sent_signals() const { return signals_; }
+  // Every ad request since start, oldest first (the ad manager keeps the latest 64).
+  std::vector<AdRequest> ad_requests() const;
+  std::uint64_t ad_request_count() const;
+  // The texts of the latest toasts (the toast layer keeps 32), oldest first, once the UI thread
+  // has shown every toast asked for (a watchdog fails the test if it never does).
+  std::vector<std::string> toasts();
+  std::uint64_t vibrations() const { return engine_->vibration_count(); }
+  bool quit_requested() const { return engine_->quit_requested(); }
+
+  // Since the previous take (or start): what a single action caused.
+  std::vector<IrSignal> take_sent_signals();
+  std::vector<AdRequest> take_ad_requests();
+  std::vector<std::string> take_toasts();
+  std::uint64_t take_vibrations();
+
+  RuntimeEngine& engine() { return *engine_; }
+  VirtualClock& clock() { return clock_; }
+  RuntimeLog& log() { return log_; }
+
+ private:
+  std::vector<ShownToast> shown_toasts();
+
+  static inline bool alive_ = false;
+  struct AliveMark {
+    AliveMark();
+    ~AliveMark() { alive_ = false; }
+  };
+
+  AliveMark alive_mark_;
+  MemoryStore own_store_;
+  KeyValueStore* store_;
+  RuntimeLog log_;
+  ToastLayer toast_layer_;
+  std::vector<IrSignal> signals_;
+  JavaStandIns java_;
+  VirtualClock clock_;
+  std::unique_ptr<RuntimeEngine> engine_;
+  std::string first_scene_;
+
+  std::size_t signals_taken_ = 0;
+  std::uint64_t ad_requests_taken_ = 0;
+  std::uint64_t last_toast_taken_ = 0;
+  std::uint64_t vibrations_taken_ = 0;
+};
+
+}  // namespace tvremote::testing_support

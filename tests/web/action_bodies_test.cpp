@@ -1,0 +1,58 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "web/action_bodies.hpp"
+
+namespace tvremote {
+namespace {
+
+using ::testing::HasSubstr;
+
+TEST(ActionBodiesTest, ReadsTheActions) {
+  EXPECT_EQ(*parse_click_body(R"({"object": "powerBtn"})"), "powerBtn");
+  EXPECT_TRUE(*parse_pause_body(R"({"paused": true})"));
+  EXPECT_FALSE(*parse_pause_body(R"({"paused": false})"));
+  EXPECT_TRUE(parse_empty_body("").ok());
+  EXPECT_TRUE(parse_empty_body(" {} ").ok());
+  EXPECT_EQ(*parse_log_since(""), 0u);
+  EXPECT_EQ(*parse_log_since("42"), 42u);
+}
+
+TEST(ActionBodiesTest, RefusesBadBodiesSayingWhy) {
+  struct Case {
+    const char* body;
+    const char* why;
+  };
+  const Case clicks[] = {
+      {"", "not valid JSON"},
+      {"{", "not valid JSON"},
+      {"[\"powerBtn\"]", "must be a JSON object"},
+      {R"("powerBtn")", "must be a JSON object"},
+      {"{}", "missing member \"object\""},
+      {R"({"object": 7})", "non-empty string"},
+      {R"({"object": ""})", "non-empty string"},
+      {R"({"object": "a", "times": 2})", "unknown member \"times\""},
+  };
+  for (const Case& c : clicks) {
+    const auto parsed = parse_click_body(c.body);
+    ASSERT_FALSE(parsed.ok()) << c.body;
+    EXPECT_THAT(parsed.error(), HasSubstr(c.why)) << c.body;
+  }
+  const Case pauses[] = {
+      {R"({"paused": "yes"})", "true or false"},
+      {R"({"paused": 1})", "true or false"},
+      {R"({})", "missing member \"paused\""},
+  };
+  for (const Case& c : pauses) {
+    const auto parsed = parse_pause_body(c.body);
+    ASSERT_FALSE(parsed.ok()) << c.body;
+    EXPECT_THAT(parsed.error(), HasSubstr(c.why)) << c.body;
+  }
+  EXPECT_THAT(parse_empty_body(R"({"key": "back"})").error(), HasSubstr("no members"));
+  for (const char* since : {"-1", "x", "1.5", "99999999999999999999999"}) {
+    EXPECT_FALSE(parse_log_since(since).ok()) << since;
+  }
+}
+
+}  // namespace
+}  // namespace tvremote

@@ -1,0 +1,103 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/config.hpp"
+
+namespace tvremote {
+namespace {
+
+using ::testing::HasSubstr;
+
+const std::filesystem::path kSource = "/etc/tvremote/tvremote.toml";
+
+TEST(ConfigTest, AnEmptyFileKeepsEveryDefault) {
+  const auto config = parse_config("", kSource);
+  ASSERT_TRUE(config.ok()) << config.error();
+  EXPECT_EQ(config->listen, (ListenAddress{"127.0.0.1", 8080}));
+  EXPECT_FALSE(config->data_dir.has_value());
+  EXPECT_EQ(config->ir.kind, EmitterKind::Auto);
+  EXPECT_EQ(config->scenes.max_counter, 71);
+  EXPECT_FLOAT_EQ(config->scenes.loading_speed, 2.1f);
+}
+
+TEST(ConfigTest, TheShippedExampleSetsEveryDefault) {
+  const auto config = load_config(std::filesystem::path(TVREMOTE_SOURCE_DIR) / "config" /
+                                  "tvremote.example.toml");
+  ASSERT_TRUE(config.ok()) << config.error();
+  const AppConfig defaults;
+  EXPECT_EQ(config->listen, defaults.listen);
+  EXPECT_EQ(config->ir, defaults.ir);
+  EXPECT_EQ(config->scenes.max_counter, defaults.scenes.max_counter);
+  EXPECT_FLOAT_EQ(config->scenes.loading_speed, defaults.scenes.loading_speed);
+}
+
+TEST(ConfigTest, ReadsEveryKey) {
+  const auto config = parse_config(R"(
+listen = "0.0.0.0:9000"
+data_dir = "state/tv"
+ir = "capture:/tmp/ir.txt"
+[TestingMy]
+max_counter = 12
+[LoadingScriptMy]
+loadingSpeed = 3
+)",
+                                   kSource);
+  ASSERT_TRUE(config.ok()) << config.error();
+  EXPECT_EQ(config->listen, (ListenAddress{"0.0.0.0", 9000}));
+  // Relative to the file, not to wherever the app was started.
+  EXPECT_EQ(*config->data_dir, std::filesystem::path("/etc/tvremote/state/tv"));
+  EXPECT_EQ(config->ir, (EmitterSetting{EmitterKind::Capture, "/tmp/ir.txt"}));
+  EXPECT_EQ(config->scenes.max_counter, 12);
+  EXPECT_FLOAT_EQ(config->scenes.loading_speed, 3.0f);
+}
+
+TEST(ConfigTest, RefusesBadFilesNamingTheKey) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"lisen = \"127.0.0.1:8080\"", "key \"lisen\": unknown key"},
+      {"listen = 8080", "key \"listen\": must be a string"},
+      {"listen = \"localhost\"", "key \"listen\": listen address \"localhost\" has no port"},
+      {"ir = \"infrared\"", "key \"ir\":"},
+      {"data_dir = \"\"", "key \"data_dir\": must not be empty"},
+      {"TestingMy = 3", "key \"TestingMy\": must be a table"},
+      {"[TestingMy]\nmax = 3", "key \"TestingMy.max\": unknown key"},
+      {"[TestingMy]\nmax_counter = \"71\"", "key \"TestingMy.max_counter\": must be a whole number"},
+      {"[TestingMy]\nmax_counter = 7.5", "key \"TestingMy.max_counter\": must be a whole number"},
+      {"[TestingMy]\nmax_counter = 3000000000", "key \"TestingMy.max_counter\": out of the range"},
+      {"[TestingMy]\nmax_counter = 0", "max_counter must be at least 1"},
+      {"[LoadingScriptMy]\nloadingSpeed = true", "key \"LoadingScriptMy.loadingSpeed\": must be a number"},
+      {"[LoadingScriptMy]\nloadingSpeed = nan", "key \"LoadingScriptMy.loadingSpeed\": must be a finite"},
+      {"[LoadingScriptMy]\nloadingSpeed = 1e300", "key \"LoadingScriptMy.loadingSpeed\": must be a finite"},
+      {"[LoadingScriptMy]\nloadingSpeed = -1", "loadingSpeed must be a positive"},
+      {"[Ads]\nid = 1", "key \"Ads\": unknown key"},
+  };
+  for (const Case& c : cases) {
+    const auto config = parse_config(c.text, kSource);
+    ASSERT_FALSE(config.ok()) << c.text;
+    EXPECT_THAT(config.error(), HasSubstr("config /etc/tvremote/tvremote.toml: ")) << c.text;
+    EXPECT_THAT(config.error(), HasSubstr(c.message)) << c.text;
+  }
+}
+
+TEST(ConfigTest, ASyntaxErrorSaysWhere) {
+  const auto config = parse_config("listen = \"127.0.0.1:8080\"\nir = \n", kSource);
+  ASSERT_FALSE(config.ok());
+  EXPECT_THAT(config.error(), HasSubstr("config /etc/tvremote/tvremote.toml:2:"));
+  const auto twice = parse_config("ir = \"none\"\nir = \"auto\"\n", kSource);
+  ASSERT_FALSE(twice.ok());
+  EXPECT_THAT(twice.error(), HasSubstr(":2:"));
+}
+
+TEST(ConfigTest, AMissingFileIsAClearError) {
+  const auto config = load_config("/nonexistent/tvremote.toml");
+  ASSERT_FALSE(config.ok());
+  EXPECT_THAT(config.error(), HasSubstr("/nonexistent/tvremote.toml: cannot be read"));
+}
+
+}  // namespace
+}  // namespace tvremote

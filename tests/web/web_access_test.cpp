@@ -1,0 +1,158 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "web/access_guard.hpp"
+#include "web/listen_address.hpp"
+
+namespace tvremote {
+namespace {
+
+using ::testing::HasSubstr;
+
+TEST(ListenAddressTest, ReadsHostAndPort) {
+  struct Case {
+    std::string text;
+    ListenAddress expected;
+  };
+  const Case cases[] = {
+      {"127.0.0.1:8080", {"127.0.0.1", 8080}},
+      {"localhost:0", {"localhost", 0}},
+      {"[::1]:9000", {"::1", 9000}},
+      {"0.0.0.0:65535", {"0.0.0.0", 65535}},
+  };
+  for (const Case& c : cases) {
+    const auto parsed = parse_listen_address(c.text);
+    ASSERT_TRUE(parsed.ok()) << c.text << ": " << parsed.error();
+    EXPECT_EQ(*parsed, c.expected) << c.text;
+    EXPECT_EQ(parsed->to_string(), c.text);
+  }
+}
+
+TEST(ListenAddressTest, RefusesWhatIsNotHostColonPort) {
+  for (const char* text : {"", "127.0.0.1", "127.0.0.1:", ":8080", "127.0.0.1:80a", "h:65536",
+                           "::1:8080", "h:-1", "h: 80"}) {
+    const auto parsed = parse_listen_address(text);
+    ASSERT_FALSE(parsed.ok()) << text;
+    EXPECT_THAT(parsed.error(), HasSubstr("HOST:PORT")) << text;
+  }
+}
+
+TEST(AccessTokenTest, IsLongRandomAndNewEachTime) {
+  const AccessToken first = AccessToken::generate();
+  const AccessToken second = AccessToken::generate();
+  EXPECT_EQ(first.value().size(), 32u);  // 128 bits in hex
+  EXPECT_EQ(first.value().find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_NE(first.value(), second.value());
+}
+
+TEST(AccessTokenTest, MatchesOnlyTheWholeToken) {
+  const AccessToken token("0123456789abcdef0123456789abcdef");
+  EXPECT_TRUE(token.matches("0123456789abcdef0123456789abcdef"));
+  EXPECT_FALSE(token.matches("0123456789abcdef0123456789abcdee"));
+  EXPECT_FALSE(token.matches("0123456789abcdef0123456789abcde"));
+  EXPECT_FALSE(token.matches("0123456789abcdef0123456789abcdef0"));
+  EXPECT_FALSE(token.matches(""));
+  EXPECT_FALSE(AccessToken("").matches(""));
+}
+
+constexpr const char* kToken = "00112233445566778899aabbccddeeff";
+
+struct HostCase {
+  const char* listen;
+  const char* host;
+  bool allowed;
+};
+
+class AccessGuardHostTest : public ::testing::TestWithParam<HostCase> {};
+
+TEST_P(AccessGuardHostTest, ServesOnlyNamesOfThisMachine) {
+  const HostCase& c = GetParam();
+  const AccessGuard guard(AccessToken(kToken), *parse_listen_address(c.listen));
+  EXPECT_EQ(guard.allows_host(c.host), c.allowed) << c.listen << " Host: " << c.host;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, AccessGuardHostTest,
+    ::testing::Values(HostCase{"127.0.0.1:8080", "127.0.0.1:8080", true},
+                      HostCase{"127.0.0.1:8080", "localhost:8080", true},
+                      HostCase{"127.0.0.1:8080", "LocalHost:8080", true},
+                      HostCase{"127.0.0.1:8080", "[::1]:8080", true},
+                      HostCase{"127.0.0.1:8080", "127.0.0.1:8081", false},
+                      HostCase{"127.0.0.1:8080", "127.0.0.1", false},
+                      HostCase{"127.0.0.1:80", "localhost", true},
+                      // A rebound name of another site, and a lookalike.
+                      HostCase{"127.0.0.1:8080", "attacker.example:8080", false},
+                      HostCase{"127.0.0.1:8080", "localhost.attacker.example:8080", false},
+                      HostCase{"127.0.0.1:8080", "", false},
+                      HostCase{"192.168.1.5:8080", "192.168.1.5:8080", true},
+                      HostCase{"192.168.1.5:8080", "192.168.1.6:8080", false},
+                      // On a wildcard address any literal address is served, no name is.
+                      HostCase{"0.0.0.0:8080", "10.0.0.7:8080", true},
+                      HostCase{"0.0.0.0:8080", "[fe80::1]:8080", true},
+                      HostCase{"0.0.0.0:8080", "tv.lan:8080", false}));
+
+RequestFacts request_with(std::string_view host) {
+  RequestFacts facts;
+  facts.host = host;
+  return facts;
+}
+
+TEST(AccessGuardTest, WantsTheTokenInTheQueryTheHeaderOrTheCookie) {
+  const AccessGuard guard(AccessToken(kToken), {"127.0.0.1", 8080});
+  RequestFacts request = request_with("127.0.0.1:8080");
+  EXPECT_EQ(guard.check(request), AccessVerdict::NoToken);
+
+  request.query_token = kToken;
+  EXPECT_EQ(guard.check(request), AccessVerdict::AllowedSetCookie);
+  request.query_token = "wrong";
+  EXPECT_EQ(guard.check(request), AccessVerdict::NoToken);
+
+  const std::string bearer = std::string("Bearer ") + kToken;
+  request.authorization = bearer;
+  EXPECT_EQ(guard.check(request), AccessVerdict::Allowed);
+  request.authorization = kToken;  // without the scheme
+  EXPECT_EQ(guard.check(request), AccessVerdict::NoToken);
+
+  const std::string cookie = std::string("theme=dark; tvremote_token_8080=") + kToken + "; x=1";
+  request.cookie = cookie;
+  EXPECT_EQ(guard.check(request), AccessVerdict::Allowed);
+  // Another instance's cookie (another port) is not ours.
+  const std::string other_port = std::string("tvremote_token_9090=") + kToken;
+  request.cookie = other_port;
+  EXPECT_EQ(guard.check(request), AccessVerdict::NoToken);
+}
+
+TEST(AccessGuardTest, RefusesForeignHostsAndCrossSitePostsBeforeTheToken) {
+  const AccessGuard guard(AccessToken(kToken), {"127.0.0.1", 8080});
+  RequestFacts request = request_with("evil.example:8080");
+  request.query_token = kToken;
+  EXPECT_EQ(guard.check(request), AccessVerdict::WrongHost);
+
+  request.host = "127.0.0.1:8080";
+  request.is_post = true;
+  request.has_origin = true;
+  for (const char* origin : {"http://evil.example", "null", "", "https://127.0.0.1:8080",
+                             "http://127.0.0.1:9999"}) {
+    request.origin = origin;
+    EXPECT_EQ(guard.check(request), AccessVerdict::ForeignOrigin) << origin;
+  }
+  for (const char* origin : {"http://127.0.0.1:8080", "http://localhost:8080"}) {
+    request.origin = origin;
+    EXPECT_EQ(guard.check(request), AccessVerdict::AllowedSetCookie) << origin;
+  }
+  // A GET carries an Origin only in fetches; it changes nothing, so it is not checked.
+  request.is_post = false;
+  request.origin = "http://evil.example";
+  EXPECT_EQ(guard.check(request), AccessVerdict::AllowedSetCookie);
+}
+
+TEST(AccessGuardTest, CookieIsHttpOnlyStrictAndNamedAfterThePort) {
+  const AccessGuard guard(AccessToken(kToken), {"127.0.0.1", 8123});
+  EXPECT_EQ(guard.set_cookie_value(),
+            std::string("tvremote_token_8123=") + kToken + "; Path=/; HttpOnly; SameSite=Strict");
+}
+
+}  // namespace
+}  // namespace tvremote
