@@ -11,17 +11,17 @@
 namespace tvremote {
 namespace {
 
+enum class Shape { kSameText, kTwoTexts, kModel1Only };
+
 struct FieldRecipe {
-  std::string_view name;
-  std::size_t models;  // how many models have an entry
-  bool one_text;       // both models hold the same text
+  Shape shape;
   CodeEntry model1;
-  CodeEntry model2;
+  CodeEntry model2;  // kTwoTexts only
 };
 
-#define TVREMOTE_SAME(key, entry) FieldRecipe{#key, 2, true, entry, entry},
-#define TVREMOTE_PAIR(key, model1, model2) FieldRecipe{#key, 2, false, model1, model2},
-#define TVREMOTE_SINGLE(key, model1) FieldRecipe{#key, 1, false, model1, model1},
+#define TVREMOTE_SAME(key, entry) FieldRecipe{Shape::kSameText, entry, entry},
+#define TVREMOTE_PAIR(key, model1, model2) FieldRecipe{Shape::kTwoTexts, model1, model2},
+#define TVREMOTE_SINGLE(key, model1) FieldRecipe{Shape::kModel1Only, model1, model1},
 constexpr FieldRecipe kRecipes[] = {
     TVREMOTE_CODE_KEYS(TVREMOTE_SAME, TVREMOTE_PAIR, TVREMOTE_SINGLE)};
 #undef TVREMOTE_SAME
@@ -39,7 +39,7 @@ static_assert(kFieldCount == 212);
 
 constexpr std::size_t count_texts() {
   std::size_t count = 0;
-  for (const FieldRecipe& recipe : kRecipes) count += recipe.one_text ? 1 : recipe.models;
+  for (const FieldRecipe& recipe : kRecipes) count += recipe.shape == Shape::kTwoTexts ? 2 : 1;
   return count;
 }
 
@@ -56,7 +56,7 @@ constexpr RenderedCatalogue render_catalogue() {
     const FieldRecipe& recipe = kRecipes[field];
     catalogue.text_index[field] = {next, next};
     catalogue.texts[next++] = render_entry(recipe.model1);
-    if (recipe.models == 2 && !recipe.one_text) {
+    if (recipe.shape == Shape::kTwoTexts) {
       catalogue.text_index[field][1] = next;
       catalogue.texts[next++] = render_entry(recipe.model2);
     }

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string_view>
-#include <variant>
 
 #include "ir/timing_sets.hpp"
 
@@ -147,6 +146,8 @@ struct VariedSamsung32 {
 
 constexpr ProntoText render_varied_samsung32(const VariedSamsung32& frame) {
   using render_detail::periods;
+  // 4.5 ms leader mark and space, 560 µs bit mark and zero space, 1.69 ms one space, 47 ms
+  // lead-out.
   const TimingSet nominal{
       frame.carrier_word,
       frame.layout,

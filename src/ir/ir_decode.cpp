@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace tvremote {
@@ -51,13 +52,13 @@ Expected<IrFrame> decode(std::span<const std::uint32_t> d) {
   for (std::size_t bit = 0; bit < 32; ++bit) {
     const std::uint32_t mark = d[2 + 2 * bit];
     const std::uint32_t space = d[3 + 2 * bit];
-    const std::string where = "bit " + std::to_string(bit) + ": ";
-    if (!near(mark, kBitMarkUs))
-      return fail(where + "mark " + us(mark) + ", expected about 560 µs");
+    if (!near(mark, kBitMarkUs)) {
+      return fail("bit " + std::to_string(bit) + ": mark " + us(mark) + ", expected about 560 µs");
+    }
     if (near(space, kOneSpaceUs)) {
       bytes[bit / 8] = static_cast<std::uint8_t>(bytes[bit / 8] | (1U << (bit % 8)));
     } else if (!near(space, kZeroSpaceUs)) {
-      return fail(where + "space " + us(space) +
+      return fail("bit " + std::to_string(bit) + ": space " + us(space) +
                   " is neither a 0 (about 560 µs) nor a 1 (about 1690 µs)");
     }
   }

@@ -7,11 +7,11 @@
 #include "ir/java_names.hpp"
 #include "platform/engine.hpp"
 #include "platform/singleton.hpp"
+#include "screens/stored_keys.hpp"
 
 namespace tvremote {
 namespace {
 
-constexpr std::string_view kSettingHapticPref = "SettingHapticPref";
 constexpr std::int32_t kHapticOn = 1;
 
 GoogleAdmobAdMy& ad_manager() {
@@ -58,7 +58,7 @@ void PluginMyCustom::initializePlugin(const std::string& pluginName) {
 }
 
 void PluginMyCustom::sendTheIrCode(const std::string& code, bool showMessage) {
-  if (engine().store().get_int(kSettingHapticPref, kHapticOn) == kHapticOn) {
+  if (kSettingHapticPref.read(engine().store()) == kHapticOn) {
     engine().device().vibrate();
   }
   if (_pluginInstance) {

@@ -129,7 +129,8 @@ std::optional<HttpResponse> CurlHttpClient::transfer(const std::string& url) {
   configure(easy.get(), url, timeouts_, received, error_text);
 
   curl_multi_add_handle(multi_, easy.get());
-  CURLcode result = CURLE_OK;
+  // Replaced by the transfer's own result once libcurl reports it done.
+  CURLcode result = CURLE_GOT_NOTHING;
   for (;;) {
     int running = 0;
     const CURLMcode step = curl_multi_perform(multi_, &running);
@@ -138,7 +139,6 @@ std::optional<HttpResponse> CurlHttpClient::transfer(const std::string& url) {
       return std::nullopt;
     }
     if (step != CURLM_OK) {
-      result = CURLE_RECV_ERROR;
       response.error = curl_multi_strerror(step);
       break;
     }

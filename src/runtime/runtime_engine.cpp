@@ -4,8 +4,11 @@
 #include <chrono>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace tvremote {
 namespace {
@@ -267,6 +270,9 @@ void RuntimeEngine::build_scene(const std::string& name) {
   tree_.begin_build();
   failures_.guard("the scene builder", name, [&] { builder(tree_.root()); });
   tree_.end_build();
+  // Start steps at once, so that nobody looking between frames sees a scene whose
+  // controllers have not set it up yet.
+  run_start_steps();
   version_.bump();
 }
 

@@ -61,7 +61,7 @@ class RuntimeEngine final : public Engine, public RoutineScheduler {
   RuntimeEngine(const RuntimeEngine&) = delete;
   RuntimeEngine& operator=(const RuntimeEngine&) = delete;
 
-  // Builds the first scene at once and runs its creation steps; time starts at 0 here. Throws
+  // Builds the first scene at once and runs its creation and start steps; time starts at 0. Throws
   // std::invalid_argument for an unregistered name and std::logic_error when called twice.
   void start(std::string_view first_scene);
 
@@ -69,8 +69,9 @@ class RuntimeEngine final : public Engine, public RoutineScheduler {
   // (the back key), start steps of components that have not started (in creation order, whatever
   // their visibility), per-frame steps of components whose object is visible (in tree order,
   // over a copy of the list, so a step may add objects), due routines and timed calls (due
-  // order; those due at the same time in the order they were scheduled), the pending scene load,
-  // and last the deletion of destroyed objects.
+  // order; those due at the same time in the order they were scheduled), the pending scene load
+  // (the new scene's creation steps, then its start steps), and last the deletion of destroyed
+  // objects.
   void run_frame();
 
   // The real loop: runs frames, at most 60 a second, while something needs them (posted work,

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the catalogue must hold, key by key, written down from the product's key tables apart
-// from the catalogue's own tables, so that a wrong row there shows up.
+// What the catalogue must hold, key by key, written down apart from the catalogue's own tables
+// so that a wrong row there shows up.
 
 #include <array>
 #include <cstdint>

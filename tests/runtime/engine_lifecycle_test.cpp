@@ -25,12 +25,8 @@ TEST_F(EngineLifecycleTest, BuildsThenCreatesInCreationOrderThenStartsBeforeFirs
     events_.push_back("build ends");
   });
   start("first");
-  EXPECT_THAT(take_events(),
-              ElementsAre("build begins", "build ends", "a1:create", "a2:create", "b:create"));
-
-  frame();
-  EXPECT_THAT(take_events(),
-              ElementsAre("a1:start", "a2:start", "b:start", "a1:frame", "a2:frame", "b:frame"));
+  EXPECT_THAT(take_events(), ElementsAre("build begins", "build ends", "a1:create", "a2:create",
+                                         "b:create", "a1:start", "a2:start", "b:start"));
   frame();
   EXPECT_THAT(take_events(), ElementsAre("a1:frame", "a2:frame", "b:frame"));
 }
@@ -46,10 +42,10 @@ TEST_F(EngineLifecycleTest, SceneLoadEndsTheOldSceneAtTheEndOfTheFrame) {
   engine.load_scene("two");
   EXPECT_EQ(engine.scene_name(), "one");
   frame();
-  EXPECT_THAT(take_events(), ElementsAre("one:frame", "one:destroy", "two:create"));
+  EXPECT_THAT(take_events(), ElementsAre("one:frame", "one:destroy", "two:create", "two:start"));
   EXPECT_EQ(engine.scene_name(), "two");
   frame();
-  EXPECT_THAT(take_events(), ElementsAre("two:start", "two:frame"));
+  EXPECT_THAT(take_events(), ElementsAre("two:frame"));
   EXPECT_GT(engine.find_object("x")->id(), first_id) << "ids are never reused";
 }
 
@@ -93,7 +89,7 @@ TEST_F(EngineLifecycleTest, ComponentAddedToALiveSceneIsCreatedAtOnceAndStartsNe
   start("one");
   take_events();
   frame();
-  EXPECT_THAT(take_events(), ElementsAre("spawner:start", "spawner:frame", "late:create"));
+  EXPECT_THAT(take_events(), ElementsAre("spawner:frame", "late:create"));
   frame();
   EXPECT_THAT(take_events(), ElementsAre("late:start", "spawner:frame", "late:frame"));
 }
@@ -150,9 +146,9 @@ TEST_F(EngineLifecycleTest, PauseReachesSceneAndKeptComponentsOncePerChange) {
   engine.set_paused(false);
   EXPECT_TRUE(take_events().empty()) << "pause is posted, not run on the caller's thread";
   frame();
-  EXPECT_THAT(take_events(), ElementsAre("local:pause(true)", "kept:pause(true)",
-                                         "local:pause(false)", "kept:pause(false)", "kept:start",
-                                         "local:start", "local:frame", "kept:frame"));
+  EXPECT_THAT(take_events(),
+              ElementsAre("local:pause(true)", "kept:pause(true)", "local:pause(false)",
+                          "kept:pause(false)", "local:frame", "kept:frame"));
 }
 
 TEST_F(EngineLifecycleTest, UnknownSceneIsLoggedAndIgnored) {

@@ -23,8 +23,9 @@ TEST(ConfigTest, AnEmptyFileKeepsEveryDefault) {
 }
 
 TEST(ConfigTest, TheShippedExampleSetsEveryDefault) {
-  const auto config = load_config(std::filesystem::path(TVREMOTE_SOURCE_DIR) / "config" /
-                                  "tvremote.example.toml");
+  // This file is tests/web/config_test.cpp in the repository.
+  const std::filesystem::path repo = std::filesystem::path(__FILE__).parent_path() / ".." / "..";
+  const auto config = load_config(repo / "config" / "tvremote.example.toml");
   ASSERT_TRUE(config.ok()) << config.error();
   const AppConfig defaults;
   EXPECT_EQ(config->listen, defaults.listen);

@@ -74,7 +74,7 @@ TEST_P(AccessGuardHostTest, ServesOnlyNamesOfThisMachine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Hosts, AccessGuardHostTest,
+    AccessGuard, AccessGuardHostTest,
     ::testing::Values(HostCase{"127.0.0.1:8080", "127.0.0.1:8080", true},
                       HostCase{"127.0.0.1:8080", "localhost:8080", true},
                       HostCase{"127.0.0.1:8080", "LocalHost:8080", true},

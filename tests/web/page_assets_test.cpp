@@ -1,0 +1,48 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "web/page_assets.hpp"
+
+namespace tvremote {
+namespace {
+
+using ::testing::HasSubstr;
+
+TEST(PageAssetsTest, ServesTheEmbeddedPage) {
+  const PageAsset* index = find_page_asset("/");
+  ASSERT_NE(index, nullptr);
+  EXPECT_EQ(index->content_type, "text/html; charset=utf-8");
+  ASSERT_NE(find_page_asset("/index.html"), nullptr);
+  EXPECT_EQ(index->bytes, find_page_asset("/index.html")->bytes);
+  EXPECT_EQ(find_page_asset("/nothing.js"), nullptr);
+  EXPECT_EQ(find_page_asset("app.js"), nullptr) << "paths start at /";
+
+  // Everything the page links to is embedded, with its type.
+  const std::string html(index->bytes);
+  const std::regex link(R"re((?:href|src)="([a-z_]+\.[a-z]+)")re");
+  int links = 0;
+  for (std::sregex_iterator it(html.begin(), html.end(), link), end; it != end; ++it, ++links) {
+    const PageAsset* asset = find_page_asset("/" + (*it)[1].str());
+    ASSERT_NE(asset, nullptr) << (*it)[1];
+    EXPECT_NE(asset->content_type, "application/octet-stream") << (*it)[1];
+  }
+  EXPECT_GE(links, 2);
+}
+
+// Text from the server reaches the page only as text: no call that parses HTML exists in it.
+TEST(PageAssetsTest, ThePageNeverParsesHtml) {
+  const PageAsset* script = find_page_asset("/app.js");
+  ASSERT_NE(script, nullptr);
+  const std::string code(script->bytes);
+  for (const char* parser : {"innerHTML", "outerHTML", "insertAdjacentHTML", "document.write",
+                             "DOMParser", "createContextualFragment", "eval("}) {
+    EXPECT_EQ(code.find(parser), std::string::npos) << parser;
+  }
+  EXPECT_THAT(code, HasSubstr("textContent"));
+}
+
+}  // namespace
+}  // namespace tvremote

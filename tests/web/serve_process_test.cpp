@@ -1,0 +1,171 @@
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace tvremote {
+namespace {
+
+using ::testing::HasSubstr;
+using namespace std::chrono_literals;
+
+// Every wait on the program is bounded, so a program that hangs fails the test.
+constexpr auto kWatchdog = 20s;
+
+// The tvremote binary run with `args`; its stdout and stderr are read into one text.
+class Program {
+ public:
+  explicit Program(std::vector<std::string> args) {
+    int pipe_fds[2];
+    if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
+    output_ = pipe_fds[0];
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDERR_FILENO);
+    args.insert(args.begin(), TVREMOTE_BINARY);
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const int spawned = posix_spawn(&pid_, TVREMOTE_BINARY, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipe_fds[1]);
+    if (spawned != 0) throw std::runtime_error("cannot start " + std::string(TVREMOTE_BINARY));
+  }
+  ~Program() {
+    if (!status_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    close(output_);
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // Reads output until `pattern` shows up, the output ends or the watchdog fires.
+  std::string read_until(const std::regex& pattern) {
+    const auto give_up = std::chrono::steady_clock::now() + kWatchdog;
+    while (!std::regex_search(output_text_, pattern) && read_some(100ms) &&
+           std::chrono::steady_clock::now() < give_up) {
+    }
+    return output_text_;
+  }
+
+  // The whole output, once the program has ended.
+  std::string read_all() {
+    wait_exit();
+    while (read_some(0ms)) {
+    }
+    return output_text_;
+  }
+
+  // The exit status once the program ended; nothing if it did not end in time.
+  std::optional<int> wait_exit() {
+    const auto give_up = std::chrono::steady_clock::now() + kWatchdog;
+    while (!status_ && std::chrono::steady_clock::now() < give_up) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      } else {
+        read_some(10ms);  // keeps the pipe from filling up
+      }
+    }
+    return status_;
+  }
+
+  void signal(int number) { kill(pid_, number); }
+
+ private:
+  // False once the output has ended.
+  bool read_some(std::chrono::milliseconds wait) {
+    pollfd fd{output_, POLLIN, 0};
+    if (poll(&fd, 1, static_cast<int>(wait.count())) <= 0) return true;
+    char buffer[4096];
+    const ssize_t got = read(output_, buffer, sizeof buffer);
+    if (got <= 0) return false;
+    output_text_.append(buffer, static_cast<std::size_t>(got));
+    return true;
+  }
+
+  pid_t pid_ = 0;
+  int output_ = -1;
+  std::string output_text_;
+  std::optional<int> status_;
+};
+
+const std::regex kStartLine(R"(tvremote: open http://127\.0\.0\.1:\d+/\?token=[0-9a-f]{32}\n)");
+
+class ServeProcessTest : public ::testing::Test {
+ protected:
+  ServeProcessTest()
+      : dir_(std::filesystem::temp_directory_path() /
+             ("tvremote-serve-" + std::to_string(getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  ~ServeProcessTest() override { std::filesystem::remove_all(dir_); }
+
+  std::vector<std::string> args(std::vector<std::string> more = {},
+                                 std::string listen = "127.0.0.1:0") const {
+    std::vector<std::string> all{"--listen", std::move(listen), "--data-dir",
+                                 (dir_ / "data").string()};
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(ServeProcessTest, PrintsTheAddressAndEndsCleanlyOnSigterm) {
+  Program app(args({"--ir", "none"}));
+  EXPECT_TRUE(std::regex_search(app.read_until(kStartLine), kStartLine));
+  app.signal(SIGTERM);
+  EXPECT_EQ(app.wait_exit(), 0);
+}
+
+TEST_F(ServeProcessTest, ASecondInstanceOnTheSameDataRefusesToStart) {
+  Program first(args({"--ir", "none"}));
+  ASSERT_TRUE(std::regex_search(first.read_until(kStartLine), kStartLine));
+  Program second(args({"--ir", "none"}));
+  EXPECT_EQ(second.wait_exit(), 1);
+  EXPECT_THAT(second.read_all(), HasSubstr("already running"));
+  first.signal(SIGINT);
+  EXPECT_EQ(first.wait_exit(), 0);
+}
+
+TEST_F(ServeProcessTest, ABadConfigurationIsRefusedNamingTheKey) {
+  const std::filesystem::path config = dir_ / "tvremote.toml";
+  std::ofstream(config) << "[TestingMy]\nmax_counter = \"many\"\n";
+  Program app(args({"--config", config.string()}));
+  EXPECT_EQ(app.wait_exit(), 1);
+  const std::string output = app.read_all();
+  EXPECT_THAT(output, HasSubstr("key \"TestingMy.max_counter\": must be a whole number"));
+  EXPECT_THAT(output, ::testing::Not(HasSubstr("tvremote: open")));
+}
+
+TEST_F(ServeProcessTest, BadOptionsAreRefusedNamingTheOption) {
+  Program listen(args({}, "127.0.0.1"));
+  EXPECT_EQ(listen.wait_exit(), 1);
+  EXPECT_THAT(listen.read_all(), HasSubstr("--listen: listen address \"127.0.0.1\" has no port"));
+  Program ir(args({"--ir", "laser"}));
+  EXPECT_EQ(ir.wait_exit(), 1);
+  EXPECT_THAT(ir.read_all(), HasSubstr("--ir: "));
+}
+
+}  // namespace
+}  // namespace tvremote

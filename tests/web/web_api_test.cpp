@@ -1,0 +1,364 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <spdlog/sinks/null_sink.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+
+#include "runtime/clock.hpp"
+#include "runtime/memory_store.hpp"
+#include "runtime/runtime_engine.hpp"
+#include "runtime/runtime_log.hpp"
+#include "runtime/toast_layer.hpp"
+#include "web/engine_gateway.hpp"
+#include "web/web_server.hpp"
+
+namespace tvremote {
+namespace {
+
+using ::testing::HasSubstr;
+using nlohmann::json;
+
+constexpr const char* kToken = "0123456789abcdef0123456789abcdef";
+// Every wait on the server is bounded by the client's timeouts, so a missing answer fails the
+// test instead of hanging it.
+constexpr time_t kWatchdogSeconds = 10;
+
+// Reports the back key and pause/resume on the "status" label.
+class StatusReporter : public Component {
+ public:
+  explicit StatusReporter(TextLabel& status) : status_(status) {}
+  void on_frame() override {
+    if (engine().back_key_went_down()) status_.set_text("back " + std::to_string(++backs_));
+  }
+  void on_pause(bool paused) override { status_.set_text(paused ? "paused" : "resumed"); }
+
+ private:
+  TextLabel& status_;
+  int backs_ = 0;
+};
+
+TextLabel& add_label(SceneObject& parent, std::string name, std::string text) {
+  TextLabel& label = *parent.add_child(std::move(name), ObjectKind::Label).label();
+  label.set_text(std::move(text));
+  return label;
+}
+
+Button& add_button(SceneObject& parent, std::string name, std::function<void()> on_click) {
+  Button& button = *parent.add_child(std::move(name), ObjectKind::Button).button();
+  button.add_click_listener(std::move(on_click));
+  return button;
+}
+
+// One small screen with every kind of object and every way a click can go.
+void build_room(SceneObject& root, ToastLayer& toasts) {
+  TextLabel& counter = add_label(root, "counter", "0");
+  add_button(root, "countBtn",
+             [&counter] { counter.set_text(std::to_string(std::stoi(counter.text()) + 1)); });
+  add_button(root, "hiddenBtn", [] {}).object().set_shown(false);
+  SceneObject& sheet = root.add_child("sheet", ObjectKind::Panel);
+  sheet.set_shown(false);
+  add_button(sheet, "sheetKey", [] {});
+  add_label(root, "tinted", "<color=#FF5722>71</color>");
+  SceneObject& bar = root.add_child("bar", ObjectKind::Slider);
+  bar.slider()->set_value(0.25f);
+  SceneObject& toggle = add_button(root, "toggle", [] {}).object();
+  toggle.add_highlight().set_enabled(true);
+  add_button(root, "buzzBtn", [&root] { root.engine().device().vibrate(); });
+  add_button(root, "toastBtn", [&toasts] { toasts.show("Hello ", ToastLength::Short); });
+  add_button(root, "quitBtn", [&root] { root.engine().device().quit(); });
+  root.add_component<StatusReporter>(add_label(root, "status", ""));
+}
+
+struct Reply {
+  int status = 0;
+  json body;
+  httplib::Headers headers;
+};
+
+class WebApiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    toasts_.set_on_change([this] { engine_.state_version().bump(); });
+    auto started = WebServer::start(gateway_, {"127.0.0.1", 0}, AccessToken(kToken));
+    ASSERT_TRUE(started.ok()) << started.error();
+    server_ = std::move(started.value());
+    port_ = server_->address().port;
+    loop_ = std::thread([this] {
+      engine_.start("room");
+      engine_.run();
+      gateway_.finish();
+    });
+  }
+
+  void TearDown() override {
+    engine_.stop();
+    loop_.join();
+    server_.reset();
+  }
+
+  std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
+
+  httplib::Client client() const {
+    httplib::Client client("127.0.0.1", port_);
+    client.set_read_timeout(kWatchdogSeconds, 0);
+    client.set_connection_timeout(kWatchdogSeconds, 0);
+    return client;
+  }
+
+  static Reply reply_of(const httplib::Result& result) {
+    EXPECT_TRUE(result) << "no answer: " << httplib::to_string(result.error());
+    if (!result) return {};
+    Reply reply{result->status, json(), result->headers};
+    if (result->get_header_value("Content-Type") == "application/json") {
+      reply.body = json::parse(result->body);
+    }
+    return reply;
+  }
+
+  Reply get(const std::string& path, httplib::Headers headers = bearer()) const {
+    return reply_of(client().Get(path, headers));
+  }
+
+  Reply post(const std::string& path, const std::string& body,
+             httplib::Headers headers = bearer()) const {
+    return reply_of(client().Post(path, headers, body, "application/json"));
+  }
+
+  static httplib::Headers bearer() {
+    return {{"Authorization", std::string("Bearer ") + kToken}};
+  }
+
+  // The named object of the current snapshot.
+  json object(const std::string& name) const {
+    const Reply state = get("/api/state");
+    for (const json& object : state.body.at("objects")) {
+      if (object.at("name") == name) return object;
+    }
+    ADD_FAILURE() << "no object " << name;
+    return {};
+  }
+
+  MemoryStore store_;
+  RuntimeLog log_{std::make_shared<spdlog::sinks::null_sink_mt>()};
+  ToastLayer toasts_;
+  RealClock clock_;
+  RuntimeEngine engine_{EngineServices{.store = &store_, .log = &log_},
+                        clock_,
+                        {{"room", [this](SceneObject& root) { build_room(root, toasts_); }}}};
+  EngineGateway gateway_{engine_, toasts_, log_};
+  std::unique_ptr<WebServer> server_;
+  std::uint16_t port_ = 0;
+  std::thread loop_;
+};
+
+TEST_F(WebApiTest, EveryRequestNeedsTheToken) {
+  for (const char* path : {"/api/state", "/", "/app.js", "/api/nothing"}) {
+    const Reply refused = get(path, {});
+    EXPECT_EQ(refused.status, 401) << path;
+    EXPECT_THAT(refused.body.at("error").get<std::string>(), HasSubstr("access token")) << path;
+  }
+  EXPECT_EQ(get("/api/state", {{"Authorization", "Bearer 0123"}}).status, 401);
+  EXPECT_EQ(post("/api/click", R"({"object":"countBtn"})", {}).status, 401);
+  EXPECT_EQ(object("counter").at("text"), "0") << "a refused click changes nothing";
+
+  // Once in the query, then the cookie it sets.
+  const Reply first = get(std::string("/api/state?token=") + kToken, {});
+  ASSERT_EQ(first.status, 200);
+  ASSERT_TRUE(first.headers.contains("Set-Cookie"));
+  const std::string cookie = first.headers.find("Set-Cookie")->second;
+  EXPECT_THAT(cookie, HasSubstr("HttpOnly"));
+  EXPECT_THAT(cookie, HasSubstr("SameSite=Strict"));
+  const std::string pair = cookie.substr(0, cookie.find(';'));
+  EXPECT_EQ(get("/api/state", {{"Cookie", pair}}).status, 200);
+}
+
+TEST_F(WebApiTest, ThePageMovesTheTokenIntoTheCookie) {
+  const auto opened = client().Get(std::string("/?token=") + kToken);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->status, 303);
+  EXPECT_EQ(opened->get_header_value("Location"), "/");
+  EXPECT_THAT(opened->get_header_value("Set-Cookie"), HasSubstr(kToken));
+
+  const auto page = client().Get("/", bearer());
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
+  EXPECT_THAT(page->body, HasSubstr("app.js"));
+  const auto script = client().Get("/app.js", bearer());
+  ASSERT_TRUE(script);
+  EXPECT_EQ(script->get_header_value("Content-Type"), "text/javascript; charset=utf-8");
+  EXPECT_EQ(get("/missing.js").status, 404);
+}
+
+TEST_F(WebApiTest, OnlyThisMachinesNamesAreServed) {
+  httplib::Headers rebound = bearer();
+  rebound.emplace("Host", "attacker.example:" + std::to_string(port_));
+  const Reply refused = get("/api/state", rebound);
+  EXPECT_EQ(refused.status, 403);
+  EXPECT_THAT(refused.body.at("error").get<std::string>(), HasSubstr("attacker.example"));
+
+  httplib::Headers local = bearer();
+  local.emplace("Host", "localhost:" + std::to_string(port_));
+  EXPECT_EQ(get("/api/state", local).status, 200);
+}
+
+TEST_F(WebApiTest, AnotherSitesPostIsRefusedAndChangesNothing) {
+  httplib::Headers foreign = bearer();
+  foreign.emplace("Origin", "http://attacker.example");
+  EXPECT_EQ(post("/api/click", R"({"object":"countBtn"})", foreign).status, 403);
+  EXPECT_EQ(object("counter").at("text"), "0");
+
+  httplib::Headers own = bearer();
+  own.emplace("Origin", "http://" + host());
+  EXPECT_EQ(post("/api/click", R"({"object":"countBtn"})", own).status, 200);
+  EXPECT_EQ(object("counter").at("text"), "1");
+}
+
+TEST_F(WebApiTest, BadRequestsGetAJsonErrorAndChangeNothing) {
+  const std::uint64_t version = get("/api/state").body.at("version");
+  struct Case {
+    const char* path;
+    std::string body;
+    int status;
+  };
+  const Case cases[] = {
+      {"/api/click", "not json", 400},
+      {"/api/click", R"({"object": 3})", 400},
+      {"/api/click", R"({"name": "countBtn"})", 400},
+      {"/api/pause", R"({"paused": "no"})", 400},
+      {"/api/back", R"({"twice": true})", 400},
+      {"/api/click", std::string(kMaxRequestBody + 1, ' '), 413},
+      {"/api/state", "", 405},
+      {"/api/nothing", "", 404},
+  };
+  for (const Case& c : cases) {
+    const Reply reply = post(c.path, c.body);
+    EXPECT_EQ(reply.status, c.status) << c.path << " " << c.body.substr(0, 40);
+    EXPECT_TRUE(reply.body.contains("error")) << c.path << " " << c.body.substr(0, 40);
+    EXPECT_FALSE(reply.headers.contains("Access-Control-Allow-Origin"));
+  }
+  EXPECT_EQ(get("/api/click").status, 405);
+  const Reply after = get("/api/state");
+  EXPECT_EQ(after.body.at("version"), version);
+  EXPECT_EQ(object("counter").at("text"), "0");
+}
+
+TEST_F(WebApiTest, AClickAnswersOnceHandled) {
+  const Reply clicked = post("/api/click", R"({"object":"countBtn"})");
+  ASSERT_EQ(clicked.status, 200);
+  const Reply state = get("/api/state");
+  EXPECT_EQ(state.body.at("version"), clicked.body.at("version"));
+  EXPECT_EQ(object("counter").at("text"), "1");
+}
+
+TEST_F(WebApiTest, ClicksThatCannotBeMadeAreRefused) {
+  struct Case {
+    const char* name;
+    int status;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"noSuchBtn", 404, "no object named \"noSuchBtn\""},
+      {"hiddenBtn", 409, "is not visible"},
+      {"sheetKey", 409, "is not visible"},  // shown itself, inside a hidden panel
+      {"counter", 409, "does nothing when clicked"},
+  };
+  for (const Case& c : cases) {
+    const Reply reply = post("/api/click", json{{"object", c.name}}.dump());
+    EXPECT_EQ(reply.status, c.status) << c.name;
+    EXPECT_THAT(reply.body.at("error").get<std::string>(), HasSubstr(c.why)) << c.name;
+  }
+}
+
+TEST_F(WebApiTest, BackAndPauseAnswerOnceTheScreenHasSeenThem) {
+  const Reply back = post("/api/back", "");
+  ASSERT_EQ(back.status, 200);
+  EXPECT_EQ(object("status").at("text"), "back 1");
+  EXPECT_EQ(post("/api/back", "{}").status, 200);
+  EXPECT_EQ(object("status").at("text"), "back 2");
+
+  EXPECT_EQ(post("/api/pause", R"({"paused": true})").status, 200);
+  EXPECT_EQ(object("status").at("text"), "paused");
+  EXPECT_EQ(post("/api/pause", R"({"paused": false})").status, 200);
+  EXPECT_EQ(object("status").at("text"), "resumed");
+}
+
+TEST_F(WebApiTest, TheSnapshotShowsWhatTheScreenShows) {
+  post("/api/click", R"({"object":"toastBtn"})");
+  post("/api/click", R"({"object":"buzzBtn"})");
+  const json state = get("/api/state").body;
+  EXPECT_EQ(state.at("scene"), "room");
+  EXPECT_EQ(state.at("quit"), false);
+  EXPECT_EQ(state.at("vibrations"), 1);
+  EXPECT_EQ(state.at("overlays"), json::array());
+  ASSERT_EQ(state.at("toasts").size(), 1u);
+  EXPECT_EQ(state.at("toasts")[0].at("text"), "Hello ");
+
+  const json root = state.at("objects")[0];
+  EXPECT_EQ(root.at("name"), "room");
+  EXPECT_EQ(root.at("parent"), nullptr);
+  const json key = object("sheetKey");
+  EXPECT_EQ(key.at("kind"), "button");
+  EXPECT_EQ(key.at("parent"), "sheet");
+  EXPECT_EQ(key.at("shown"), true);
+  EXPECT_EQ(key.at("visible"), false);
+  EXPECT_EQ(object("sheet").at("kind"), "panel");
+  EXPECT_EQ(object("tinted").at("text"), "<color=#FF5722>71</color>");
+  EXPECT_EQ(object("toggle").at("highlight"), true);
+  const json bar = object("bar");
+  EXPECT_EQ(bar.at("kind"), "slider");
+  EXPECT_FLOAT_EQ(bar.at("value").get<float>(), 0.25f);
+  EXPECT_FLOAT_EQ(bar.at("max").get<float>(), 1.0f);
+  EXPECT_EQ(object("counter").at("value"), nullptr);
+}
+
+TEST_F(WebApiTest, TheLogIsReadBySequenceNumber) {
+  log_.info("first line");
+  log_.error("second line");
+  const json lines = get("/api/log?since=0").body.at("lines");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1].at("level"), "error");
+  EXPECT_EQ(lines[1].at("text"), "second line");
+  const std::uint64_t first = lines[0].at("seq");
+  const json later = get("/api/log?since=" + std::to_string(first)).body.at("lines");
+  ASSERT_EQ(later.size(), 1u);
+  EXPECT_EQ(later[0].at("text"), "second line");
+  EXPECT_EQ(get("/api/log?since=soon").status, 400);
+}
+
+TEST_F(WebApiTest, TheEventStreamTellsChangesVibrationsAndTheQuit) {
+  std::string events;
+  std::thread reader([&] {
+    httplib::Client sse = client();
+    sse.Get("/api/events", bearer(), [&](const char* data, std::size_t length) {
+      events.append(data, length);
+      // Ends the stream from the client's side once the quit has come.
+      return events.find("event: quit") == std::string::npos;
+    });
+  });
+  // The stream is open once the server counts it as a page still to be told; the quit below
+  // must find it open.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(kWatchdogSeconds);
+  while (server_->wait_until_pages_told_quit(std::chrono::milliseconds(0)) &&
+         std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(post("/api/click", R"({"object":"buzzBtn"})").status, 200);
+  EXPECT_EQ(post("/api/click", R"({"object":"quitBtn"})").status, 200);
+  EXPECT_TRUE(server_->wait_until_pages_told_quit(std::chrono::seconds(kWatchdogSeconds)));
+  reader.join();
+
+  EXPECT_THAT(events, HasSubstr("event: state\ndata: {\"version\":"));
+  EXPECT_THAT(events, HasSubstr("event: vibration\ndata: {\"count\":1}\n\n"));
+  EXPECT_THAT(events, HasSubstr("event: quit\n"));
+  const Reply last = get("/api/state");
+  EXPECT_EQ(last.body.at("quit"), true);
+  EXPECT_EQ(post("/api/click", R"({"object":"countBtn"})").status, 503) << "the app has ended";
+}
+
+}  // namespace
+}  // namespace tvremote
