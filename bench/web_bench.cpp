@@ -58,6 +58,7 @@ class ServedApp {
   std::unique_ptr<httplib::Client> client() const {
     auto client = std::make_unique<httplib::Client>("127.0.0.1", server_->address().port);
     client->set_keep_alive(true);
+    client->set_tcp_nodelay(true);
     client->set_read_timeout(10, 0);
     client->set_default_headers({{"Authorization", std::string("Bearer ") + kToken}});
     return client;
@@ -70,9 +71,8 @@ class ServedApp {
   ToastLayer toasts_;
   JavaStandIns java_{log_, toasts_, nullptr};
   RealClock clock_;
-  RuntimeEngine engine_{
-      EngineServices{.store = &store_, .log = &log_, .java = &java_.bridge()}, clock_,
-      std::move(scenes_.registry)};
+  RuntimeEngine engine_{EngineServices{.store = &store_, .log = &log_, .java = &java_.bridge()},
+                        clock_, std::move(scenes_.registry)};
   EngineGateway gateway_{engine_, toasts_, log_};
   std::unique_ptr<WebServer> server_;
   std::thread loop_;
@@ -138,8 +138,12 @@ void BM_ClickRoundTrip(benchmark::State& state) {
   state.counters["p50_ms"] = percentile(round_trips_ms, 0.50);
   state.counters["p99_ms"] = percentile(round_trips_ms, 0.99);
 }
-BENCHMARK(BM_ClickRoundTrip)->Arg(0)->Arg(100)->Iterations(300)->UseManualTime()->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_ClickRoundTrip)
+    ->Arg(0)
+    ->Arg(100)
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 double process_cpu_seconds() {
   timespec now{};
@@ -152,7 +156,8 @@ double resident_mib() {
   long pages = 0;
   long resident = 0;
   statm >> pages >> resident;
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
+         (1024.0 * 1024.0);
 }
 
 // The app with a page open (its event stream connected) and nobody tapping: the CPU it uses

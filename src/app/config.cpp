@@ -18,8 +18,8 @@ class Reader {
   explicit Reader(const std::filesystem::path& source) : source_(source) {}
 
   Error fail(std::string_view key, std::string_view problem) const {
-    return Error{"config " + source_.string() + ": key \"" + std::string(key) + "\": " +
-                 std::string(problem)};
+    return Error{"config " + source_.string() + ": key \"" + std::string(key) +
+                 "\": " + std::string(problem)};
   }
 
   Expected<std::string> string_value(std::string_view key, const toml::node& node) const {

@@ -40,8 +40,8 @@ struct ServeOptions {
 
 // The configuration file's values, then the command line's over them.
 Expected<AppConfig> settle_config(const ServeOptions& options) {
-  Expected<AppConfig> config = options.config_file ? load_config(*options.config_file)
-                                                   : Expected<AppConfig>(AppConfig{});
+  Expected<AppConfig> config =
+      options.config_file ? load_config(*options.config_file) : Expected<AppConfig>(AppConfig{});
   if (!config) return config;
   AppConfig settled = *config;
   if (options.data_dir) settled.data_dir = *options.data_dir;
@@ -104,11 +104,10 @@ int serve(const ServeOptions& options) {
   auto http = std::make_unique<CurlHttpClient>(
       [&engine_for_http](std::function<void()> task) { engine_for_http->post(std::move(task)); });
   RealClock clock;
-  RuntimeEngine engine(EngineServices{.store = store.value().get(),
-                                      .log = &log,
-                                      .http = http.get(),
-                                      .java = &java.bridge()},
-                       clock, std::move(scenes.registry));
+  RuntimeEngine engine(
+      EngineServices{
+          .store = store.value().get(), .log = &log, .http = http.get(), .java = &java.bridge()},
+      clock, std::move(scenes.registry));
   engine_for_http = &engine;
   toasts.set_on_change([&engine] { engine.state_version().bump(); });
   engine.start(scenes.first_scene);

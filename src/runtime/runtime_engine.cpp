@@ -5,7 +5,6 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -101,7 +100,9 @@ int RuntimeEngine::run() {
     run_frame();
     if (finished()) break;
     if (wants_next_frame()) {
-      std::this_thread::sleep_until(frame_start + frame_period);
+      // Posted work (a click from the web page) cuts the wait short, so it need not wait
+      // for the frame slot.
+      queue_.wait(frame_start + frame_period);
     } else {
       sleep_until_work();
     }

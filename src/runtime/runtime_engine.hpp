@@ -74,11 +74,12 @@ class RuntimeEngine final : public Engine, public RoutineScheduler {
   // objects.
   void run_frame();
 
-  // The real loop: runs frames, at most 60 a second, while something needs them (posted work,
+  // The real loop: runs frames, 60 a second, while something needs them (posted work,
   // input, a due timer, a pending scene load, a component that needs every frame, and a few
   // frames after any of these); otherwise it sleeps, using no CPU, until work is posted or the
-  // next timer is due. Returns the exit status 0 at the end of the frame in which the app quit
-  // (Device::quit) or soon after stop(). Call start() first.
+  // next timer is due. Work posted between frames starts the next frame at once. Returns the exit
+  // status 0 at the end of the frame in which the app quit (Device::quit) or soon after stop().
+  // Call start() first.
   int run();
   // Any thread: makes run() return after its current frame (e.g. on a signal).
   void stop();

@@ -16,7 +16,9 @@ std::string lowercase(std::string_view text) {
   return lower;
 }
 
-bool is_wildcard(std::string_view host) { return host == "0.0.0.0" || host == "::"; }
+bool is_wildcard(std::string_view host) {
+  return host == "0.0.0.0" || host == "::";
+}
 
 bool is_ip_literal(const std::string& host) {
   std::array<unsigned char, 16> address{};

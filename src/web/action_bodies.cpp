@@ -16,7 +16,8 @@ Expected<nlohmann::json> parse_object(std::string_view body) {
 // The one member `name` of `object`, which must have no other member.
 Expected<nlohmann::json> only_member(const nlohmann::json& object, const std::string& name) {
   for (const auto& [key, value] : object.items()) {
-    if (key != name) return Error{"unknown member \"" + key + "\" (expected only \"" + name + "\")"};
+    if (key != name)
+      return Error{"unknown member \"" + key + "\" (expected only \"" + name + "\")"};
   }
   const auto found = object.find(name);
   if (found == object.end()) return Error{"missing member \"" + name + "\""};

@@ -25,8 +25,8 @@ struct LogLineView {
 
 // The web server's only way to the running app. Every call may come from any server thread;
 // whatever touches app state runs on the main thread, and the caller waits for it with a time
-// limit. An Error means the main thread did not answer in time or the app has ended; nothing
-// was changed then.
+// limit. An Error means the app has ended, or the main thread did not take the call in time
+// (the call is then dropped); nothing was changed then.
 class AppGateway {
  public:
   virtual ~AppGateway() = default;

@@ -7,7 +7,9 @@ namespace {
 
 constexpr std::string_view kEnded = "the app has ended";
 
-std::string level_name(LogLevel level) { return level == LogLevel::Error ? "error" : "info"; }
+std::string level_name(LogLevel level) {
+  return level == LogLevel::Error ? "error" : "info";
+}
 
 ClickOutcome outcome_of(ClickResult result) {
   switch (result) {
@@ -23,33 +25,41 @@ ClickOutcome outcome_of(ClickResult result) {
 
 }  // namespace
 
-EngineGateway::EngineGateway(RuntimeEngine& engine, const ToastLayer& toasts,
-                             const RuntimeLog& log, std::chrono::milliseconds timeout)
+EngineGateway::EngineGateway(RuntimeEngine& engine, const ToastLayer& toasts, const RuntimeLog& log,
+                             std::chrono::milliseconds timeout)
     : engine_(engine), toasts_(toasts), log_(log), timeout_(timeout) {}
 
 template <class T>
 Expected<T> EngineGateway::ask_main(std::function<void(std::function<void(T)> answer)> work) {
   if (ended()) return Error{std::string(kEnded)};
-  auto slot = std::make_shared<std::optional<T>>();
-  engine_.post([this, slot, work = std::move(work)] {
-    work([this, slot](T value) {
+  struct Call {
+    std::optional<T> answer;
+    bool given_up = false;
+  };
+  auto call = std::make_shared<Call>();
+  engine_.post([this, call, work = std::move(work)] {
+    {
+      std::lock_guard lock(mutex_);
+      // Work that its caller no longer waits for is not done: an error must change nothing.
+      if (call->given_up) return;
+    }
+    work([this, call](T value) {
       {
         std::lock_guard lock(mutex_);
-        *slot = std::move(value);
+        call->answer = std::move(value);
       }
       answered_.notify_all();
     });
   });
   std::unique_lock lock(mutex_);
-  answered_.wait_for(lock, timeout_, [&] { return slot->has_value() || finished_; });
-  if (slot->has_value()) return std::move(**slot);
+  answered_.wait_for(lock, timeout_, [&] { return call->answer.has_value() || finished_; });
+  if (call->answer.has_value()) return std::move(*call->answer);
+  call->given_up = true;
   if (finished_) return Error{std::string(kEnded)};
   return Error{"the app did not answer within " + std::to_string(timeout_.count()) + " ms"};
 }
 
 void EngineGateway::finish() {
-  // A new version, read into the last snapshot, wakes every event stream exactly once.
-  engine_.state_version().bump();
   Snapshot last = build_snapshot(engine_, toasts_);
   {
     std::lock_guard lock(mutex_);
@@ -57,6 +67,8 @@ void EngineGateway::finish() {
     cached_ = std::move(last);
   }
   answered_.notify_all();
+  // Wakes every event stream, which then finds the last snapshot.
+  engine_.state_version().bump();
 }
 
 bool EngineGateway::ended() const {
@@ -90,7 +102,12 @@ Expected<Snapshot> EngineGateway::snapshot() {
     std::lock_guard lock(mutex_);
     if (std::optional<Snapshot> cached = fresh_cached_snapshot()) return *std::move(cached);
   }
-  return ask_main<Snapshot>([this](auto answer) { answer(take_snapshot()); });
+  Expected<Snapshot> taken = ask_main<Snapshot>([this](auto answer) { answer(take_snapshot()); });
+  if (taken) return taken;
+  // The loop may have ended while this call waited: its last snapshot is the answer then.
+  std::lock_guard lock(mutex_);
+  if (finished_ && cached_) return *cached_;
+  return taken;
 }
 
 Expected<ClickReply> EngineGateway::click(const std::string& object_name) {
@@ -107,25 +124,29 @@ Expected<ClickReply> EngineGateway::click(const std::string& object_name) {
 }
 
 Expected<std::uint64_t> EngineGateway::press_back() {
-  if (ended()) return Error{std::string(kEnded)};
-  // Both posts run in one frame, in order: the press is read after the posted work, and the
-  // per-frame steps that act on it run before the frame's timed calls, so a call due now
-  // answers once they have.
-  engine_.press_back();
   return ask_main<std::uint64_t>([this](auto answer) {
-    engine_.call_later(engine_.scene_root(), 0.0f,
-                       [this, answer] { answer(take_snapshot().version); });
+    // Both land in the next frame, in this order: the press is read after that frame's posted
+    // work, and the per-frame steps that act on it run before its timed calls, so a call due
+    // at once answers after they have.
+    engine_.press_back();
+    engine_.post([this, answer] {
+      engine_.call_later(engine_.scene_root(), 0.0f,
+                         [this, answer] { answer(take_snapshot().version); });
+    });
   });
 }
 
 Expected<std::uint64_t> EngineGateway::set_paused(bool paused) {
-  if (ended()) return Error{std::string(kEnded)};
-  // Posted after the pause, the answer runs once every component has been told.
-  engine_.set_paused(paused);
-  return ask_main<std::uint64_t>([this](auto answer) { answer(take_snapshot().version); });
+  return ask_main<std::uint64_t>([this, paused](auto answer) {
+    // Posted after the pause, the answer runs once every component has been told.
+    engine_.set_paused(paused);
+    engine_.post([this, answer] { answer(take_snapshot().version); });
+  });
 }
 
-std::uint64_t EngineGateway::version() const { return engine_.state_version().current(); }
+std::uint64_t EngineGateway::version() const {
+  return engine_.state_version().current();
+}
 
 std::uint64_t EngineGateway::wait_for_change(std::uint64_t since,
                                              std::chrono::milliseconds timeout) {

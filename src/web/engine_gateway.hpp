@@ -27,8 +27,8 @@ class EngineGateway final : public AppGateway {
                 std::chrono::milliseconds timeout = kMainThreadAnswerTimeout);
 
   // On the main thread, once the loop has ended: the last snapshot (with "quit" when the app
-  // quit) becomes the answer for good, under a new version so that every event stream sends
-  // it; actions are refused from then on, and calls still waiting return at once.
+  // quit) becomes the answer for good, and the version moves once more so that every event
+  // stream sends it; actions are refused from then on, and calls still waiting return at once.
   void finish();
 
   Expected<Snapshot> snapshot() override;

@@ -60,7 +60,9 @@ bool StreamRegistry::stopping() const {
 EventStream::EventStream(AppGateway& app, StreamRegistry& registry, EventStreamTiming timing)
     : app_(app), registry_(registry), timing_(timing) {}
 
-EventStream::~EventStream() { registry_.close(told_quit_); }
+EventStream::~EventStream() {
+  registry_.close(told_quit_);
+}
 
 bool EventStream::step(const Write& write) {
   if (registry_.stopping()) return false;
@@ -68,20 +70,22 @@ bool EventStream::step(const Write& write) {
     started_ = true;
     // A page that lost the server retries after a second.
     if (!write("retry: 1000\n\n")) return false;
-    return send_changes(write, /*first=*/true);
+    return send_changes(write, app_.version(), /*first=*/true);
   }
   const std::uint64_t seen = app_.wait_for_change(version_, timing_.wait_slice);
   if (registry_.stopping()) return false;
-  if (seen != version_) return send_changes(write, /*first=*/false);
+  if (seen != version_) return send_changes(write, seen, /*first=*/false);
   if (std::chrono::steady_clock::now() - last_write_ < timing_.keep_alive) return true;
   last_write_ = std::chrono::steady_clock::now();
   return write(": keep-alive\n\n");
 }
 
-bool EventStream::send_changes(const Write& write, bool first) {
+bool EventStream::send_changes(const Write& write, std::uint64_t seen, bool first) {
   last_write_ = std::chrono::steady_clock::now();
   const Expected<Snapshot> snapshot = app_.snapshot();
-  version_ = snapshot ? snapshot->version : app_.version();
+  // The next wait starts from what was seen, even when the snapshot is older (the app's last
+  // one, once it has ended), so a stream never spins on a version it cannot catch up with.
+  version_ = snapshot ? std::max(seen, snapshot->version) : seen;
   std::string text;
   if (snapshot) {
     // Vibrations from before the page connected are past.

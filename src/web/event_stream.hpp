@@ -62,7 +62,7 @@ class EventStream {
   bool step(const Write& write);
 
  private:
-  bool send_changes(const Write& write, bool first);
+  bool send_changes(const Write& write, std::uint64_t seen, bool first);
 
   AppGateway& app_;
   StreamRegistry& registry_;

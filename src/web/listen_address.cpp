@@ -8,7 +8,9 @@ std::string ListenAddress::url_host() const {
   return host.find(':') != std::string::npos ? "[" + host + "]" : host;
 }
 
-std::string ListenAddress::to_string() const { return url_host() + ":" + std::to_string(port); }
+std::string ListenAddress::to_string() const {
+  return url_host() + ":" + std::to_string(port);
+}
 
 Expected<ListenAddress> parse_listen_address(std::string_view text) {
   const auto bad = [&](std::string_view why) {

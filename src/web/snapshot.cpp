@@ -32,9 +32,12 @@ nlohmann::ordered_json object_json(const ObjectView& object) {
       {"visible", object.visible},
       {"clickable", object.clickable},
       {"text", optional_json(object.text)},
-      {"value", object.slider ? nlohmann::ordered_json(object.slider->value) : nlohmann::ordered_json(nullptr)},
-      {"min", object.slider ? nlohmann::ordered_json(object.slider->min) : nlohmann::ordered_json(nullptr)},
-      {"max", object.slider ? nlohmann::ordered_json(object.slider->max) : nlohmann::ordered_json(nullptr)},
+      {"value", object.slider ? nlohmann::ordered_json(object.slider->value)
+                              : nlohmann::ordered_json(nullptr)},
+      {"min", object.slider ? nlohmann::ordered_json(object.slider->min)
+                            : nlohmann::ordered_json(nullptr)},
+      {"max", object.slider ? nlohmann::ordered_json(object.slider->max)
+                            : nlohmann::ordered_json(nullptr)},
       {"highlight", object.highlight},
       {"parent", optional_json(object.parent)},
   };
@@ -55,8 +58,8 @@ nlohmann::ordered_json to_json(const Snapshot& snapshot) {
     overlays.push_back({{"id", overlay.id}, {"kind", overlay.kind}, {"text", overlay.text}});
   }
   return {
-      {"version", snapshot.version},   {"scene", snapshot.scene},
-      {"objects", std::move(objects)}, {"toasts", std::move(toasts)},
+      {"version", snapshot.version},     {"scene", snapshot.scene},
+      {"objects", std::move(objects)},   {"toasts", std::move(toasts)},
       {"overlays", std::move(overlays)}, {"vibrations", snapshot.vibrations},
       {"quit", snapshot.quit},
   };

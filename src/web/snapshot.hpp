@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/scene_object.hpp"
 
@@ -22,9 +21,9 @@ struct SliderView {
 struct ObjectView {
   std::string name;
   ObjectKind kind = ObjectKind::Object;
-  bool shown = true;     // the object's own flag
-  bool visible = true;   // shown, and every parent shown
-  bool clickable = false;  // a button, or an object given a button behaviour
+  bool shown = true;                // the object's own flag
+  bool visible = true;              // shown, and every parent shown
+  bool clickable = false;           // a button, or an object given a button behaviour
   std::optional<std::string> text;  // labels: the text as set, colour markup included
   std::optional<SliderView> slider;
   bool highlight = false;  // an outline highlight that is switched on

@@ -31,6 +31,9 @@ std::string_view status_message(int status) {
 void configure(httplib::Server& server, const WebServerOptions& options) {
   const std::size_t threads = options.threads;
   server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+  // An answer goes out in more than one write; without this, a kept-alive connection waits
+  // for the peer's delayed acknowledgement between them.
+  server.set_tcp_nodelay(true);
   server.set_keep_alive_timeout(kKeepAliveSeconds);
   server.set_read_timeout(kReadWriteSeconds, 0);
   server.set_write_timeout(kReadWriteSeconds, 0);
@@ -43,7 +46,8 @@ void configure(httplib::Server& server, const WebServerOptions& options) {
        "default-src 'self'; frame-ancestors 'none'; base-uri 'none'; form-action 'none'"},
   });
   server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
-    if (response.body.empty()) reply_error(response, response.status, status_message(response.status));
+    if (response.body.empty())
+      reply_error(response, response.status, status_message(response.status));
   });
   server.set_exception_handler(
       [](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
@@ -61,8 +65,7 @@ std::string openable_host(const ListenAddress& bound) {
 }  // namespace
 
 Expected<std::unique_ptr<WebServer>> WebServer::start(AppGateway& app, const ListenAddress& listen,
-                                                      AccessToken token,
-                                                      WebServerOptions options) {
+                                                      AccessToken token, WebServerOptions options) {
   // A page that leaves mid-answer must not end the process.
   std::signal(SIGPIPE, SIG_IGN);
   auto server = std::make_unique<httplib::Server>();
@@ -105,7 +108,9 @@ WebServer::WebServer(AppGateway& app, ListenAddress bound, AccessToken token,
   }
 }
 
-WebServer::~WebServer() { stop(); }
+WebServer::~WebServer() {
+  stop();
+}
 
 std::string WebServer::page_url() const {
   return "http://" + openable_host(bound_) + ":" + std::to_string(bound_.port) +

@@ -1,7 +1,7 @@
+#include "web/action_bodies.hpp"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include "web/action_bodies.hpp"
 
 namespace tvremote {
 namespace {

@@ -1,9 +1,9 @@
+#include "app/config.hpp"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
-
-#include "app/config.hpp"
 
 namespace tvremote {
 namespace {
@@ -67,13 +67,17 @@ TEST(ConfigTest, RefusesBadFilesNamingTheKey) {
       {"data_dir = \"\"", "key \"data_dir\": must not be empty"},
       {"TestingMy = 3", "key \"TestingMy\": must be a table"},
       {"[TestingMy]\nmax = 3", "key \"TestingMy.max\": unknown key"},
-      {"[TestingMy]\nmax_counter = \"71\"", "key \"TestingMy.max_counter\": must be a whole number"},
+      {"[TestingMy]\nmax_counter = \"71\"",
+       "key \"TestingMy.max_counter\": must be a whole number"},
       {"[TestingMy]\nmax_counter = 7.5", "key \"TestingMy.max_counter\": must be a whole number"},
       {"[TestingMy]\nmax_counter = 3000000000", "key \"TestingMy.max_counter\": out of the range"},
       {"[TestingMy]\nmax_counter = 0", "max_counter must be at least 1"},
-      {"[LoadingScriptMy]\nloadingSpeed = true", "key \"LoadingScriptMy.loadingSpeed\": must be a number"},
-      {"[LoadingScriptMy]\nloadingSpeed = nan", "key \"LoadingScriptMy.loadingSpeed\": must be a finite"},
-      {"[LoadingScriptMy]\nloadingSpeed = 1e300", "key \"LoadingScriptMy.loadingSpeed\": must be a finite"},
+      {"[LoadingScriptMy]\nloadingSpeed = true",
+       "key \"LoadingScriptMy.loadingSpeed\": must be a number"},
+      {"[LoadingScriptMy]\nloadingSpeed = nan",
+       "key \"LoadingScriptMy.loadingSpeed\": must be a finite"},
+      {"[LoadingScriptMy]\nloadingSpeed = 1e300",
+       "key \"LoadingScriptMy.loadingSpeed\": must be a finite"},
       {"[LoadingScriptMy]\nloadingSpeed = -1", "loadingSpeed must be a positive"},
       {"[Ads]\nid = 1", "key \"Ads\": unknown key"},
   };

@@ -1,25 +1,28 @@
+#include "web/event_stream.hpp"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
-
-#include "web/event_stream.hpp"
 
 namespace tvremote {
 namespace {
 
-// A gateway whose state the test sets; a wait returns at once with the version as set.
+// A gateway whose state the test sets; a wait returns at once with the version as set, or
+// with `latest` when the snapshot lags behind it.
 class ScriptedApp final : public AppGateway {
  public:
   Snapshot state;
+  std::uint64_t latest = 0;
 
   Expected<Snapshot> snapshot() override { return state; }
   Expected<ClickReply> click(const std::string&) override { return Error{"not used"}; }
   Expected<std::uint64_t> press_back() override { return Error{"not used"}; }
   Expected<std::uint64_t> set_paused(bool) override { return Error{"not used"}; }
-  std::uint64_t version() const override { return state.version; }
+  std::uint64_t version() const override { return std::max(latest, state.version); }
   std::uint64_t wait_for_change(std::uint64_t, std::chrono::milliseconds) override {
-    return state.version;
+    return version();
   }
   std::vector<LogLineView> log_since(std::uint64_t) override { return {}; }
 };
@@ -65,6 +68,17 @@ TEST_F(EventStreamTest, TellsEachChangeVibrationAndTheQuit) {
   EXPECT_TRUE(registry_.wait_until_all_told_quit(std::chrono::milliseconds(0)));
   state().version = 7;
   EXPECT_EQ(step(stream), "event: state\ndata: {\"version\":7}\n\n") << "quit is told once";
+}
+
+// Once the app has ended, its last snapshot stays behind the version that announced it.
+TEST_F(EventStreamTest, ASnapshotBehindTheVersionIsToldOnce) {
+  ASSERT_TRUE(registry_.try_open());
+  EventStream stream(app_, registry_, timing_);
+  step(stream);
+  state().quit = true;
+  app_.latest = 5;
+  EXPECT_EQ(step(stream), "event: state\ndata: {\"version\":5}\n\nevent: quit\ndata: {}\n\n");
+  EXPECT_EQ(step(stream), ": keep-alive\n\n");
 }
 
 TEST_F(EventStreamTest, EndsWhenTheClientLeavesOrTheServerStops) {

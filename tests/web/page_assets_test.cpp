@@ -1,10 +1,10 @@
+#include "web/page_assets.hpp"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <string>
-
-#include "web/page_assets.hpp"
 
 namespace tvremote {
 namespace {

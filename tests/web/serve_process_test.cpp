@@ -41,7 +41,8 @@ class Program {
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    const int spawned = posix_spawn(&pid_, TVREMOTE_BINARY, &actions, nullptr, argv.data(), environ);
+    const int spawned =
+        posix_spawn(&pid_, TVREMOTE_BINARY, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipe_fds[1]);
     if (spawned != 0) throw std::runtime_error("cannot start " + std::string(TVREMOTE_BINARY));
@@ -121,7 +122,7 @@ class ServeProcessTest : public ::testing::Test {
   ~ServeProcessTest() override { std::filesystem::remove_all(dir_); }
 
   std::vector<std::string> args(std::vector<std::string> more = {},
-                                 std::string listen = "127.0.0.1:0") const {
+                                std::string listen = "127.0.0.1:0") const {
     std::vector<std::string> all{"--listen", std::move(listen), "--data-dir",
                                  (dir_ / "data").string()};
     all.insert(all.end(), more.begin(), more.end());

@@ -133,8 +133,8 @@ TEST(AccessGuardTest, RefusesForeignHostsAndCrossSitePostsBeforeTheToken) {
   request.host = "127.0.0.1:8080";
   request.is_post = true;
   request.has_origin = true;
-  for (const char* origin : {"http://evil.example", "null", "", "https://127.0.0.1:8080",
-                             "http://127.0.0.1:9999"}) {
+  for (const char* origin :
+       {"http://evil.example", "null", "", "https://127.0.0.1:8080", "http://127.0.0.1:9999"}) {
     request.origin = origin;
     EXPECT_EQ(guard.check(request), AccessVerdict::ForeignOrigin) << origin;
   }

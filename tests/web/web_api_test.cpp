@@ -3,7 +3,9 @@
 #include <httplib.h>
 #include <spdlog/sinks/null_sink.h>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -19,8 +21,8 @@
 namespace tvremote {
 namespace {
 
-using ::testing::HasSubstr;
 using nlohmann::json;
+using ::testing::HasSubstr;
 
 constexpr const char* kToken = "0123456789abcdef0123456789abcdef";
 // Every wait on the server is bounded by the client's timeouts, so a missing answer fails the
@@ -128,9 +130,7 @@ class WebApiTest : public ::testing::Test {
     return reply_of(client().Post(path, headers, body, "application/json"));
   }
 
-  static httplib::Headers bearer() {
-    return {{"Authorization", std::string("Bearer ") + kToken}};
-  }
+  static httplib::Headers bearer() { return {{"Authorization", std::string("Bearer ") + kToken}}; }
 
   // The named object of the current snapshot.
   json object(const std::string& name) const {
@@ -331,21 +331,24 @@ TEST_F(WebApiTest, TheLogIsReadBySequenceNumber) {
 }
 
 TEST_F(WebApiTest, TheEventStreamTellsChangesVibrationsAndTheQuit) {
+  std::mutex mutex;
+  std::condition_variable arrived;
   std::string events;
   std::thread reader([&] {
     httplib::Client sse = client();
     sse.Get("/api/events", bearer(), [&](const char* data, std::size_t length) {
+      std::lock_guard lock(mutex);
       events.append(data, length);
+      arrived.notify_all();
       // Ends the stream from the client's side once the quit has come.
       return events.find("event: quit") == std::string::npos;
     });
   });
-  // The stream is open once the server counts it as a page still to be told; the quit below
-  // must find it open.
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(kWatchdogSeconds);
-  while (server_->wait_until_pages_told_quit(std::chrono::milliseconds(0)) &&
-         std::chrono::steady_clock::now() < give_up) {
-    std::this_thread::yield();
+  {
+    // Vibrations from before the stream's first event are not told, so it must be there first.
+    std::unique_lock lock(mutex);
+    EXPECT_TRUE(arrived.wait_for(lock, std::chrono::seconds(kWatchdogSeconds),
+                                 [&] { return events.find("event: state") != std::string::npos; }));
   }
   EXPECT_EQ(post("/api/click", R"({"object":"buzzBtn"})").status, 200);
   EXPECT_EQ(post("/api/click", R"({"object":"quitBtn"})").status, 200);

@@ -179,23 +179,16 @@ function childElements(holder) {
   return map;
 }
 
+// The current scene's objects. Objects kept across scenes (the app's services) have nothing
+// to show; what they put on screen comes as overlays.
 function renderScene(snapshot) {
-  const [sceneRoot, ...kept] = buildTree(snapshot.objects);
+  const [sceneRoot] = buildTree(snapshot.objects);
   if (screenElement.dataset.scene !== snapshot.scene) {
     screenElement.replaceChildren();
     screenElement.dataset.scene = snapshot.scene;
   }
-  const nodes = sceneRoot ? [...sceneRoot.children] : [];
-  // Kept objects live across scenes; those with something to show join the screen.
+  const nodes = sceneRoot ? sceneRoot.children : [];
   renderNodes(screenElement, nodes, childElements(screenElement));
-  let keptLayer = document.getElementById('kept');
-  if (!keptLayer) {
-    keptLayer = document.createElement('div');
-    keptLayer.id = 'kept';
-    keptLayer.className = 'kept';
-    phoneElement.insertBefore(keptLayer, overlaysElement);
-  }
-  renderNodes(keptLayer, kept, childElements(keptLayer));
 }
 
 function renderOverlays(overlays) {
@@ -247,7 +240,14 @@ function render(snapshot) {
   renderScene(snapshot);
   renderOverlays(snapshot.overlays || []);
   renderToasts(snapshot.toasts || []);
-  if (snapshot.quit) showQuit();
+  if (snapshot.quit) {
+    showQuit();
+  } else if (quitShown) {
+    // The app was started again and this page has found it.
+    quitShown = false;
+    phoneElement.classList.remove('ended');
+    showNotice('');
+  }
 }
 
 function showNotice(text) {
@@ -318,7 +318,8 @@ function connectEvents() {
     if (version !== shownVersion) refresh();
   });
   events.addEventListener('vibration', () => vibrate());
-  events.addEventListener('quit', () => refresh());
+  // The server goes right after telling; the event itself is the news.
+  events.addEventListener('quit', () => showQuit());
   events.addEventListener('error', () => {
     // The browser retries by itself unless the server refused the stream (say, after a
     // restart with a new token); then we retry, and learn why through a plain request.

@@ -1,0 +1,134 @@
+// Starts the real tvremote binary on a free loopback port with a data directory of its own
+// and a capture emitter, and reads the address it prints.
+import { spawn } from 'node:child_process';
+import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { existsSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
+
+export function tvremoteBinary() {
+  const binary = process.env.TVREMOTE_BINARY || path.join(repo, 'build', 'default', 'tvremote');
+  if (!existsSync(binary)) {
+    throw new Error(`tvremote binary not found at ${binary}: build it, or set TVREMOTE_BINARY`);
+  }
+  return binary;
+}
+
+// A fresh directory for one test: the app's data and its capture file live there.
+export async function makeWorkDir() {
+  const dir = await mkdtemp(path.join(tmpdir(), 'tvremote-e2e-'));
+  return {
+    dir,
+    dataDir: path.join(dir, 'data'),
+    captureFile: path.join(dir, 'ir-capture.txt'),
+    remove: () => rm(dir, { recursive: true, force: true }),
+  };
+}
+
+export async function writeConfig(work, text) {
+  const file = path.join(work.dir, 'tvremote.toml');
+  await writeFile(file, text);
+  return file;
+}
+
+const startLine = /^tvremote: open (http:\/\/127\.0\.0\.1:(\d+)\/\?token=([0-9a-f]+))$/m;
+
+// Resolves once the app has printed its address; rejects when it exits first or says nothing
+// within `timeoutMs`.
+// `port` 0 takes any free port.
+export function startApp(work, { ir = `capture:${work.captureFile}`, port = 0, args = [], timeoutMs = 20000 } = {}) {
+  const child = spawn(
+    tvremoteBinary(),
+    ['--listen', `127.0.0.1:${port}`, '--data-dir', work.dataDir, '--ir', ir, ...args],
+    { stdio: ['ignore', 'pipe', 'pipe'] },
+  );
+  let stdout = '';
+  let stderr = '';
+  const exited = new Promise((resolve) => {
+    child.on('exit', (code, signal) => resolve({ code, signal }));
+  });
+  return new Promise((resolve, reject) => {
+    const watchdog = setTimeout(() => {
+      child.kill('SIGKILL');
+      reject(new Error(`tvremote printed no address within ${timeoutMs} ms; stderr:\n${stderr}`));
+    }, timeoutMs);
+    child.stdout.on('data', (chunk) => {
+      stdout += chunk;
+      const match = startLine.exec(stdout);
+      if (!match) return;
+      clearTimeout(watchdog);
+      resolve({
+        url: match[1],
+        port: Number(match[2]),
+        token: match[3],
+        stdout: () => stdout,
+        stderr: () => stderr,
+        exited,
+        stop: (timeout) => stopApp(child, exited, timeout),
+      });
+    });
+    child.stderr.on('data', (chunk) => {
+      stderr += chunk;
+    });
+    exited.then(({ code, signal }) => {
+      clearTimeout(watchdog);
+      reject(new Error(`tvremote exited (${code ?? signal}) before printing its address:\n${stderr}`));
+    });
+  });
+}
+
+// SIGTERM, then SIGKILL if it does not end in time; resolves with how it ended.
+async function stopApp(child, exited, timeoutMs = 10000) {
+  if (child.exitCode !== null || child.signalCode !== null) return exited;
+  child.kill('SIGTERM');
+  let timer;
+  const late = new Promise((resolve) => {
+    timer = setTimeout(() => {
+      child.kill('SIGKILL');
+      resolve({ code: null, signal: 'SIGKILL' });
+    }, timeoutMs);
+  });
+  const result = await Promise.race([exited, late]);
+  clearTimeout(timer);
+  return result;
+}
+
+// Waits for the process to end by itself; rejects after `timeoutMs`.
+export async function waitForExit(app, timeoutMs = 10000) {
+  let timer;
+  const late = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`tvremote did not exit within ${timeoutMs} ms`)), timeoutMs);
+  });
+  try {
+    return await Promise.race([app.exited, late]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
+// The signal lines of a capture file, without the time stamp comments.
+export async function captureSignals(file) {
+  if (!existsSync(file)) return [];
+  const text = await readFile(file, 'utf8');
+  return text.split('\n').filter((line) => line && !line.startsWith('#'));
+}
+
+// What `tvremote send KEY` writes to a capture of its own: the reference for a key press.
+export async function referenceCapture(key, model = 1) {
+  const work = await makeWorkDir();
+  try {
+    await new Promise((resolve, reject) => {
+      const child = spawn(tvremoteBinary(), [
+        'send', key, '--model', String(model), '--ir', `capture:${work.captureFile}`,
+        '--data-dir', work.dataDir,
+      ], { stdio: 'ignore' });
+      child.on('exit', (code) => (code === 0 ? resolve() : reject(new Error(`tvremote send exited ${code}`))));
+    });
+    return await captureSignals(work.captureFile);
+  } finally {
+    await work.remove();
+  }
+}

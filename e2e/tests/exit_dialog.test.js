@@ -1,0 +1,36 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import { openBrowser, screenshot } from '../support/browser.js';
+import { object, waitForScene, walkToMain } from '../support/remote.js';
+import { makeWorkDir, startApp, waitForExit } from '../support/tvremote.js';
+
+test("the exit dialog's yes ends the app with status 0", { timeout: 120000 }, async (t) => {
+  const work = await makeWorkDir();
+  t.after(() => work.remove());
+  const app = await startApp(work);
+  t.after(() => app.stop());
+  const browser = await openBrowser();
+  t.after(() => browser.close());
+  const { page } = browser;
+  await page.goto(app.url);
+  await walkToMain(page);
+  await page.keyboard.press('Escape');
+  await waitForScene(page, 'model');
+  await page.keyboard.press('Escape');
+  await waitForScene(page, 'app_start');
+  await screenshot(page, 'app-start');
+
+  await page.keyboard.press('Escape');
+  await object(page, 'exitDialog').waitFor({ state: 'visible' });
+  await screenshot(page, 'exit-dialog');
+  await object(page, 'noBtn').click();
+  await object(page, 'exitDialog').waitFor({ state: 'hidden' });
+
+  await page.keyboard.press('Escape');
+  await object(page, 'yesBtn').click();
+  // The page is told before the process goes.
+  await page.locator('#phone.ended').waitFor();
+  await screenshot(page, 'quit');
+  assert.deepEqual(await waitForExit(app), { code: 0, signal: null });
+});

@@ -1,0 +1,48 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import { openBrowser, screenshot } from '../support/browser.js';
+import { object, toastTexts, waitForToast, walkToMain } from '../support/remote.js';
+import { captureSignals, makeWorkDir, referenceCapture, startApp } from '../support/tvremote.js';
+
+async function openRemote(t, options) {
+  const work = await makeWorkDir();
+  t.after(() => work.remove());
+  const app = await startApp(work, options);
+  t.after(() => app.stop());
+  const browser = await openBrowser();
+  t.after(() => browser.close());
+  await browser.page.goto(app.url);
+  return { work, page: browser.page };
+}
+
+async function waitForCapture(file, lines) {
+  const give_up = Date.now() + 10000;
+  for (;;) {
+    const signals = await captureSignals(file);
+    if (signals.length >= lines || Date.now() > give_up) return signals;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+test('a key press writes its code to the capture file', { timeout: 120000 }, async (t) => {
+  const { work, page } = await openRemote(t);
+  await walkToMain(page, { model: 2 });
+  await object(page, 'closeUnlockPopUpBtn').click();
+
+  const expected = await referenceCapture('CMD_TV_VOLUME_UP', 2);
+  assert.ok(expected.length > 10, 'the reference capture holds a signal');
+  await object(page, 'volume_up').click();
+  assert.deepEqual(await waitForCapture(work.captureFile, expected.length), expected);
+  assert.deepEqual(await toastTexts(page), [], 'a sent code shows no toast');
+});
+
+test('a key press with no emitter shows the failure toast', { timeout: 120000 }, async (t) => {
+  const { page } = await openRemote(t, { ir: 'none' });
+  await walkToMain(page);
+  await object(page, 'closeUnlockPopUpBtn').click();
+
+  await object(page, 'powerBtn').click();
+  await waitForToast(page, 'IR Sensor NOT AVAILABLE ');
+  await screenshot(page, 'main-toast');
+});
