@@ -1,19 +1,13 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { openBrowser, screenshot } from '../support/browser.js';
+import { screenshot } from '../support/browser.js';
 import { object, waitForScene, walkToMain } from '../support/remote.js';
-import { makeWorkDir, startApp, waitForExit } from '../support/tvremote.js';
+import { openRemote } from '../support/session.js';
+import { waitForExit } from '../support/tvremote.js';
 
 test("the exit dialog's yes ends the app with status 0", { timeout: 120000 }, async (t) => {
-  const work = await makeWorkDir();
-  t.after(() => work.remove());
-  const app = await startApp(work);
-  t.after(() => app.stop());
-  const browser = await openBrowser();
-  t.after(() => browser.close());
-  const { page } = browser;
-  await page.goto(app.url);
+  const { app, page } = await openRemote(t);
   await walkToMain(page);
   await page.keyboard.press('Escape');
   await waitForScene(page, 'model');

@@ -1,20 +1,10 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { openBrowser, screenshot } from '../support/browser.js';
+import { screenshot } from '../support/browser.js';
 import { object, toastTexts, waitForToast, walkToMain } from '../support/remote.js';
-import { captureSignals, makeWorkDir, referenceCapture, startApp } from '../support/tvremote.js';
-
-async function openRemote(t, options) {
-  const work = await makeWorkDir();
-  t.after(() => work.remove());
-  const app = await startApp(work, options);
-  t.after(() => app.stop());
-  const browser = await openBrowser();
-  t.after(() => browser.close());
-  await browser.page.goto(app.url);
-  return { work, page: browser.page };
-}
+import { openRemote } from '../support/session.js';
+import { captureSignals, referenceCapture } from '../support/tvremote.js';
 
 async function waitForCapture(file, lines) {
   const give_up = Date.now() + 10000;

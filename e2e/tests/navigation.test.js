@@ -1,19 +1,12 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { openBrowser, screenshot } from '../support/browser.js';
+import { screenshot } from '../support/browser.js';
 import { object, unlockMorePad, waitForScene, walkToMain } from '../support/remote.js';
-import { makeWorkDir, startApp } from '../support/tvremote.js';
+import { openRemote } from '../support/session.js';
 
 test('the back key closes panels in order, then leaves the remote', { timeout: 120000 }, async (t) => {
-  const work = await makeWorkDir();
-  t.after(() => work.remove());
-  const app = await startApp(work);
-  t.after(() => app.stop());
-  const browser = await openBrowser();
-  t.after(() => browser.close());
-  const { page } = browser;
-  await page.goto(app.url);
+  const { page } = await openRemote(t);
   await walkToMain(page);
   await unlockMorePad(page);
 
@@ -46,14 +39,7 @@ async function setVisibility(page, state) {
 }
 
 test('hiding the page pauses the app and showing it resumes', { timeout: 60000 }, async (t) => {
-  const work = await makeWorkDir();
-  t.after(() => work.remove());
-  const app = await startApp(work);
-  t.after(() => app.stop());
-  const browser = await openBrowser();
-  t.after(() => browser.close());
-  const { page } = browser;
-  await page.goto(app.url);
+  const { page } = await openRemote(t);
   await waitForScene(page, 'test');
 
   for (const [visibility, paused] of [['hidden', true], ['visible', false]]) {

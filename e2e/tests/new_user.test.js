@@ -1,22 +1,13 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { openBrowser, screenshot } from '../support/browser.js';
+import { screenshot } from '../support/browser.js';
 import { expectText, object, waitForScene, waitForToast } from '../support/remote.js';
-import { makeWorkDir, startApp, writeConfig } from '../support/tvremote.js';
+import { openRemote } from '../support/session.js';
 
 test('a new user goes from the loading screen to the remote', { timeout: 120000 }, async (t) => {
-  const work = await makeWorkDir();
-  t.after(() => work.remove());
   // A slow bar, so the loading screen is still there when the page first looks.
-  const config = await writeConfig(work, '[LoadingScriptMy]\nloadingSpeed = 0.25\n');
-  const app = await startApp(work, { args: ['--config', config] });
-  t.after(() => app.stop());
-  const browser = await openBrowser();
-  t.after(() => browser.close());
-  const { page } = browser;
-
-  await page.goto(app.url);
+  const { page } = await openRemote(t, { config: '[LoadingScriptMy]\nloadingSpeed = 0.25\n' });
   assert.equal(new URL(page.url()).search, '', 'the token leaves the address bar');
   await waitForScene(page, 'loading');
   await expectText(page, 'title', 'TV Remote');

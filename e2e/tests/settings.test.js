@@ -1,27 +1,21 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { openBrowser, screenshot } from '../support/browser.js';
+import { screenshot } from '../support/browser.js';
 import { object, walkToMain } from '../support/remote.js';
-import { makeWorkDir, startApp } from '../support/tvremote.js';
+import { openRemote } from '../support/session.js';
 
 test('the settings toggle switches vibration off and on', { timeout: 120000 }, async (t) => {
-  const work = await makeWorkDir();
-  t.after(() => work.remove());
-  const app = await startApp(work);
-  t.after(() => app.stop());
-  const browser = await openBrowser();
-  t.after(() => browser.close());
-  const { page } = browser;
   // Counts the page's calls of the browser's vibration.
-  await page.addInitScript(() => {
-    window.vibrations = 0;
-    navigator.vibrate = () => {
-      window.vibrations += 1;
-      return true;
-    };
-  });
-  await page.goto(app.url);
+  const countVibrations = (page) =>
+    page.addInitScript(() => {
+      window.vibrations = 0;
+      navigator.vibrate = () => {
+        window.vibrations += 1;
+        return true;
+      };
+    });
+  const { page } = await openRemote(t, { beforeOpen: countVibrations });
   await walkToMain(page);
   await object(page, 'closeUnlockPopUpBtn').click();
 
