@@ -11,7 +11,7 @@ namespace tvremote {
 
 enum class AdRequestKind { Interstitial, RewardedVideo };
 
-// One request that reached the ad manager, kept so that tests and the web page can see it.
+// One request that reached the ad manager, kept so that tests can see what the app asked for.
 struct AdRequest {
   AdRequestKind kind = AdRequestKind::Interstitial;
   std::int32_t type = 0;  // interstitial: the caller's type, which changes nothing

@@ -1,7 +1,9 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "app/catalogue_lookup.hpp"
 #include "app/commands.hpp"
 #include "ir/code_list.hpp"
 #include "ir/ir_decode.hpp"
@@ -23,19 +25,12 @@ int print_codes() {
 }
 
 int print_code(const std::string& key, int model) {
-  const CodeField* field = find_code_field(key);
-  if (field == nullptr) {
-    std::cerr << "tvremote: no key \"" << key
-              << "\" in the catalogue; `tvremote codes` lists every key\n";
+  const Expected<std::string_view> code = catalogue_code(key, model);
+  if (!code) {
+    std::cerr << "tvremote: " << code.error() << '\n';
     return kBadInput;
   }
-  const auto index = static_cast<std::size_t>(model - 1);
-  if (index >= field->codes.size()) {
-    std::cerr << "tvremote: " << key << " has no entry for model " << model
-              << "; it has model 1 only\n";
-    return kBadInput;
-  }
-  std::cout << field->codes[index] << '\n';
+  std::cout << *code << '\n';
   return 0;
 }
 

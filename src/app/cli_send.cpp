@@ -3,11 +3,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "ads/google_admob_ad_my.hpp"
+#include "app/catalogue_lookup.hpp"
 #include "app/commands.hpp"
 #include "app/data_dir.hpp"
-#include "ir/code_list.hpp"
 #include "ir/native_android_fun.hpp"
 #include "ir/plugin_my_custom.hpp"
 #include "runtime/clock.hpp"
@@ -36,23 +37,6 @@ struct SendOptions {
   std::optional<std::filesystem::path> data_dir;
 };
 
-// The Pronto text of the key for the model; none, after saying why, when there is no such entry.
-std::optional<std::string> catalogue_code(const std::string& key, int model) {
-  const CodeField* field = find_code_field(key);
-  if (field == nullptr) {
-    std::cerr << "tvremote: no key \"" << key
-              << "\" in the catalogue; `tvremote codes` lists every key\n";
-    return std::nullopt;
-  }
-  const auto index = static_cast<std::size_t>(model - 1);
-  if (index >= field->codes.size()) {
-    std::cerr << "tvremote: " << key << " has no entry for model " << model
-              << "; it has model 1 only\n";
-    return std::nullopt;
-  }
-  return std::string(field->codes[index]);
-}
-
 // The objects of the app's first scene that one key press goes through.
 void build_send_scene(SceneObject& root) {
   SceneObject& services = root.add_child("appServices");
@@ -64,8 +48,12 @@ void build_send_scene(SceneObject& root) {
 // One key press on a minimal run of the engine: the bridge's own path, from the haptic
 // setting in the store to the interstitial request.
 int send_key(const SendOptions& options) {
-  const std::optional<std::string> code = catalogue_code(options.key, options.model);
-  if (!code) return kBadInput;
+  const Expected<std::string_view> found = catalogue_code(options.key, options.model);
+  if (!found) {
+    std::cerr << "tvremote: " << found.error() << '\n';
+    return kBadInput;
+  }
+  const std::string code(*found);
   const Expected<EmitterSetting> setting = parse_emitter_setting(options.ir);
   if (!setting) {
     std::cerr << "tvremote: " << setting.error() << '\n';
@@ -102,7 +90,7 @@ int send_key(const SendOptions& options) {
     // A failing Java call ends the press before it returns; the engine logs why.
     engine.post([&code, &reached_plugin] {
       PluginMyCustom& bridge = *PluginMyCustom::Instance;
-      bridge.sendTheIrCode(*code, true);
+      bridge.sendTheIrCode(code, true);
       reached_plugin = bridge._pluginInstance != nullptr;
     });
     engine.run_frame();

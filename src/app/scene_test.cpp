@@ -9,7 +9,7 @@ void build_test_scene(SceneObject& root, const SceneValues& values) {
   screen.max_counter = values.max_counter;
 
   add_label(root, "title", "Find your remote");
-  add_label(root, "hint", "Point the phone at the TV, then test each remote number.");
+  add_label(root, "hint", "Point the IR emitter at the TV, then test each remote number.");
   SceneObject& counter_row = add_group(root, "counterRow");
   screen.previousBtn = &add_button(counter_row, "previousBtn", "◀");
   screen.remoteCountText = &add_label(counter_row, "remoteCountText", "");

@@ -101,8 +101,8 @@ Expected<std::vector<std::uint16_t>> split_words(std::string_view text) {
 
 Expected<ProntoCode> check_header_and_split(const std::vector<std::uint16_t>& words) {
   if (words.size() < kHeaderWords) {
-    return Error{"only " + std::to_string(words.size()) +
-                 " words; a Pronto code begins with four header words (0000, carrier, once "
+    return Error{"only " + std::to_string(words.size()) + (words.size() == 1 ? " word" : " words") +
+                 "; a Pronto code begins with four header words (0000, carrier, once "
                  "pairs, repeat pairs)"};
   }
   if (words[0] != 0) {

@@ -43,6 +43,8 @@ void AndroidUiThread::run() {
       task();
     } catch (const std::exception& error) {
       log_.error(std::string("Android UI thread: uncaught exception: ") + error.what());
+    } catch (...) {
+      log_.error("Android UI thread: uncaught exception that is not a std::exception");
     }
     lock.lock();
     busy_ = false;

@@ -53,6 +53,7 @@ TEST(Pronto, MalformedTextsSayWhatIsWrong) {
       {"0000 06D 0000 0001 0010 0010", "word 2 \"06D\" has 3 digits; expected exactly four"},
       {"0000 006D0 0000 0001 0010 0010", "word 2 \"006D0\" has 5 digits"},
       {"0000 " + std::string(40, '0'), "word 2 \"0000000000000000...\" has 40 digits"},
+      {"0000", "only 1 word; a Pronto code begins with four header words"},
       {"0000 006D 0000", "only 3 words; a Pronto code begins with four header words"},
       {"0100 006D 0000 0001 0010 0010", "word 1 is 0100; expected 0000"},
       {"0000 0000 0000 0001 0010 0010", "word 2, the carrier word, is 0000"},

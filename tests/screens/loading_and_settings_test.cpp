@@ -38,11 +38,11 @@ TEST(LoadingScreenTest, ConfiguredSpeedSetsTheTimeToFill) {
     AppDriver app({.values = {.loading_speed = speed}});
     app.start();
     ASSERT_TRUE(app.wait_for_scene("test", 10.0));
-    // The bar fills within the frame that crosses 1 / speed; the test scene's first frame
-    // follows it.
+    // The bar fills, and the scene changes, in the frame that reaches 1 / speed (give or take
+    // the rounding of summed frame times).
     const double fill_time = 1.0 / speed;
-    EXPECT_GE(app.engine().time(), fill_time);
-    EXPECT_LT(app.engine().time(), fill_time + 2.0 / 60 + 1e-3);
+    EXPECT_GT(app.engine().time(), fill_time - 1e-3);
+    EXPECT_LT(app.engine().time(), fill_time + 1.0 / 60 + 1e-3);
   }
 }
 
@@ -50,6 +50,7 @@ class SettingsPopupTest : public ::testing::Test {
  protected:
   void open_settings() {
     ASSERT_NO_FATAL_FAILURE(open_main_screen(app_));
+    ASSERT_FALSE(app_.visible("hapticBtn")) << "the popup sits on the closed settings panel";
     app_.click("settingBtn");
     ASSERT_TRUE(app_.visible("hapticBtn"));
     clear_takes(app_);

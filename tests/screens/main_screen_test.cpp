@@ -161,6 +161,10 @@ class KeyBindingTest : public MainScreenTest, public ::testing::WithParamInterfa
 
 TEST_P(KeyBindingTest, SendsTheStoredModelsCodeOfItsCommand) {
   const Binding& binding = GetParam();
+  if (binding.pad != Pad::Main) {
+    EXPECT_EQ(app_.click(binding.button), ClickResult::NotVisible)
+        << "a pad's key can be pressed only while its panel is open";
+  }
   if (binding.pad == Pad::Number) app_.click("numberBtn");
   if (binding.pad == Pad::More) {
     unlock_more_pad();

@@ -141,6 +141,15 @@ INSTANTIATE_TEST_SUITE_P(
                                "app_start", nullptr},
                       BackCase{"ModelGoesToStart", [](AppDriver& app) { open_model_screen(app); },
                                "app_start", nullptr},
+                      // The yes button has just set the flag that the back key reads.
+                      BackCase{"ModelRightAfterTheFirstRemoteGoesToStart",
+                               [](AppDriver& app) {
+                                 open_testing_screen(app);
+                                 app.click("testIrPowerBtn");
+                                 app.click("yesBtn");
+                                 settle_on(app, "model");
+                               },
+                               "app_start", nullptr},
                       BackCase{"MainWithNoPanelOpenGoesToModelPastTheUnlockPopup",
                                [](AppDriver& app) { open_main_screen(app); }, "model", nullptr},
                       BackCase{"StartOpensTheExitDialog",

@@ -72,11 +72,7 @@ void AppDriver::start() {
 }
 
 void AppDriver::frame(double seconds) {
-  const ObjectId scene_before = engine_->scene_root().id();
   run_frame_after(*engine_, clock_, seconds);
-  // A new scene starts its screens in its first frame; run it, so that the next tap finds its
-  // buttons bound and the screen shows what its start step set.
-  if (engine_->scene_root().id() != scene_before) run_frame_after(*engine_, clock_, kFrameSeconds);
 }
 
 void AppDriver::advance(double seconds) {

@@ -61,9 +61,9 @@ class AppDriver {
 
   // Builds the first scene (the loading screen) and runs its creation steps.
   void start();
-  // Moves the clock by `seconds` and runs one frame. A frame that loads a scene is followed by
-  // the new scene's first frame, in which its screens start: what the driver reads then is
-  // what the new screen shows, and a tap finds its buttons bound.
+  // Moves the clock by `seconds` and runs one frame. A scene loaded in that frame has run its
+  // start steps by the end of it: what the driver reads then is what the new screen shows, and
+  // a tap finds its buttons bound.
   void frame(double seconds = kFrameSeconds);
   // Runs frames of 1/60 s (the last one shorter when needed) until `seconds` have passed.
   void advance(double seconds);
