@@ -1,7 +1,9 @@
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -58,13 +60,38 @@ Expected<AppConfig> settle_config(const ServeOptions& options) {
   return settled;
 }
 
-// A stop signal may come before the engine exists; it then ends the run as soon as it starts.
+// The app launches when its page is first opened, so that a person sees it from its loading
+// screen on; a stop signal before that ends the wait too.
+class LaunchGate {
+ public:
+  void open() {
+    {
+      std::lock_guard lock(mutex_);
+      open_ = true;
+    }
+    opened_.notify_all();
+  }
+  void wait() {
+    std::unique_lock lock(mutex_);
+    opened_.wait(lock, [this] { return open_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable opened_;
+  bool open_ = false;
+};
+
+// A stop signal may come before the engine runs; it then ends the run as soon as it starts.
 class StopRequest {
  public:
+  explicit StopRequest(LaunchGate& launch) : launch_(launch) {}
   void request() {
     requested_ = true;
     if (RuntimeEngine* engine = engine_.load()) engine->stop();
+    launch_.open();
   }
+  bool requested() const { return requested_; }
   void attach(RuntimeEngine& engine) {
     engine_ = &engine;
     if (requested_) engine.stop();
@@ -72,6 +99,7 @@ class StopRequest {
   void detach() { engine_ = nullptr; }
 
  private:
+  LaunchGate& launch_;
   std::atomic<bool> requested_{false};
   std::atomic<RuntimeEngine*> engine_{nullptr};
 };
@@ -82,7 +110,8 @@ int fail_to_start(const std::string& why) {
 }
 
 int serve(const ServeOptions& options) {
-  StopRequest stop;
+  LaunchGate launch;
+  StopRequest stop(launch);
   // First, before any thread exists, so that every thread keeps the signals blocked.
   StopSignals signals([&stop] { stop.request(); });
 
@@ -110,17 +139,24 @@ int serve(const ServeOptions& options) {
       clock, std::move(scenes.registry));
   engine_for_http = &engine;
   toasts.set_on_change([&engine] { engine.state_version().bump(); });
-  engine.start(scenes.first_scene);
 
   EngineGateway gateway(engine, toasts, log);
+  WebServerOptions web_options;
+  web_options.on_first_visit = [&launch] { launch.open(); };
   Expected<std::unique_ptr<WebServer>> server =
-      WebServer::start(gateway, config->listen, AccessToken::generate());
+      WebServer::start(gateway, config->listen, AccessToken::generate(), web_options);
   if (!server) return fail_to_start(server.error());
   // The one place the token appears.
   std::cout << "tvremote: open " << server.value()->page_url() << std::endl;
 
   stop.attach(engine);
-  const int status = engine.run();
+  launch.wait();
+  int status = 0;
+  if (!stop.requested()) {
+    // Calls that came in the meantime wait in the engine's queue for its first frame.
+    engine.start(scenes.first_scene);
+    status = engine.run();
+  }
   stop.detach();
 
   gateway.finish();

@@ -96,7 +96,12 @@ WebServer::WebServer(AppGateway& app, ListenAddress bound, AccessToken token,
       server_(std::move(server)) {
   server_->set_pre_routing_handler(
       [this](const httplib::Request& request, httplib::Response& response) {
-        return guard_request(guard_, request, response);
+        const httplib::Server::HandlerResponse verdict = guard_request(guard_, request, response);
+        if (verdict == httplib::Server::HandlerResponse::Unhandled && !visited_.exchange(true) &&
+            options_.on_first_visit) {
+          options_.on_first_visit();
+        }
+        return verdict;
       });
   add_page_routes(*server_);
   add_api_routes(*server_, app_, streams_, options_.event_timing);

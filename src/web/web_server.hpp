@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -28,6 +30,8 @@ struct WebServerOptions {
   // More event streams than this are refused (503), so pages can never take every thread.
   std::size_t max_event_streams = 48;
   EventStreamTiming event_timing;
+  // Called once, on a server thread, when the first request that carries the token arrives.
+  std::function<void()> on_first_visit;
 };
 
 // The HTTP server of the web page and its API, on threads of its own. It reaches the app only
@@ -66,6 +70,7 @@ class WebServer {
   AccessGuard guard_;
   WebServerOptions options_;
   StreamRegistry streams_;
+  std::atomic<bool> visited_{false};
   std::unique_ptr<httplib::Server> server_;
   std::thread listener_;
 };

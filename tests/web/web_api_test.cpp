@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <spdlog/sinks/null_sink.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -85,7 +86,9 @@ class WebApiTest : public ::testing::Test {
  protected:
   void SetUp() override {
     toasts_.set_on_change([this] { engine_.state_version().bump(); });
-    auto started = WebServer::start(gateway_, {"127.0.0.1", 0}, AccessToken(kToken));
+    WebServerOptions options;
+    options.on_first_visit = [this] { ++visits_; };
+    auto started = WebServer::start(gateway_, {"127.0.0.1", 0}, AccessToken(kToken), options);
     ASSERT_TRUE(started.ok()) << started.error();
     server_ = std::move(started.value());
     port_ = server_->address().port;
@@ -153,7 +156,16 @@ class WebApiTest : public ::testing::Test {
   std::unique_ptr<WebServer> server_;
   std::uint16_t port_ = 0;
   std::thread loop_;
+  std::atomic<int> visits_{0};
 };
+
+TEST_F(WebApiTest, OnlyTheFirstRequestWithTheTokenCountsAsTheFirstVisit) {
+  EXPECT_EQ(get("/api/state", {}).status, 401);
+  EXPECT_EQ(visits_, 0) << "a refused request is no visit";
+  EXPECT_EQ(get("/api/state").status, 200);
+  EXPECT_EQ(get("/").status, 200);
+  EXPECT_EQ(visits_, 1);
+}
 
 TEST_F(WebApiTest, EveryRequestNeedsTheToken) {
   for (const char* path : {"/api/state", "/", "/app.js", "/api/nothing"}) {
