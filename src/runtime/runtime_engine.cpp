@@ -269,7 +269,12 @@ void RuntimeEngine::build_scene(const std::string& name) {
   end_objects(tree_.replace_root(name));
   const SceneBuilder& builder = scenes_.find(name)->second;
   tree_.begin_build();
-  failures_.guard("the scene builder", name, [&] { builder(tree_.root()); });
+  if (!failures_.guard("the scene builder", name, [&] { builder(tree_.root()); })) {
+    // Its controllers could start with fields that were never set: the scene stays empty.
+    for (std::unique_ptr<RuntimeObject>& kept : tree_.abandon_build()) end_objects(std::move(kept));
+    end_objects(tree_.replace_root(name));
+    return;
+  }
   tree_.end_build();
   // Start steps at once, so that nobody looking between frames sees a scene whose
   // controllers have not set it up yet.

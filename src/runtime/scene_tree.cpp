@@ -61,6 +61,16 @@ std::vector<std::unique_ptr<RuntimeObject>> SceneTree::take_kept() {
   return std::move(kept_);
 }
 
+std::vector<std::unique_ptr<RuntimeObject>> SceneTree::abandon_build() {
+  building_ = false;
+  to_create_.clear();
+  const auto first_kept = kept_.begin() + static_cast<std::ptrdiff_t>(kept_before_build_);
+  std::vector<std::unique_ptr<RuntimeObject>> kept_by_build(std::make_move_iterator(first_kept),
+                                                            std::make_move_iterator(kept_.end()));
+  kept_.erase(first_kept, kept_.end());
+  return kept_by_build;
+}
+
 void SceneTree::end_build() {
   building_ = false;
   const auto to_create = std::move(to_create_);

@@ -43,8 +43,14 @@ class SceneTree {
 
   // While building, components attached get their creation step when end_build() runs, in the
   // order they were attached.
-  void begin_build() { building_ = true; }
+  void begin_build() {
+    building_ = true;
+    kept_before_build_ = kept_.size();
+  }
   void end_build();
+  // Ends a build that failed: nothing it attached is created. Returns the objects that it
+  // kept across scenes, for the caller to end with the rest of the half-built scene.
+  std::vector<std::unique_ptr<RuntimeObject>> abandon_build();
   void component_attached(RuntimeObject& object, std::size_t slot);
   // Components created and not yet started, in creation order, as (object id, slot).
   std::vector<std::pair<ObjectId, std::size_t>> take_unstarted();
@@ -75,6 +81,7 @@ class SceneTree {
   std::unique_ptr<RuntimeObject> root_;
   std::vector<std::unique_ptr<RuntimeObject>> kept_;
   bool building_ = false;
+  std::size_t kept_before_build_ = 0;
   std::vector<std::pair<RuntimeObject*, std::size_t>> to_create_;
   std::vector<std::pair<ObjectId, std::size_t>> unstarted_;
   std::vector<ObjectId> destroyed_;

@@ -61,12 +61,8 @@ const FailureCase kFailureCases[] = {
     {"OnPause", step_case("on_pause"),
      [](RuntimeEngine& engine, Events&) { engine.set_paused(true); },
      "on_pause on 'thrower' threw: boom"},
-    {"SceneBuilder",
-     [](SceneObject& root, Events& events) {
-       root.add_child("survivor").add_component<Recorder>("survivor", events);
-       throw std::runtime_error("boom");
-     },
-     nothing, "the scene builder on 'one' threw: boom"},
+    {"SceneBuilder", [](SceneObject&, Events&) { throw std::runtime_error("boom"); }, survivor_task,
+     "the scene builder on 'one' threw: boom"},
     {"PostedTask", [](SceneObject&, Events&) {},
      [](RuntimeEngine& engine, Events& events) {
        engine.post([] { throw std::runtime_error("boom"); });

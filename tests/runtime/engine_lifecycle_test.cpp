@@ -151,6 +151,22 @@ TEST_F(EngineLifecycleTest, PauseReachesSceneAndKeptComponentsOncePerChange) {
                           "kept:pause(false)", "local:frame", "kept:frame"));
 }
 
+TEST_F(EngineLifecycleTest, AFailedBuildLeavesAnEmptySceneWhoseComponentsNeverRun) {
+  add_scene("one", [&](SceneObject& root) {
+    record_on(root.add_child("half"), "half");
+    SceneObject& kept = root.add_child("kept");
+    record_on(kept, "kept");
+    kept.keep_across_scenes();
+    throw std::runtime_error("boom");
+  });
+  RuntimeEngine& engine = start("one");
+  frames(2);
+  EXPECT_THAT(take_events(), ElementsAre("kept:destroy", "half:destroy"));
+  EXPECT_EQ(engine.scene_name(), "one");
+  EXPECT_EQ(engine.find_object("half"), nullptr);
+  EXPECT_EQ(engine.find_object("kept"), nullptr);
+}
+
 TEST_F(EngineLifecycleTest, UnknownSceneIsLoggedAndIgnored) {
   add_scene("one", [this](SceneObject& root) { record_on(root, "root"); });
   RuntimeEngine& engine = start("one");
