@@ -48,7 +48,8 @@ inline constexpr double kFrameSeconds = 1.0 / 60.0;
 //
 // Failures: an exception escaping a step, click listener, routine, timed call, posted task or
 // scene builder is caught, logged at error level with its message (to stderr when no Log was
-// configured), and the run goes on.
+// configured), and the run goes on. A scene whose builder failed is dropped whole, objects it
+// kept included, before any of its components is created: the scene is then empty.
 //
 // Lifetime: destroying the engine ends every routine, then destroys the scene and the kept
 // objects, so components' destructors (which release their `Instance`) run here, on the
