@@ -13,10 +13,10 @@ void build_app_start_scene(SceneObject& root) {
   screen.startAppBtn = &add_button(actions, "startAppBtn", "Start");
   screen.changeRemoteBtn = &add_button(actions, "changeRemoteBtn", "Change remote");
 
-  screen.exitDialog = &add_panel(root, "exitDialog");
-  add_label(*screen.exitDialog, "exitQuestion", "Exit the app?");
-  screen.yesBtn = &add_button(*screen.exitDialog, "yesBtn", "Yes");
-  screen.noBtn = &add_button(*screen.exitDialog, "noBtn", "No");
+  const YesNoDialog exit = add_yes_no_dialog(root, "exitDialog", "exitQuestion", "Exit the app?");
+  screen.exitDialog = exit.panel;
+  screen.yesBtn = exit.yes;
+  screen.noBtn = exit.no;
 }
 
 }  // namespace tvremote

@@ -16,10 +16,11 @@ void build_test_scene(SceneObject& root, const SceneValues& values) {
   screen.nextBtn = &add_button(counter_row, "nextBtn", "▶");
   screen.testIrPowerBtn = &add_button(root, "testIrPowerBtn", "Test POWER");
 
-  screen.isRemoteWorkingPopUp = &add_panel(root, "isRemoteWorkingPopUp");
-  add_label(*screen.isRemoteWorkingPopUp, "isRemoteWorkingQuestion", "Does your TV respond?");
-  screen.yesBtn = &add_button(*screen.isRemoteWorkingPopUp, "yesBtn", "Yes");
-  screen.noBtn = &add_button(*screen.isRemoteWorkingPopUp, "noBtn", "No");
+  const YesNoDialog working = add_yes_no_dialog(root, "isRemoteWorkingPopUp",
+                                                "isRemoteWorkingQuestion", "Does your TV respond?");
+  screen.isRemoteWorkingPopUp = working.panel;
+  screen.yesBtn = working.yes;
+  screen.noBtn = working.no;
 }
 
 }  // namespace tvremote

@@ -38,4 +38,11 @@ Button& add_button(SceneObject& parent, const std::string& name, std::string cap
   return require_facet(object.button(), object);
 }
 
+YesNoDialog add_yes_no_dialog(SceneObject& parent, std::string name, std::string question_name,
+                              std::string question) {
+  SceneObject& panel = add_panel(parent, std::move(name));
+  add_label(panel, std::move(question_name), std::move(question));
+  return {&panel, &add_button(panel, "yesBtn", "Yes"), &add_button(panel, "noBtn", "No")};
+}
+
 }  // namespace tvremote

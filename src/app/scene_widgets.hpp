@@ -17,4 +17,13 @@ SceneObject& add_panel(SceneObject& parent, std::string name);
 TextLabel& add_label(SceneObject& parent, std::string name, std::string text);
 Button& add_button(SceneObject& parent, const std::string& name, std::string caption);
 
+// A panel that asks `question` (a label named `question_name`), with buttons yesBtn and noBtn.
+struct YesNoDialog {
+  SceneObject* panel;
+  Button* yes;
+  Button* no;
+};
+YesNoDialog add_yes_no_dialog(SceneObject& parent, std::string name, std::string question_name,
+                              std::string question);
+
 }  // namespace tvremote
