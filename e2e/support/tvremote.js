@@ -34,11 +34,10 @@ export async function writeConfig(work, text) {
   return file;
 }
 
-const startLine = /^tvremote: open (http:\/\/127\.0\.0\.1:(\d+)\/\?token=([0-9a-f]+))$/m;
+const startLine = /^tvremote: open (http:\/\/127\.0\.0\.1:(\d+)\/\?token=[0-9a-f]+)$/m;
 
 // Resolves once the app has printed its address; rejects when it exits first or says nothing
-// within `timeoutMs`.
-// `port` 0 takes any free port.
+// within `timeoutMs`. `port` 0 takes any free port.
 export function startApp(work, { ir = `capture:${work.captureFile}`, port = 0, args = [], timeoutMs = 20000 } = {}) {
   const child = spawn(
     tvremoteBinary(),
@@ -63,9 +62,6 @@ export function startApp(work, { ir = `capture:${work.captureFile}`, port = 0, a
       resolve({
         url: match[1],
         port: Number(match[2]),
-        token: match[3],
-        stdout: () => stdout,
-        stderr: () => stderr,
         exited,
         stop: (timeout) => stopApp(child, exited, timeout),
       });

@@ -12,9 +12,6 @@
 namespace tvremote {
 namespace {
 
-// The exit status when the key, model or Pronto text named on the command line is not usable.
-constexpr int kBadInput = 2;
-
 int print_codes() {
   for (const CodeField& field : CodeList::fields()) {
     for (std::size_t i = 0; i < field.codes.size(); ++i) {
@@ -28,7 +25,7 @@ int print_code(const std::string& key, int model) {
   const Expected<std::string_view> code = catalogue_code(key, model);
   if (!code) {
     std::cerr << "tvremote: " << code.error() << '\n';
-    return kBadInput;
+    return kBadInputStatus;
   }
   std::cout << *code << '\n';
   return 0;
@@ -38,13 +35,13 @@ int decode_code(const std::string& text) {
   auto signal = pronto_to_signal(text);
   if (!signal) {
     std::cerr << "tvremote: not a valid Pronto code: " << signal.error() << '\n';
-    return kBadInput;
+    return kBadInputStatus;
   }
   auto frame = decode_ir_signal(*signal);
   if (!frame) {
     std::cerr << "tvremote: carrier " << signal->carrier_hz
               << " Hz, but the signal cannot be decoded: " << frame.error() << '\n';
-    return kBadInput;
+    return kBadInputStatus;
   }
   std::cout << "carrier " << signal->carrier_hz << " Hz\n" << describe_frame(*frame) << '\n';
   return 0;
@@ -62,9 +59,7 @@ void add_catalogue_commands(CLI::App& app, CommandRunner& run) {
   };
   auto code_options = std::make_shared<CodeOptions>();
   CLI::App* code = app.add_subcommand("code", "Print the Pronto text of one catalogue entry");
-  code->add_option("KEY", code_options->key, "Catalogue key, e.g. CMD_TV_VOLUME_UP")->required();
-  code->add_option("--model", code_options->model, "Remote model, 1 or 2 (default 1)")
-      ->check(CLI::Range(1, 2));
+  add_key_options(*code, code_options->key, code_options->model);
   code->callback([&run, code_options] {
     run = [code_options] { return print_code(code_options->key, code_options->model); };
   });

@@ -6,18 +6,16 @@
 #include <string_view>
 
 #include "ads/google_admob_ad_my.hpp"
+#include "app/app_data.hpp"
 #include "app/catalogue_lookup.hpp"
 #include "app/commands.hpp"
-#include "app/data_dir.hpp"
 #include "ir/native_android_fun.hpp"
 #include "ir/plugin_my_custom.hpp"
 #include "runtime/clock.hpp"
 #include "runtime/emitter_setting.hpp"
-#include "runtime/instance_lock.hpp"
 #include "runtime/java_stand_ins.hpp"
 #include "runtime/runtime_engine.hpp"
 #include "runtime/runtime_log.hpp"
-#include "runtime/sqlite_store.hpp"
 #include "runtime/toast_layer.hpp"
 
 namespace tvremote {
@@ -25,8 +23,6 @@ namespace {
 
 constexpr int kSent = 0;
 constexpr int kNotSent = 1;
-constexpr int kBadInput = 2;
-constexpr const char* kFailureToast = "IR Sensor NOT AVAILABLE ";
 // How long the failure toast may take on the UI thread before the command gives up on it.
 constexpr std::chrono::seconds kToastWait{5};
 
@@ -51,27 +47,17 @@ int send_key(const SendOptions& options) {
   const Expected<std::string_view> found = catalogue_code(options.key, options.model);
   if (!found) {
     std::cerr << "tvremote: " << found.error() << '\n';
-    return kBadInput;
+    return kBadInputStatus;
   }
   const std::string code(*found);
   const Expected<EmitterSetting> setting = parse_emitter_setting(options.ir);
   if (!setting) {
     std::cerr << "tvremote: " << setting.error() << '\n';
-    return kBadInput;
+    return kBadInputStatus;
   }
-  const Expected<std::filesystem::path> data_dir = prepare_data_dir(options.data_dir);
-  if (!data_dir) {
-    std::cerr << "tvremote: " << data_dir.error() << '\n';
-    return kNotSent;
-  }
-  const Expected<InstanceLock> lock = InstanceLock::acquire(*data_dir);
-  if (!lock) {
-    std::cerr << "tvremote: " << lock.error() << '\n';
-    return kNotSent;
-  }
-  Expected<std::unique_ptr<SqliteStore>> store = SqliteStore::open(store_file(*data_dir));
-  if (!store) {
-    std::cerr << "tvremote: " << store.error() << '\n';
+  const Expected<AppData> data = open_app_data(options.data_dir);
+  if (!data) {
+    std::cerr << "tvremote: " << data.error() << '\n';
     return kNotSent;
   }
 
@@ -83,10 +69,9 @@ int send_key(const SendOptions& options) {
   {
     RuntimeEngine engine(
         EngineServices{
-            .store = store.value().get(), .log = &log, .http = nullptr, .java = &java.bridge()},
+            .store = data->store.get(), .log = &log, .http = nullptr, .java = &java.bridge()},
         clock, SceneRegistry{{"send", build_send_scene}});
     engine.start("send");
-    engine.run_frame();  // start steps: the bridge sets up its plugin
     // A failing Java call ends the press before it returns; the engine logs why.
     engine.post([&code, &reached_plugin] {
       PluginMyCustom& bridge = *PluginMyCustom::Instance;
@@ -102,10 +87,10 @@ int send_key(const SendOptions& options) {
   bool failure_shown = false;
   for (const ShownToast& toast : toasts.recent()) {
     std::cout << toast.text << '\n';
-    failure_shown = failure_shown || toast.text == kFailureToast;
+    failure_shown = failure_shown || toast.text == kIrNotAvailableToast;
   }
   if (reached_plugin && !failure_shown) return kSent;
-  if (!failure_shown) std::cout << kFailureToast << '\n';
+  if (!failure_shown) std::cout << kIrNotAvailableToast << '\n';
   return kNotSent;
 }
 
@@ -115,13 +100,9 @@ void add_send_command(CLI::App& app, CommandRunner& run) {
   auto options = std::make_shared<SendOptions>();
   CLI::App* send = app.add_subcommand(
       "send", "Send one key's IR code the way a key press does; exit 1 if it was not sent");
-  send->add_option("KEY", options->key, "Catalogue key, e.g. CMD_TV_VOLUME_UP")->required();
-  send->add_option("--model", options->model, "Remote model, 1 or 2 (default 1)")
-      ->check(CLI::Range(1, 2));
-  send->add_option("--ir", options->ir,
-                   "Where the IR goes: auto (default), lirc, lirc:DEVICE, capture:FILE or none");
-  send->add_option("--data-dir", options->data_dir,
-                   "Data directory (default $XDG_DATA_HOME/tvremote or ~/.local/share/tvremote)");
+  add_key_options(*send, options->key, options->model);
+  send->add_option("--ir", options->ir, kIrOptionHelp);
+  send->add_option("--data-dir", options->data_dir, kDataDirOptionHelp);
   send->callback([&run, options] { run = [options] { return send_key(*options); }; });
 }
 

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <functional>
+#include <string>
 
 namespace tvremote {
 
@@ -12,5 +13,20 @@ using CommandRunner = std::function<int()>;
 void add_catalogue_commands(CLI::App& app, CommandRunner& run);  // codes, code, decode
 void add_send_command(CLI::App& app, CommandRunner& run);        // send
 void add_serve_options(CLI::App& app, CommandRunner& run);       // no subcommand: the app
+
+// The exit status when a key, model, Pronto text or IR setting named on the command line is
+// not usable.
+inline constexpr int kBadInputStatus = 2;
+
+inline constexpr const char* kIrOptionHelp =
+    "Where the IR goes: auto (default), lirc, lirc:DEVICE, capture:FILE or none";
+inline constexpr const char* kDataDirOptionHelp =
+    "Data directory (default $XDG_DATA_HOME/tvremote or ~/.local/share/tvremote)";
+
+// The options of a command that picks one catalogue entry: KEY (required) and --model.
+inline void add_key_options(CLI::App& command, std::string& key, int& model) {
+  command.add_option("KEY", key, "Catalogue key, e.g. CMD_TV_VOLUME_UP")->required();
+  command.add_option("--model", model, "Remote model, 1 or 2 (default 1)")->check(CLI::Range(1, 2));
+}
 
 }  // namespace tvremote

@@ -7,19 +7,17 @@
 #include <optional>
 #include <string>
 
+#include "app/app_data.hpp"
 #include "app/app_scenes.hpp"
 #include "app/commands.hpp"
 #include "app/config.hpp"
-#include "app/data_dir.hpp"
 #include "app/stop_signals.hpp"
 #include "runtime/clock.hpp"
 #include "runtime/curl_http_client.hpp"
 #include "runtime/emitter_setting.hpp"
-#include "runtime/instance_lock.hpp"
 #include "runtime/java_stand_ins.hpp"
 #include "runtime/runtime_engine.hpp"
 #include "runtime/runtime_log.hpp"
-#include "runtime/sqlite_store.hpp"
 #include "runtime/toast_layer.hpp"
 #include "web/access_token.hpp"
 #include "web/engine_gateway.hpp"
@@ -117,12 +115,8 @@ int serve(const ServeOptions& options) {
 
   const Expected<AppConfig> config = settle_config(options);
   if (!config) return fail_to_start(config.error());
-  const Expected<std::filesystem::path> data_dir = prepare_data_dir(config->data_dir);
-  if (!data_dir) return fail_to_start(data_dir.error());
-  const Expected<InstanceLock> lock = InstanceLock::acquire(*data_dir);
-  if (!lock) return fail_to_start(lock.error());
-  Expected<std::unique_ptr<SqliteStore>> store = SqliteStore::open(store_file(*data_dir));
-  if (!store) return fail_to_start(store.error());
+  const Expected<AppData> data = open_app_data(config->data_dir);
+  if (!data) return fail_to_start(data.error());
   AppScenes scenes = make_app_scenes(config->scenes);
 
   RuntimeLog log;
@@ -135,7 +129,7 @@ int serve(const ServeOptions& options) {
   RealClock clock;
   RuntimeEngine engine(
       EngineServices{
-          .store = store.value().get(), .log = &log, .http = http.get(), .java = &java.bridge()},
+          .store = data->store.get(), .log = &log, .http = http.get(), .java = &java.bridge()},
       clock, std::move(scenes.registry));
   engine_for_http = &engine;
   toasts.set_on_change([&engine] { engine.state_version().bump(); });
@@ -175,13 +169,11 @@ void add_serve_options(CLI::App& app, CommandRunner& run) {
   app.add_option("--config", options->config_file,
                  "TOML configuration file; every key is optional (see "
                  "config/tvremote.example.toml)");
-  app.add_option("--data-dir", options->data_dir,
-                 "Data directory (default $XDG_DATA_HOME/tvremote or ~/.local/share/tvremote)");
+  app.add_option("--data-dir", options->data_dir, kDataDirOptionHelp);
   app.add_option("--listen", options->listen,
                  "Address of the web page, HOST:PORT (default 127.0.0.1:8080; port 0: any free "
                  "port)");
-  app.add_option("--ir", options->ir,
-                 "Where the IR goes: auto (default), lirc, lirc:DEVICE, capture:FILE or none");
+  app.add_option("--ir", options->ir, kIrOptionHelp);
   app.callback([&app, &run, options] {
     if (app.get_subcommands().empty()) run = [options] { return serve(*options); };
   });

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "ir/pronto.hpp"
 #include "ir/timing_sets.hpp"
 
 namespace tvremote {
@@ -80,7 +81,7 @@ constexpr int spread(std::uint32_t seed, std::size_t index) {
 
 // Carrier periods in `microseconds` at carrier word `carrier_word`, rounded.
 constexpr std::uint16_t periods(double microseconds, std::uint16_t carrier_word) {
-  const double period_us = carrier_word * 0.241246;
+  const double period_us = carrier_word * kProntoPeriodUnitUs;
   return static_cast<std::uint16_t>(microseconds / period_us + 0.5);
 }
 
@@ -102,7 +103,7 @@ constexpr ProntoText format_pronto(std::uint16_t carrier_word, LetterCase letter
 }
 
 // The 34 pairs of a Samsung32 frame (device, device, command, ~command, least significant bit
-// first) in `layout`; kOnceRepeat adds its three repeat pairs.
+// first) in the timing set's layout; kOnceRepeat adds its three repeat pairs.
 constexpr BurstWords samsung32_burst(const TimingSet& timing, std::uint8_t device,
                                      std::uint8_t command) {
   BurstWords burst;

@@ -64,7 +64,7 @@ void PluginMyCustom::sendTheIrCode(const std::string& code, bool showMessage) {
   if (_pluginInstance) {
     const bool sent =
         java_cast<bool>(engine().java().call(_pluginInstance, "sendTheIrSignal", {code}));
-    if (!sent && showMessage) Toast("IR Sensor NOT AVAILABLE ");
+    if (!sent && showMessage) Toast(std::string(kIrNotAvailableToast));
   }
   ad_manager().showInterstitial(0);
 }

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/component.hpp"
 #include "platform/java_bridge.hpp"
 
 namespace tvremote {
+
+// The toast of a send that failed, when the caller asked to be told.
+inline constexpr std::string_view kIrNotAvailableToast = "IR Sensor NOT AVAILABLE ";
 
 // The IR transmitter bridge: the app's only way to its Java plugin, which drives the IR
 // emitter and can show a toast. One long-lived component reached through `Instance`; its

@@ -9,7 +9,6 @@
 namespace tvremote {
 namespace {
 
-constexpr double kCarrierPeriodUnitUs = 0.241246;
 constexpr std::size_t kHeaderWords = 4;
 constexpr std::size_t kDigitsPerWord = 4;
 // Error messages show at most this much of a bad word.
@@ -136,7 +135,7 @@ Expected<ProntoCode> parse_pronto(std::string_view text) {
 
 IrSignal to_signal(const ProntoCode& code) {
   if (code.carrier_word == 0) return IrSignal{};  // parse_pronto never gives one
-  const double period_us = code.carrier_word * kCarrierPeriodUnitUs;
+  const double period_us = code.carrier_word * kProntoPeriodUnitUs;
   auto to_microseconds = [period_us](const std::vector<std::uint16_t>& words) {
     std::vector<std::uint32_t> durations;
     durations.reserve(words.size());

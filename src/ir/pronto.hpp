@@ -13,6 +13,9 @@
 
 namespace tvremote {
 
+// Microseconds of one carrier period per unit of the carrier word.
+inline constexpr double kProntoPeriodUnitUs = 0.241246;
+
 // A parsed Pronto code; the sequences alternate mark and space, mark first, in carrier periods.
 struct ProntoCode {
   std::uint16_t carrier_word = 0;

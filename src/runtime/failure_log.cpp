@@ -1,7 +1,6 @@
 #include "runtime/failure_log.hpp"
 
 #include <iostream>
-#include <stdexcept>
 #include <string>
 
 namespace tvremote {

@@ -19,11 +19,6 @@ std::vector<MainQueue::Task> MainQueue::take_all() {
   return taken;
 }
 
-bool MainQueue::empty() const {
-  std::lock_guard lock(mutex_);
-  return tasks_.empty();
-}
-
 void MainQueue::wait(std::optional<std::chrono::steady_clock::time_point> deadline) {
   std::unique_lock lock(mutex_);
   auto ready = [&] { return woken_ || !tasks_.empty(); };

@@ -25,7 +25,6 @@ class MainQueue {
   void post(Task task);
   // Main thread: every task posted so far, in posting order.
   std::vector<Task> take_all();
-  bool empty() const;
 
   // Main thread: blocks until a task is waiting or wake() was called (that wake-up is then
   // used up), or until `deadline` when there is one.
@@ -34,7 +33,7 @@ class MainQueue {
   void wake();
 
  private:
-  mutable std::mutex mutex_;
+  std::mutex mutex_;
   std::condition_variable ready_;
   std::vector<Task> tasks_;
   bool woken_ = false;

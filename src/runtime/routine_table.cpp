@@ -4,15 +4,14 @@
 
 namespace tvremote {
 
-std::uint64_t RoutineTable::start(RoutineScheduler& scheduler, ObjectId owner, Routine routine) {
+void RoutineTable::start(RoutineScheduler& scheduler, ObjectId owner, Routine routine) {
   Routine::Handle handle = routine.release();
-  if (!handle) return 0;
+  if (!handle) return;
   const std::uint64_t id = next_id_++;
   handle.promise().scheduler = &scheduler;
   handle.promise().id = id;
   running_.emplace(id, Entry{owner, handle});
   step(id, handle);
-  return id;
 }
 
 void RoutineTable::resume(std::uint64_t id) {

@@ -21,8 +21,7 @@ class RoutineTable {
   RoutineTable& operator=(const RoutineTable&) = delete;
 
   // Gives the routine the next id and `scheduler`, then runs it up to its first co_await.
-  // Returns its id.
-  std::uint64_t start(RoutineScheduler& scheduler, ObjectId owner, Routine routine);
+  void start(RoutineScheduler& scheduler, ObjectId owner, Routine routine);
   // Continues a suspended routine; nothing happens when it has ended.
   void resume(std::uint64_t id);
   std::optional<ObjectId> owner_of(std::uint64_t id) const;

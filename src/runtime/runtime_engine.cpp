@@ -225,16 +225,21 @@ void RuntimeEngine::run_start_steps() {
   }
 }
 
-void RuntimeEngine::run_frame_steps() {
-  // A copy: a step may add objects and components, which get their first frame next time.
-  // Nothing is destroyed before the end of the frame, so the pointers stay valid.
-  std::vector<std::pair<RuntimeObject*, Component*>> steps;
+std::vector<std::pair<RuntimeObject*, Component*>> RuntimeEngine::components(
+    Components which) const {
+  std::vector<std::pair<RuntimeObject*, Component*>> found;
   tree_.for_each([&](RuntimeObject& object) {
     for (const ComponentSlot& slot : object.slots()) {
-      if (slot.started) steps.emplace_back(&object, slot.component.get());
+      if (slot.started || which == Components::All)
+        found.emplace_back(&object, slot.component.get());
     }
   });
-  for (const auto& [object, component] : steps) {
+  return found;
+}
+
+void RuntimeEngine::run_frame_steps() {
+  // Components added by a step get their first frame next time.
+  for (const auto& [object, component] : components(Components::Started)) {
     if (!object->visible()) continue;
     failures_.guard("on_frame", object->name(), [&] { component->on_frame(); });
   }
@@ -299,13 +304,7 @@ void RuntimeEngine::notify_pause(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
   version_.bump();
-  std::vector<std::pair<RuntimeObject*, Component*>> targets;
-  tree_.for_each([&](RuntimeObject& object) {
-    for (const ComponentSlot& slot : object.slots()) {
-      targets.emplace_back(&object, slot.component.get());
-    }
-  });
-  for (const auto& [object, component] : targets) {
+  for (const auto& [object, component] : components(Components::All)) {
     failures_.guard("on_pause", object->name(), [&] { component->on_pause(paused); });
   }
 }

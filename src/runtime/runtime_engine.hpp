@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/engine.hpp"
@@ -103,8 +104,6 @@ class RuntimeEngine final : public Engine, public RoutineScheduler {
   // every component of the scene and of the kept objects gets on_pause; a repeat of the
   // current state is ignored.
   void set_paused(bool paused);
-  // Main thread: the state the last handled set_paused() left.
-  bool paused() const { return paused_; }
 
   bool quit_requested() const { return device_.quit_requested(); }
   std::uint64_t vibration_count() const { return device_.vibration_count(); }
@@ -140,6 +139,11 @@ class RuntimeEngine final : public Engine, public RoutineScheduler {
   bool switch_scene_if_requested();
   void delete_destroyed_objects();
 
+  // Every component (or every started one) with its object, in tree order: a copy, so that a
+  // step may add objects and components (nothing is destroyed before the end of the frame, so
+  // the pointers stay valid).
+  enum class Components { Started, All };
+  std::vector<std::pair<RuntimeObject*, Component*>> components(Components which) const;
   void build_scene(const std::string& name);
   void end_objects(std::unique_ptr<RuntimeObject> subtree);
   void notify_pause(bool paused);

@@ -31,7 +31,6 @@ class SceneTree {
   FailureLog& failures() const { return failures_; }
 
   RuntimeObject& root() const { return *root_; }
-  const std::vector<std::unique_ptr<RuntimeObject>>& kept() const { return kept_; }
 
   // Puts an empty root named `scene_name` in place of the current one, which is returned.
   std::unique_ptr<RuntimeObject> replace_root(std::string scene_name);

@@ -19,18 +19,15 @@ void ToastLayer::set_on_change(std::function<void()> on_change) {
   on_change_ = std::move(on_change);
 }
 
-std::uint64_t ToastLayer::show(std::string text, ToastLength length) {
+void ToastLayer::show(std::string text, ToastLength length) {
   const float duration = length == ToastLength::Long ? kLongToastSeconds : kShortToastSeconds;
   const double shown_at = clock_();
-  std::uint64_t id = 0;
   {
     std::lock_guard lock(mutex_);
-    id = next_id_++;
     if (toasts_.size() == kKeptToasts) toasts_.pop_front();
-    toasts_.push_back(ShownToast{id, std::move(text), duration, shown_at});
+    toasts_.push_back(ShownToast{next_id_++, std::move(text), duration, shown_at});
   }
   if (on_change_) on_change_();
-  return id;
 }
 
 std::vector<ShownToast> ToastLayer::recent() const {

@@ -38,7 +38,7 @@ class ToastLayer {
   // Set it before the first toast.
   void set_on_change(std::function<void()> on_change);
 
-  std::uint64_t show(std::string text, ToastLength length);
+  void show(std::string text, ToastLength length);
   // Oldest first.
   std::vector<ShownToast> recent() const;
   // Those whose duration has not yet run out by the clock.

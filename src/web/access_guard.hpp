@@ -44,7 +44,6 @@ class AccessGuard {
   // The Set-Cookie value for AllowedSetCookie. The name carries the port, since browsers share
   // cookies between ports of one host and two instances must not overwrite each other's.
   std::string set_cookie_value() const;
-  const std::string& cookie_name() const { return cookie_name_; }
 
  private:
   bool carries_token(const RequestFacts& request) const;

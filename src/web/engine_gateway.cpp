@@ -1,5 +1,8 @@
 #include "web/engine_gateway.hpp"
 
+#include <memory>
+#include <string>
+
 #include "web/snapshot_builder.hpp"
 
 namespace tvremote {

@@ -21,8 +21,6 @@ struct ListenAddress {
   bool operator==(const ListenAddress&) const = default;
 };
 
-inline constexpr std::string_view kDefaultListen = "127.0.0.1:8080";
-
 // "HOST:PORT", with an IPv6 host in brackets ("[::1]:8080").
 Expected<ListenAddress> parse_listen_address(std::string_view text);
 

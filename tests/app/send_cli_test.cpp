@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,35 +9,17 @@
 #include "ir/code_list.hpp"
 #include "ir/pronto.hpp"
 #include "runtime/pulse_pattern.hpp"
+#include "support/program_run.hpp"
 
 namespace tvremote {
 namespace {
 
-struct ProgramRun {
-  int status = -1;
-  std::string out;
-};
+using testing_support::ProgramRun;
+using testing_support::Stderr;
 
-std::string quoted(const std::string& arg) {
-  std::string text = "'";
-  for (char c : arg) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return text + "'";
-}
-
-// Runs the real program; `timeout` is the watchdog, so a hung run fails instead of hanging.
+// What a user sees on stdout; the log goes to stderr.
 ProgramRun run_tvremote(const std::vector<std::string>& args) {
-  std::string command = "timeout 60 " + quoted(TVREMOTE_BINARY);
-  for (const std::string& arg : args) command += " " + quoted(arg);
-  command += " 2>/dev/null";
-  ProgramRun run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-    run.out.append(buffer, n);
-  const int status = ::pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return testing_support::run_tvremote(args, Stderr::Dropped);
 }
 
 // The numbers after "carrier", "pulse" and "space" in a capture, in order.
@@ -76,7 +56,7 @@ TEST_F(SendCliTest, VolumeUpModelTwoLandsInTheCaptureFile) {
   const ProgramRun run = run_tvremote({"send", "CMD_TV_VOLUME_UP", "--model", "2", "--ir",
                                        "capture:" + capture.string(), "--data-dir", data_dir()});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.output, "");
 
   const Expected<PulsePattern> expected =
       build_pulse_pattern(*pronto_to_signal(CodeList::CMD_TV_VOLUME_UP[1]));
@@ -93,7 +73,7 @@ TEST_F(SendCliTest, WithoutAnEmitterItShowsTheFailureToastAndExitsOne) {
   const ProgramRun run =
       run_tvremote({"send", "CMD_TV_VOLUME_UP", "--ir", "none", "--data-dir", data_dir()});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "IR Sensor NOT AVAILABLE \n");
+  EXPECT_EQ(run.output, "IR Sensor NOT AVAILABLE \n");
 }
 
 TEST_F(SendCliTest, BadInputIsRefusedWithExitTwo) {
@@ -105,7 +85,7 @@ TEST_F(SendCliTest, BadInputIsRefusedWithExitTwo) {
   for (const auto& args : cases) {
     const ProgramRun run = run_tvremote(args);
     EXPECT_EQ(run.status, 2) << args[1] << " " << args[3];
-    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.output, "");
   }
 }
 

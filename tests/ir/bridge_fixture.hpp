@@ -57,7 +57,7 @@ class BridgeRig {
   }
 
   // Starts on the scene "bridge": the object "services" with the ad manager and what `add`
-  // puts on it; then runs the first frame, with the start steps.
+  // puts on it, created and started at once; then runs the first frame.
   void start(const std::function<void(SceneObject& services)>& add) {
     scenes_.emplace("bridge", [add](SceneObject& root) {
       SceneObject& services = root.add_child("services");
@@ -69,7 +69,7 @@ class BridgeRig {
         EngineServices{.store = &store, .log = &log, .http = nullptr, .java = java()}, clock_,
         scenes_);
     engine_->start("bridge");
-    frame();  // start steps
+    frame();
     GoogleAdmobAdMy::Instance->set_request_listener([this](const AdRequest& request) {
       note("interstitial(" + std::to_string(request.type) + ")");
     });

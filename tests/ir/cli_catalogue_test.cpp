@@ -1,44 +1,27 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ir/code_list.hpp"
+#include "support/program_run.hpp"
 
 namespace tvremote {
 namespace {
 
 using ::testing::HasSubstr;
+using testing_support::ProgramRun;
+using testing_support::Stderr;
 
-struct ProgramRun {
-  int status;
-  std::string output;
-};
-
-// Runs the built program with `arguments` (already quoted for the shell), its standard output
-// and error together; `timeout` ends it should it hang.
-ProgramRun run_tvremote(const std::string& arguments) {
-  const std::string command =
-      std::string("timeout 60 '") + TVREMOTE_BINARY + "' " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return {-1, "popen failed"};
-  std::string output;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-    output.append(buffer, n);
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
-
-std::string shell_quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
+// The messages go to stderr, so the tests read both streams.
+ProgramRun run_tvremote(const std::vector<std::string>& args) {
+  return testing_support::run_tvremote(args, Stderr::Kept);
 }
 
 TEST(CliCatalogue, CodesListsEveryEntryInFieldOrder) {
-  const ProgramRun run = run_tvremote("codes");
+  const ProgramRun run = run_tvremote({"codes"});
   ASSERT_EQ(run.status, 0) << run.output;
   std::istringstream lines(run.output);
   std::string line;
@@ -55,23 +38,23 @@ TEST(CliCatalogue, CodesListsEveryEntryInFieldOrder) {
 }
 
 TEST(CliCatalogue, CodePrintsOneEntryAndRefusesWhatIsNotThere) {
-  EXPECT_EQ(run_tvremote("code CMD_TV_VOLUME_UP").output,
+  EXPECT_EQ(run_tvremote({"code", "CMD_TV_VOLUME_UP"}).output,
             std::string(CodeList::CMD_TV_VOLUME_UP[0]) + '\n');
-  EXPECT_EQ(run_tvremote("code CMD_TV_ACT --model 2").output,
+  EXPECT_EQ(run_tvremote({"code", "CMD_TV_ACT", "--model", "2"}).output,
             std::string(CodeList::CMD_TV_ACT[1]) + '\n');
 
   struct Case {
-    std::string arguments;
+    std::vector<std::string> arguments;
     std::string message;
   };
   const Case refused[] = {
-      {"code CMD_TV_NOPE", "no key \"CMD_TV_NOPE\" in the catalogue"},
-      {"code CMD_TV_MENU --model 2", "CMD_TV_MENU has no entry for model 2"},
-      {"code CMD_TV_MUTE --model 3", "--model"},
-      {"code", "KEY is required"},
+      {{"code", "CMD_TV_NOPE"}, "no key \"CMD_TV_NOPE\" in the catalogue"},
+      {{"code", "CMD_TV_MENU", "--model", "2"}, "CMD_TV_MENU has no entry for model 2"},
+      {{"code", "CMD_TV_MUTE", "--model", "3"}, "--model"},
+      {{"code"}, "KEY is required"},
   };
   for (const Case& c : refused) {
-    SCOPED_TRACE(c.arguments);
+    SCOPED_TRACE(c.message);
     const ProgramRun run = run_tvremote(c.arguments);
     EXPECT_NE(run.status, 0);
     EXPECT_THAT(run.output, HasSubstr(c.message));
@@ -93,18 +76,18 @@ TEST(CliCatalogue, DecodeNamesTheFrameOrExitsTwo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pronto);
-    const ProgramRun run = run_tvremote("decode " + shell_quoted(c.pronto));
+    const ProgramRun run = run_tvremote({"decode", std::string(c.pronto)});
     EXPECT_EQ(run.status, c.status);
     EXPECT_THAT(run.output, HasSubstr(c.output));
   }
 }
 
 TEST(CliCatalogue, HelpDescribesEveryCommand) {
-  const ProgramRun run = run_tvremote("--help");
+  const ProgramRun run = run_tvremote({"--help"});
   EXPECT_EQ(run.status, 0);
   for (const char* command : {"codes", "code", "decode"})
     EXPECT_THAT(run.output, HasSubstr(command));
-  EXPECT_THAT(run_tvremote("code --help").output, HasSubstr("--model"));
+  EXPECT_THAT(run_tvremote({"code", "--help"}).output, HasSubstr("--model"));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>
 
-#include <set>
 #include <sstream>
 #include <thread>
 #include <vector>

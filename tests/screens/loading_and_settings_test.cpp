@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
-#include <vector>
 
 #include "screens/screen_paths.hpp"
 #include "support/app_driver.hpp"

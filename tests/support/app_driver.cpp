@@ -2,7 +2,6 @@
 
 #include <spdlog/sinks/null_sink.h>
 
-#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <utility>
@@ -18,9 +17,6 @@ using namespace std::chrono_literals;
 
 // Longest wait for the Android UI thread to show the toasts asked for.
 constexpr auto kToastWatchdog = 10s;
-
-// Below this, what is left of an advance() is rounding, not time.
-constexpr double kTimeEpsilon = 1e-9;
 
 template <class T>
 std::vector<T> tail_since(const std::vector<T>& all, std::size_t& taken) {
@@ -76,9 +72,7 @@ void AppDriver::frame(double seconds) {
 }
 
 void AppDriver::advance(double seconds) {
-  for (double left = seconds; left > kTimeEpsilon; left -= std::min(left, kFrameSeconds)) {
-    frame(std::min(left, kFrameSeconds));
-  }
+  fast_forward(*engine_, clock_, seconds);
 }
 
 ::testing::AssertionResult AppDriver::wait_for_scene(std::string_view scene, double limit) {
@@ -113,10 +107,6 @@ SceneObject& AppDriver::object(std::string_view name) {
   if (SceneObject* found = engine_->find_object(name)) return *found;
   throw std::out_of_range("no object named \"" + std::string(name) + "\" in scene \"" +
                           engine_->scene_name() + "\"");
-}
-
-bool AppDriver::has_object(std::string_view name) {
-  return engine_->find_object(name) != nullptr;
 }
 
 const std::string& AppDriver::text(std::string_view name) {

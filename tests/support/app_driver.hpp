@@ -59,7 +59,7 @@ class AppDriver {
   AppDriver(const AppDriver&) = delete;
   AppDriver& operator=(const AppDriver&) = delete;
 
-  // Builds the first scene (the loading screen) and runs its creation steps.
+  // Builds the first scene (the loading screen) and runs its creation and start steps.
   void start();
   // Moves the clock by `seconds` and runs one frame. A scene loaded in that frame has run its
   // start steps by the end of it: what the driver reads then is what the new screen shows, and
@@ -79,7 +79,6 @@ class AppDriver {
   // What the screen shows.
   const std::string& scene() const;
   SceneObject& object(std::string_view name);
-  bool has_object(std::string_view name);
   bool shown(std::string_view name) { return object(name).shown(); }
   bool visible(std::string_view name) { return object(name).visible(); }
   const std::string& text(std::string_view name);
@@ -105,7 +104,6 @@ class AppDriver {
   std::uint64_t take_vibrations();
 
   RuntimeEngine& engine() { return *engine_; }
-  VirtualClock& clock() { return clock_; }
   RuntimeLog& log() { return log_; }
 
  private:

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "platform/expected.hpp"
+#include "runtime/instance_lock.hpp"
+#include "runtime/sqlite_store.hpp"
+
+namespace tvremote {
+
+// The data directory as one run holds it: ready, locked against a second app on it, and its
+// store open. The store closes before the lock goes.
+struct AppData {
+  InstanceLock lock;
+  std::unique_ptr<SqliteStore> store;
+};
+
+// The data directory `chosen` (or the default one, as prepare_data_dir finds it). Fails,
+// saying why, when it cannot be made, another app holds it, or its store cannot be opened.
+Expected<AppData> open_app_data(const std::optional<std::filesystem::path>& chosen);
+
+}  // namespace tvremote

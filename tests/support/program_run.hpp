@@ -1,0 +1,45 @@
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tvremote::testing_support {
+
+struct ProgramRun {
+  int status = -1;  // the exit status; -1 when the program did not exit by itself
+  std::string output;
+};
+
+// What the tests read of the program's standard error.
+enum class Stderr { Kept, Dropped };
+
+// `text` as one shell word.
+inline std::string shell_quoted(std::string_view text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// Runs the built program with `args` and reads its standard output, with its standard error
+// mixed in when kept. `timeout` is the watchdog, so a hung run fails instead of hanging.
+inline ProgramRun run_tvremote(const std::vector<std::string>& args, Stderr stderr_output) {
+  std::string command = "timeout 60 " + shell_quoted(TVREMOTE_BINARY);
+  for (const std::string& arg : args) command += " " + shell_quoted(arg);
+  command += stderr_output == Stderr::Kept ? " 2>&1" : " 2>/dev/null";
+  ProgramRun run;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    run.output.append(buffer, n);
+  }
+  const int status = ::pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+}  // namespace tvremote::testing_support
