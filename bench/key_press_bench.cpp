@@ -8,15 +8,13 @@
 #include <string>
 
 #include "ads/google_admob_ad_my.hpp"
+#include "app/app_runtime.hpp"
+#include "fakes/memory_store.hpp"
+#include "fakes/virtual_time.hpp"
 #include "ir/code_list.hpp"
 #include "ir/plugin_my_custom.hpp"
+#include "platform/singleton.hpp"
 #include "runtime/capture_emitter.hpp"
-#include "runtime/java_stand_ins.hpp"
-#include "runtime/memory_store.hpp"
-#include "runtime/runtime_engine.hpp"
-#include "runtime/runtime_log.hpp"
-#include "runtime/toast_layer.hpp"
-#include "runtime/virtual_time.hpp"
 
 namespace tvremote {
 namespace {
@@ -26,20 +24,24 @@ void build_remote(SceneObject& root) {
   services.add_component<GoogleAdmobAdMy>();
   services.add_component<PluginMyCustom>();
   root.add_child("volumeUp", ObjectKind::Button).button()->add_click_listener([] {
-    PluginMyCustom::Instance->sendTheIrCode(std::string(CodeList::CMD_TV_VOLUME_UP[1]), true);
+    checked_instance<PluginMyCustom>().sendTheIrCode(std::string(CodeList::CMD_TV_VOLUME_UP[1]),
+                                                     true);
   });
 }
 
 void BM_KeyPressToCaptureEmitter(benchmark::State& state) {
-  RuntimeLog log(std::make_shared<spdlog::sinks::null_sink_mt>());
-  ToastLayer toasts;
   std::ostringstream capture;
-  JavaStandIns java(log, toasts, std::make_unique<CaptureEmitter>(capture, log));
   MemoryStore store;
   VirtualClock clock;
-  RuntimeEngine engine(
-      EngineServices{.store = &store, .log = &log, .http = nullptr, .java = &java.bridge()}, clock,
-      SceneRegistry{{"remote", build_remote}});
+  AppRuntime runtime(AppRuntimeOptions{
+      .store = &store,
+      .clock = &clock,
+      .scenes = SceneRegistry{{"remote", build_remote}},
+      .make_emitter =
+          [&capture](Log& log) { return std::make_unique<CaptureEmitter>(capture, log); },
+      .log_sink = std::make_shared<spdlog::sinks::null_sink_mt>(),
+      .http = HttpAccess::None});
+  RuntimeEngine& engine = runtime.engine();
   engine.start("remote");
   run_frame_after(engine, clock, kFrameSeconds);
   SceneObject& key = *engine.find_object("volumeUp");
@@ -49,7 +51,7 @@ void BM_KeyPressToCaptureEmitter(benchmark::State& state) {
     if (capture.tellp() > (1 << 20)) capture.str({});
   }
   if (capture.fail()) state.SkipWithError("the capture stream failed");
-  if (GoogleAdmobAdMy::Instance->request_count() !=
+  if (checked_instance<GoogleAdmobAdMy>().request_count() !=
       static_cast<std::uint64_t>(state.iterations())) {
     state.SkipWithError("a press did not reach the ad request");
   }

@@ -18,14 +18,11 @@
 #include <thread>
 #include <vector>
 
+#include "app/app_runtime.hpp"
 #include "app/app_scenes.hpp"
+#include "app/engine_gateway.hpp"
+#include "fakes/memory_store.hpp"
 #include "runtime/clock.hpp"
-#include "runtime/java_stand_ins.hpp"
-#include "runtime/memory_store.hpp"
-#include "runtime/runtime_engine.hpp"
-#include "runtime/runtime_log.hpp"
-#include "runtime/toast_layer.hpp"
-#include "web/engine_gateway.hpp"
 #include "web/web_server.hpp"
 
 namespace tvremote {
@@ -39,18 +36,17 @@ constexpr auto kGiveUp = std::chrono::seconds(10);
 class ServedApp {
  public:
   ServedApp() {
-    toasts_.set_on_change([this] { engine_.state_version().bump(); });
     auto server = WebServer::start(gateway_, {"127.0.0.1", 0}, AccessToken(kToken));
     if (!server) throw std::runtime_error(server.error());
     server_ = std::move(server.value());
     loop_ = std::thread([this] {
-      engine_.start(scenes_.first_scene);
-      engine_.run();
+      engine().start(scenes_.first_scene);
+      engine().run();
       gateway_.finish();
     });
   }
   ~ServedApp() {
-    engine_.stop();
+    engine().stop();
     loop_.join();
     server_.reset();
   }
@@ -65,15 +61,18 @@ class ServedApp {
   }
 
  private:
+  RuntimeEngine& engine() { return runtime_.engine(); }
+
   AppScenes scenes_ = make_app_scenes(SceneValues{});
   MemoryStore store_;
-  RuntimeLog log_{std::make_shared<spdlog::sinks::null_sink_mt>()};
-  ToastLayer toasts_;
-  JavaStandIns java_{log_, toasts_, nullptr};
   RealClock clock_;
-  RuntimeEngine engine_{EngineServices{.store = &store_, .log = &log_, .java = &java_.bridge()},
-                        clock_, std::move(scenes_.registry)};
-  EngineGateway gateway_{engine_, toasts_, log_};
+  AppRuntime runtime_{AppRuntimeOptions{.store = &store_,
+                                        .clock = &clock_,
+                                        .scenes = std::move(scenes_.registry),
+                                        .make_emitter = nullptr,
+                                        .log_sink = std::make_shared<spdlog::sinks::null_sink_mt>(),
+                                        .http = HttpAccess::None}};
+  EngineGateway gateway_{runtime_.engine(), runtime_.toasts(), runtime_.log()};
   std::unique_ptr<WebServer> server_;
   std::thread loop_;
 };

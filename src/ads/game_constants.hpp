@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/component.hpp"
 
@@ -12,6 +13,7 @@ class GameConstants : public Component {
  public:
   std::string ONESIGNAL_APP_ID;
   static inline GameConstants* Instance = nullptr;
+  static constexpr std::string_view kInstanceOwner = "GameConstants";
   bool isTestingMediation = true;
   // Switches on the diagnostic toasts of the ad and store code.
   bool isTesting = true;

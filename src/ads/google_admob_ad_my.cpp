@@ -8,11 +8,14 @@
 namespace tvremote {
 
 GoogleAdmobAdMy::~GoogleAdmobAdMy() {
+  release_instance(AdEntryPoints::Instance, static_cast<AdEntryPoints*>(this));
   release_instance(Instance, this);
 }
 
 void GoogleAdmobAdMy::on_create() {
   claim_instance(Instance, this);
+  // Only the manager that holds `Instance` answers the layers below.
+  if (Instance == this) claim_instance(AdEntryPoints::Instance, static_cast<AdEntryPoints*>(this));
 }
 
 void GoogleAdmobAdMy::on_start() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/ad_entry_points.hpp"
 #include "platform/component.hpp"
 
 namespace tvremote {
@@ -25,10 +26,12 @@ struct AdRequest {
 // step keeps its object across scenes.
 //
 // The entry points return at once and never fail towards the caller: the screens and the IR
-// bridge go on with their own next step whatever the ad networks do. Main thread only.
-class GoogleAdmobAdMy : public Component {
+// bridge go on with their own next step whatever the ad networks do. Main thread only. The
+// first ad manager also fills `AdEntryPoints::Instance`, through which the IR bridge reaches it.
+class GoogleAdmobAdMy : public Component, public AdEntryPoints {
  public:
   static inline GoogleAdmobAdMy* Instance = nullptr;
+  static constexpr std::string_view kInstanceOwner = "GoogleAdmobAdMy";
 
   // How many of the latest requests are kept for requests().
   static constexpr std::size_t kRecordedRequests = 64;
@@ -39,10 +42,9 @@ class GoogleAdmobAdMy : public Component {
   void on_create() override;
   void on_start() override;
 
-  // Every caller passes 0; the value changes nothing.
-  void showInterstitial(int type);
-  void ShowInterstitialFB(int type);
-  void ShowRewardedVideoAD(std::string rewardType, int rewardAmount);
+  void showInterstitial(int type) override;
+  void ShowInterstitialFB(int type) override;
+  void ShowRewardedVideoAD(std::string rewardType, int rewardAmount) override;
 
   // The latest requests, oldest first, and how many were made in all.
   const std::deque<AdRequest>& requests() const { return requests_; }

@@ -7,16 +7,14 @@
 
 #include "ads/google_admob_ad_my.hpp"
 #include "app/app_data.hpp"
+#include "app/app_runtime.hpp"
 #include "app/catalogue_lookup.hpp"
 #include "app/commands.hpp"
 #include "ir/native_android_fun.hpp"
 #include "ir/plugin_my_custom.hpp"
+#include "platform/singleton.hpp"
 #include "runtime/clock.hpp"
 #include "runtime/emitter_setting.hpp"
-#include "runtime/java_stand_ins.hpp"
-#include "runtime/runtime_engine.hpp"
-#include "runtime/runtime_log.hpp"
-#include "runtime/toast_layer.hpp"
 
 namespace tvremote {
 namespace {
@@ -61,31 +59,30 @@ int send_key(const SendOptions& options) {
     return kNotSent;
   }
 
-  RuntimeLog log;
-  ToastLayer toasts;
-  JavaStandIns java(log, toasts, make_emitter(*setting, log));
   RealClock clock;
+  AppRuntime runtime(
+      AppRuntimeOptions{.store = data->store.get(),
+                        .clock = &clock,
+                        .scenes = SceneRegistry{{"send", build_send_scene}},
+                        .make_emitter = [ir = *setting](Log& log) { return make_emitter(ir, log); },
+                        .log_sink = nullptr,
+                        .http = HttpAccess::None});
+  RuntimeEngine& engine = runtime.engine();
   bool reached_plugin = false;
-  {
-    RuntimeEngine engine(
-        EngineServices{
-            .store = data->store.get(), .log = &log, .http = nullptr, .java = &java.bridge()},
-        clock, SceneRegistry{{"send", build_send_scene}});
-    engine.start("send");
-    // A failing Java call ends the press before it returns; the engine logs why.
-    engine.post([&code, &reached_plugin] {
-      PluginMyCustom& bridge = *PluginMyCustom::Instance;
-      bridge.sendTheIrCode(code, true);
-      reached_plugin = bridge._pluginInstance != nullptr;
-    });
-    engine.run_frame();
-  }
-  if (!java.ui_thread().wait_idle(kToastWait)) {
+  engine.start("send");
+  // A failing Java call ends the press before it returns; the engine logs why.
+  engine.post([&code, &reached_plugin] {
+    PluginMyCustom& bridge = checked_instance<PluginMyCustom>();
+    bridge.sendTheIrCode(code, true);
+    reached_plugin = bridge._pluginInstance != nullptr;
+  });
+  engine.run_frame();
+  if (!runtime.java().ui_thread().wait_idle(kToastWait)) {
     std::cerr << "tvremote: the Android UI thread did not finish its toasts in time\n";
   }
 
   bool failure_shown = false;
-  for (const ShownToast& toast : toasts.recent()) {
+  for (const ShownToast& toast : runtime.toasts().recent()) {
     std::cout << toast.text << '\n';
     failure_shown = failure_shown || toast.text == kIrNotAvailableToast;
   }

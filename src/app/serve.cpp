@@ -8,19 +8,15 @@
 #include <string>
 
 #include "app/app_data.hpp"
+#include "app/app_runtime.hpp"
 #include "app/app_scenes.hpp"
 #include "app/commands.hpp"
 #include "app/config.hpp"
+#include "app/engine_gateway.hpp"
 #include "app/stop_signals.hpp"
 #include "runtime/clock.hpp"
-#include "runtime/curl_http_client.hpp"
 #include "runtime/emitter_setting.hpp"
-#include "runtime/java_stand_ins.hpp"
-#include "runtime/runtime_engine.hpp"
-#include "runtime/runtime_log.hpp"
-#include "runtime/toast_layer.hpp"
 #include "web/access_token.hpp"
-#include "web/engine_gateway.hpp"
 #include "web/web_server.hpp"
 
 namespace tvremote {
@@ -119,22 +115,17 @@ int serve(const ServeOptions& options) {
   if (!data) return fail_to_start(data.error());
   AppScenes scenes = make_app_scenes(config->scenes);
 
-  RuntimeLog log;
-  ToastLayer toasts;
-  JavaStandIns java(log, toasts, make_emitter(config->ir, log));
-  RuntimeEngine* engine_for_http = nullptr;
-  // Transfers start from app code, so only once the engine below runs.
-  auto http = std::make_unique<CurlHttpClient>(
-      [&engine_for_http](std::function<void()> task) { engine_for_http->post(std::move(task)); });
   RealClock clock;
-  RuntimeEngine engine(
-      EngineServices{
-          .store = data->store.get(), .log = &log, .http = http.get(), .java = &java.bridge()},
-      clock, std::move(scenes.registry));
-  engine_for_http = &engine;
-  toasts.set_on_change([&engine] { engine.state_version().bump(); });
+  AppRuntime runtime(AppRuntimeOptions{
+      .store = data->store.get(),
+      .clock = &clock,
+      .scenes = std::move(scenes.registry),
+      .make_emitter = [ir = config->ir](Log& log) { return make_emitter(ir, log); },
+      .log_sink = nullptr,
+      .http = HttpAccess::Curl});
+  RuntimeEngine& engine = runtime.engine();
 
-  EngineGateway gateway(engine, toasts, log);
+  EngineGateway gateway(engine, runtime.toasts(), runtime.log());
   WebServerOptions web_options;
   web_options.on_first_visit = [&launch] { launch.open(); };
   Expected<std::unique_ptr<WebServer>> server =
@@ -157,8 +148,8 @@ int serve(const ServeOptions& options) {
   if (engine.quit_requested()) server.value()->wait_until_pages_told_quit(kQuitNoticeWait);
   server.value()->stop();
   // Nothing may reach the engine once it is gone: no transfer result, no toast.
-  http.reset();
-  java.ui_thread().wait_idle(kToastDrainWait);
+  runtime.end_transfers();
+  runtime.java().ui_thread().wait_idle(kToastDrainWait);
   return status;
 }
 

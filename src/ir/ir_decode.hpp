@@ -9,8 +9,8 @@
 #include <string>
 #include <variant>
 
-#include "ir/ir_signal.hpp"
 #include "platform/expected.hpp"
+#include "platform/ir_signal.hpp"
 
 namespace tvremote {
 

@@ -1,7 +1,7 @@
 #include "ir/native_android_fun.hpp"
 
-#include "ir/java_names.hpp"
 #include "platform/engine.hpp"
+#include "platform/java_names.hpp"
 #include "platform/singleton.hpp"
 
 namespace tvremote {

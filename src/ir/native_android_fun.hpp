@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/component.hpp"
 
@@ -11,6 +12,7 @@ namespace tvremote {
 class NativeAndroidFun : public Component {
  public:
   static inline NativeAndroidFun* Instance = nullptr;
+  static constexpr std::string_view kInstanceOwner = "NativeAndroidFun";
 
   NativeAndroidFun() = default;
   ~NativeAndroidFun() override;

@@ -1,26 +1,17 @@
 #include "ir/plugin_my_custom.hpp"
 
-#include <stdexcept>
 #include <string>
 
-#include "ads/google_admob_ad_my.hpp"
-#include "ir/java_names.hpp"
+#include "ir/stored_haptic_setting.hpp"
+#include "platform/ad_entry_points.hpp"
 #include "platform/engine.hpp"
+#include "platform/java_names.hpp"
 #include "platform/singleton.hpp"
-#include "screens/stored_keys.hpp"
 
 namespace tvremote {
 namespace {
 
 constexpr std::int32_t kHapticOn = 1;
-
-GoogleAdmobAdMy& ad_manager() {
-  if (GoogleAdmobAdMy::Instance == nullptr) {
-    throw std::logic_error(
-        "GoogleAdmobAdMy has no instance: put one in the first scene, before any IR send");
-  }
-  return *GoogleAdmobAdMy::Instance;
-}
 
 }  // namespace
 
@@ -66,7 +57,7 @@ void PluginMyCustom::sendTheIrCode(const std::string& code, bool showMessage) {
         java_cast<bool>(engine().java().call(_pluginInstance, "sendTheIrSignal", {code}));
     if (!sent && showMessage) Toast(std::string(kIrNotAvailableToast));
   }
-  ad_manager().showInterstitial(0);
+  checked_instance<AdEntryPoints>().showInterstitial(0);
 }
 
 void PluginMyCustom::Toast(const std::string& msg) {

@@ -21,6 +21,7 @@ inline constexpr std::string_view kIrNotAvailableToast = "IR Sensor NOT AVAILABL
 class PluginMyCustom : public Component {
  public:
   static inline PluginMyCustom* Instance = nullptr;
+  static constexpr std::string_view kInstanceOwner = "PluginMyCustom";
   JavaClassRef ombraClass;
   JavaRef ombraActivity;
   JavaRef _pluginInstance;

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ir/ir_signal.hpp"
 #include "platform/expected.hpp"
+#include "platform/ir_signal.hpp"
 
 namespace tvremote {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "ir/java_names.hpp"
+#include "platform/java_names.hpp"
 
 namespace tvremote {
 namespace {

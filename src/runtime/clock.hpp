@@ -16,18 +16,4 @@ class RealClock final : public Clock {
   double now() const override;
 };
 
-// Time that moves only when a test moves it, so timed behaviour is tested without sleeping.
-// Starts at 0. Main thread only.
-class VirtualClock final : public Clock {
- public:
-  double now() const override { return now_; }
-  // Moves time forward; a negative or non-finite step throws std::invalid_argument.
-  void advance(double seconds);
-  // Moves time forward to `time`; an earlier or non-finite time throws std::invalid_argument.
-  void advance_to(double time);
-
- private:
-  double now_ = 0;
-};
-
 }  // namespace tvremote

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ir/ir_signal.hpp"
+#include "platform/ir_signal.hpp"
 
 namespace tvremote {
 

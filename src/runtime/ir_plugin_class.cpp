@@ -5,8 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "ir/java_names.hpp"
-#include "ir/pronto.hpp"
+#include "platform/java_names.hpp"
 
 namespace tvremote {
 namespace {
@@ -14,6 +13,7 @@ namespace {
 // What every plugin object shares: one emitter for the one IR device.
 struct PluginState {
   std::unique_ptr<IrEmitter> emitter;
+  ProntoReader read_pronto;
   Log& log;
   JavaBridge& bridge;
   ToastLayer& toasts;
@@ -21,7 +21,7 @@ struct PluginState {
 };
 
 bool send_signal(PluginState& state, const std::string& code) {
-  const Expected<IrSignal> signal = pronto_to_signal(code);
+  const Expected<IrSignal> signal = state.read_pronto(code);
   if (!signal) {
     state.log.error("IR plugin: not sent, the Pronto code is malformed: " + signal.error());
     return false;
@@ -82,9 +82,9 @@ JavaRef make_plugin_object(const std::shared_ptr<PluginState>& state) {
 }  // namespace
 
 void register_ir_plugin_class(RuntimeJavaBridge& bridge, std::unique_ptr<IrEmitter> emitter,
-                              Log& log, ToastLayer& toasts) {
-  auto state =
-      std::make_shared<PluginState>(PluginState{std::move(emitter), log, bridge, toasts, nullptr});
+                              ProntoReader read_pronto, Log& log, ToastLayer& toasts) {
+  auto state = std::make_shared<PluginState>(
+      PluginState{std::move(emitter), std::move(read_pronto), log, bridge, toasts, nullptr});
   StandInClass& plugin_class = bridge.register_class(std::string(kIrPluginClass));
   plugin_class.set_constructor(
       {{}, [state](const JavaArgs&) { return JavaValue(make_plugin_object(state)); }});

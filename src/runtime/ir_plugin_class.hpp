@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/ir_signal.hpp"
 #include "platform/log.hpp"
 #include "runtime/ir_emitter.hpp"
 #include "runtime/java_bridge_registry.hpp"
@@ -13,7 +14,8 @@ namespace tvremote {
 //  - constructor (): a plugin object; every object shares the class's one emitter;
 //  - static receiveOmbraActivity(activity): keeps the activity, through which Toast shows;
 //  - initializeTheIrManagerOmbra(): logs which emitter the signals go to;
-//  - sendTheIrSignal(String code) -> boolean: parses the Pronto code and hands the signal to
+//  - sendTheIrSignal(String code) -> boolean: reads the Pronto code with `read_pronto` and hands
+//  the signal to
 //    the emitter (which sends the once sequence, then the repeat sequence once); true only when
 //    the emitter took the whole signal; false, with a log line, for a malformed code or no
 //    emitter (`emitter` null);
@@ -23,6 +25,6 @@ namespace tvremote {
 //    Math.addExact throws.
 // `log` and `toasts` must outlive the bridge's use.
 void register_ir_plugin_class(RuntimeJavaBridge& bridge, std::unique_ptr<IrEmitter> emitter,
-                              Log& log, ToastLayer& toasts);
+                              ProntoReader read_pronto, Log& log, ToastLayer& toasts);
 
 }  // namespace tvremote

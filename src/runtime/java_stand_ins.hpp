@@ -12,11 +12,12 @@ namespace tvremote {
 
 // The Java side of the runtime, assembled: the bridge with the engine's player class (whose
 // current activity is the app's activity), android.widget.Toast and the IR plugin sending to
-// `emitter` (null: none), plus the Android UI thread on which toasts are shown.
-// `log` and `toasts` must outlive this object.
+// `emitter` (null: none) what `read_pronto` makes of each code, plus the Android UI thread on which
+// toasts are shown. `log` and `toasts` must outlive this object.
 class JavaStandIns {
  public:
-  JavaStandIns(Log& log, ToastLayer& toasts, std::unique_ptr<IrEmitter> emitter);
+  JavaStandIns(Log& log, ToastLayer& toasts, std::unique_ptr<IrEmitter> emitter,
+               ProntoReader read_pronto);
 
   RuntimeJavaBridge& bridge() { return bridge_; }
   AndroidUiThread& ui_thread() { return ui_thread_; }

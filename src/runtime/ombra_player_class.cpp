@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ir/java_names.hpp"
+#include "platform/java_names.hpp"
 
 namespace tvremote {
 

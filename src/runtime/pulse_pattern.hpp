@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "ir/ir_signal.hpp"
 #include "platform/expected.hpp"
+#include "platform/ir_signal.hpp"
 
 namespace tvremote {
 

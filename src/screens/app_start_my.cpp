@@ -4,6 +4,7 @@
 
 #include "ads/google_admob_ad_my.hpp"
 #include "platform/engine.hpp"
+#include "platform/singleton.hpp"
 #include "screens/scene_names.hpp"
 #include "screens/stored_keys.hpp"
 
@@ -11,11 +12,11 @@ namespace tvremote {
 
 void AppStartMy::on_start() {
   changeRemoteBtn->add_click_listener([this] {
-    GoogleAdmobAdMy::Instance->ShowInterstitialFB(0);
+    checked_instance<GoogleAdmobAdMy>().ShowInterstitialFB(0);
     engine().load_scene(kTestScene);
   });
   startAppBtn->add_click_listener([this] {
-    GoogleAdmobAdMy::Instance->ShowInterstitialFB(0);
+    checked_instance<GoogleAdmobAdMy>().ShowInterstitialFB(0);
     engine().load_scene(kModelScene);
   });
   remoteNumber->set_text(std::to_string(kRemoteNumberSelectedByUser.read(engine().store())));
@@ -26,7 +27,7 @@ void AppStartMy::on_start() {
 
 void AppStartMy::on_frame() {
   if (!engine().back_key_went_down()) return;
-  GoogleAdmobAdMy::Instance->ShowInterstitialFB(0);
+  checked_instance<GoogleAdmobAdMy>().ShowInterstitialFB(0);
   exitDialog->set_shown(true);
 }
 
@@ -37,7 +38,7 @@ void AppStartMy::yesBtnClick() {
 }
 
 void AppStartMy::noBtnClick() {
-  GoogleAdmobAdMy::Instance->ShowInterstitialFB(0);
+  checked_instance<GoogleAdmobAdMy>().ShowInterstitialFB(0);
   exitDialog->set_shown(false);
 }
 

@@ -2,6 +2,7 @@
 
 #include "ads/google_admob_ad_my.hpp"
 #include "platform/engine.hpp"
+#include "platform/singleton.hpp"
 #include "screens/scene_flow.hpp"
 
 namespace tvremote {
@@ -11,7 +12,7 @@ void LoadingScriptMy::on_frame() {
   // Nothing remembers that the load was asked for: while the bar stands full until the scene
   // changes, every frame asks again.
   if (loadingSlider->value() >= loadingSlider->max()) {
-    GoogleAdmobAdMy::Instance->showInterstitial(0);
+    checked_instance<GoogleAdmobAdMy>().showInterstitial(0);
     engine().load_scene(scene_for_remote_choice(engine().store()));
   }
 }

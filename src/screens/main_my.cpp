@@ -10,6 +10,7 @@
 #include "ads/google_admob_ad_my.hpp"
 #include "ir/plugin_my_custom.hpp"
 #include "platform/engine.hpp"
+#include "platform/singleton.hpp"
 #include "screens/main_key_bindings.hpp"
 #include "screens/scene_names.hpp"
 #include "screens/stored_keys.hpp"
@@ -31,8 +32,8 @@ void send_for_stored_model(Engine& engine, std::span<const std::string_view> cod
                        std::to_string(codes.size()) + "; the key sends nothing");
     return;
   }
-  PluginMyCustom::Instance->sendTheIrCode(std::string(codes[static_cast<std::size_t>(model) - 1]),
-                                          true);
+  checked_instance<PluginMyCustom>().sendTheIrCode(
+      std::string(codes[static_cast<std::size_t>(model) - 1]), true);
 }
 
 void bind_keys(MainMy& screen, std::span<const KeyBinding> bindings) {
@@ -57,7 +58,7 @@ void MainMy::on_start() {
   }};
   for (const auto& [opener, panel] : openers) {
     opener->add_click_listener([panel = panel] {
-      GoogleAdmobAdMy::Instance->showInterstitial(0);
+      checked_instance<GoogleAdmobAdMy>().showInterstitial(0);
       panel->set_shown(true);
     });
   }
@@ -73,7 +74,7 @@ void MainMy::on_start() {
   closeUnlockPopUpBtn->add_click_listener([this] { unlockRemotePopUp->set_shown(false); });
   // The more pad unlocks as soon as the video is asked for, whatever becomes of it.
   watchAdUnlockPopUpBtn->add_click_listener([this] {
-    GoogleAdmobAdMy::Instance->ShowRewardedVideoAD("random", kUnlockRewardAmount);
+    checked_instance<GoogleAdmobAdMy>().ShowRewardedVideoAD("random", kUnlockRewardAmount);
     moreBtn->object().set_shown(true);
     unlockRemotePopUp->set_shown(false);
   });
@@ -88,7 +89,7 @@ void MainMy::on_start() {
 
 void MainMy::on_frame() {
   if (!engine().back_key_went_down()) return;
-  GoogleAdmobAdMy::Instance->showInterstitial(0);
+  checked_instance<GoogleAdmobAdMy>().showInterstitial(0);
   // Panels close one per press, in this order; the unlock popup is not one of them.
   for (SceneObject* panel : {settingPanel, numberPanel, morePanel}) {
     if (panel->shown()) {

@@ -5,6 +5,7 @@
 #include "ads/google_admob_ad_my.hpp"
 #include "ir/plugin_my_custom.hpp"
 #include "platform/engine.hpp"
+#include "platform/singleton.hpp"
 #include "screens/scene_names.hpp"
 #include "screens/stored_keys.hpp"
 
@@ -19,16 +20,16 @@ void ModelMy::on_start() {
 
 void ModelMy::on_frame() {
   if (!engine().back_key_went_down()) return;
-  GoogleAdmobAdMy::Instance->showInterstitial(0);
+  checked_instance<GoogleAdmobAdMy>().showInterstitial(0);
   engine().load_scene(kAppStartScene);
 }
 
 void ModelMy::select_model(int model) {
-  GoogleAdmobAdMy::Instance->showInterstitial(0);
+  checked_instance<GoogleAdmobAdMy>().showInterstitial(0);
   kModelSelectByUser.write(engine().store(), model);
   const int remote = kRemoteNumberSelectedByUser.read(engine().store());
-  PluginMyCustom::Instance->Toast("Remote " + std::to_string(remote) + " Model " +
-                                  std::to_string(model) + " Selected ");
+  checked_instance<PluginMyCustom>().Toast("Remote " + std::to_string(remote) + " Model " +
+                                           std::to_string(model) + " Selected ");
   engine().load_scene(kMainScene);
 }
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "ir/stored_haptic_setting.hpp"
 #include "platform/engine.hpp"
 #include "screens/stored_keys.hpp"
 

@@ -6,6 +6,7 @@
 #include "ir/code_list.hpp"
 #include "ir/plugin_my_custom.hpp"
 #include "platform/engine.hpp"
+#include "platform/singleton.hpp"
 #include "screens/scene_flow.hpp"
 #include "screens/scene_names.hpp"
 #include "screens/stored_keys.hpp"
@@ -24,7 +25,7 @@ void TestingMy::on_start() {
 
 void TestingMy::on_frame() {
   if (!engine().back_key_went_down()) return;
-  GoogleAdmobAdMy::Instance->showInterstitial(0);
+  checked_instance<GoogleAdmobAdMy>().showInterstitial(0);
   engine().load_scene(scene_for_remote_choice(engine().store()));
 }
 
@@ -35,7 +36,7 @@ void TestingMy::updateCounterText() {
 }
 
 void TestingMy::RightbtnClick() {
-  GoogleAdmobAdMy::Instance->showInterstitial(0);
+  checked_instance<GoogleAdmobAdMy>().showInterstitial(0);
   if (counter < max_counter) {
     ++counter;
     updateCounterText();
@@ -43,7 +44,7 @@ void TestingMy::RightbtnClick() {
 }
 
 void TestingMy::LeftbtnClick() {
-  GoogleAdmobAdMy::Instance->showInterstitial(0);
+  checked_instance<GoogleAdmobAdMy>().showInterstitial(0);
   if (counter > 1) {
     --counter;
     updateCounterText();
@@ -52,17 +53,18 @@ void TestingMy::LeftbtnClick() {
 
 void TestingMy::PowerbtnClick() {
   if ((counter & 1) != 0) {
-    GoogleAdmobAdMy::Instance->showInterstitial(0);
+    checked_instance<GoogleAdmobAdMy>().showInterstitial(0);
   } else {
     // Every even remote number tests with the same code, Model 1's power toggle. The send asks
     // for the interstitial itself.
-    PluginMyCustom::Instance->sendTheIrCode(std::string(CodeList::CMD_TV_POWER_TOGGLE[0]), false);
+    checked_instance<PluginMyCustom>().sendTheIrCode(std::string(CodeList::CMD_TV_POWER_TOGGLE[0]),
+                                                     false);
   }
   isRemoteWorkingPopUp->set_shown(true);
 }
 
 void TestingMy::yesBtnClick() {
-  GoogleAdmobAdMy::Instance->showInterstitial(0);
+  checked_instance<GoogleAdmobAdMy>().showInterstitial(0);
   isRemoteWorkingPopUp->set_shown(false);
   kIsRemoteSelected.write(engine().store(), 1);
   kRemoteNumberSelectedByUser.write(engine().store(), counter);
@@ -70,7 +72,7 @@ void TestingMy::yesBtnClick() {
 }
 
 void TestingMy::noBtnClick() {
-  GoogleAdmobAdMy::Instance->showInterstitial(0);
+  checked_instance<GoogleAdmobAdMy>().showInterstitial(0);
   isRemoteWorkingPopUp->set_shown(false);
 }
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "ads/google_admob_ad_my.hpp"
+#include "fakes/memory_store.hpp"
+#include "fakes/virtual_time.hpp"
 #include "runtime/engine_test_support.hpp"
 #include "runtime/java_bridge_registry.hpp"
-#include "runtime/memory_store.hpp"
 #include "runtime/runtime_engine.hpp"
-#include "runtime/virtual_time.hpp"
 
 namespace tvremote::bridge_test {
 

@@ -148,9 +148,11 @@ TEST(BridgePluginTest, InstanceIsClearedWhenTheRunEnds) {
     rig.add_player_class();
     rig.start(add_bridge);
     ASSERT_NE(PluginMyCustom::Instance, nullptr);
+    ASSERT_EQ(AdEntryPoints::Instance, GoogleAdmobAdMy::Instance);
   }
   EXPECT_EQ(PluginMyCustom::Instance, nullptr);
   EXPECT_EQ(GoogleAdmobAdMy::Instance, nullptr);
+  EXPECT_EQ(AdEntryPoints::Instance, nullptr);
 }
 
 }  // namespace

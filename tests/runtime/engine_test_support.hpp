@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "fakes/virtual_time.hpp"
 #include "platform/singleton.hpp"
 #include "runtime/runtime_engine.hpp"
-#include "runtime/virtual_time.hpp"
 
 namespace tvremote::engine_test {
 

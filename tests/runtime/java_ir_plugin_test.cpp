@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ir/code_list.hpp"
+#include "ir/pronto.hpp"
 #include "runtime/capture_emitter.hpp"
 #include "runtime/engine_test_support.hpp"
 #include "runtime/java_stand_ins.hpp"
@@ -36,7 +37,8 @@ class RecordingEmitter : public IrEmitter {
 class IrPluginTest : public ::testing::Test {
  protected:
   void start(std::unique_ptr<IrEmitter> emitter) {
-    stand_ins_ = std::make_unique<JavaStandIns>(log_, toasts_, std::move(emitter));
+    stand_ins_ =
+        std::make_unique<JavaStandIns>(log_, toasts_, std::move(emitter), pronto_to_signal);
     JavaBridge& java = stand_ins_->bridge();
     plugin_class_ = java.find_class("com.custom.ombraplugin.PluginInstance");
     plugin_ = java.construct(plugin_class_, {});

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "runtime/memory_store.hpp"
+#include "fakes/memory_store.hpp"
 #include "runtime/os_test_support.hpp"
 #include "runtime/sqlite_store.hpp"
 

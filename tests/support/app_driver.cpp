@@ -7,7 +7,8 @@
 #include <utility>
 
 #include "app/app_scenes.hpp"
-#include "runtime/virtual_time.hpp"
+#include "fakes/virtual_time.hpp"
+#include "platform/singleton.hpp"
 
 namespace tvremote::testing_support {
 
@@ -26,10 +27,7 @@ std::vector<T> tail_since(const std::vector<T>& all, std::size_t& taken) {
 }
 
 const GoogleAdmobAdMy& ad_manager() {
-  if (GoogleAdmobAdMy::Instance == nullptr) {
-    throw std::logic_error("no ad manager yet: call AppDriver::start() first");
-  }
-  return *GoogleAdmobAdMy::Instance;
+  return checked_instance<GoogleAdmobAdMy>();
 }
 
 }  // namespace
@@ -48,39 +46,42 @@ AppDriver::AliveMark::AliveMark() {
 }
 
 AppDriver::AppDriver(AppDriverOptions options)
-    : store_(options.store != nullptr ? options.store : &own_store_),
-      log_(std::make_shared<spdlog::sinks::null_sink_mt>()),
-      java_(log_, toast_layer_, std::make_unique<RecordingEmitter>(signals_, options.emitter)) {
+    : store_(options.store != nullptr ? options.store : &own_store_) {
   AppScenes scenes = make_app_scenes(options.values);
-  engine_ = std::make_unique<RuntimeEngine>(
-      EngineServices{.store = store_, .log = &log_, .http = nullptr, .java = &java_.bridge()},
-      clock_, std::move(scenes.registry));
+  runtime_ = std::make_unique<AppRuntime>(AppRuntimeOptions{
+      .store = store_,
+      .clock = &clock_,
+      .scenes = std::move(scenes.registry),
+      .make_emitter = [this, answer = options.emitter](
+                          Log&) { return std::make_unique<RecordingEmitter>(signals_, answer); },
+      .log_sink = std::make_shared<spdlog::sinks::null_sink_mt>(),
+      .http = HttpAccess::None});
   first_scene_ = std::move(scenes.first_scene);
 }
 
 AppDriver::~AppDriver() {
   // The components go first: their destructors release every `Instance`.
-  engine_.reset();
+  runtime_.reset();
 }
 
 void AppDriver::start() {
-  engine_->start(first_scene_);
+  engine().start(first_scene_);
 }
 
 void AppDriver::frame(double seconds) {
-  run_frame_after(*engine_, clock_, seconds);
+  run_frame_after(engine(), clock_, seconds);
 }
 
 void AppDriver::advance(double seconds) {
-  fast_forward(*engine_, clock_, seconds);
+  fast_forward(engine(), clock_, seconds);
 }
 
 ::testing::AssertionResult AppDriver::wait_for_scene(std::string_view scene, double limit) {
-  const double deadline = engine_->time() + limit;
-  while (engine_->scene_name() != scene) {
-    if (engine_->time() >= deadline) {
+  const double deadline = engine().time() + limit;
+  while (engine().scene_name() != scene) {
+    if (engine().time() >= deadline) {
       return ::testing::AssertionFailure()
-             << "still on \"" << engine_->scene_name() << "\" after " << limit
+             << "still on \"" << engine().scene_name() << "\" after " << limit
              << " s of frame time, waiting for \"" << scene << "\"";
     }
     frame();
@@ -89,24 +90,24 @@ void AppDriver::advance(double seconds) {
 }
 
 ClickResult AppDriver::click(std::string_view name) {
-  const ClickResult result = engine_->click(object(name));
+  const ClickResult result = engine().click(object(name));
   frame();
   return result;
 }
 
 void AppDriver::press_back() {
-  engine_->press_back();
+  engine().press_back();
   frame();
 }
 
 const std::string& AppDriver::scene() const {
-  return engine_->scene_name();
+  return runtime_->engine().scene_name();
 }
 
 SceneObject& AppDriver::object(std::string_view name) {
-  if (SceneObject* found = engine_->find_object(name)) return *found;
+  if (SceneObject* found = engine().find_object(name)) return *found;
   throw std::out_of_range("no object named \"" + std::string(name) + "\" in scene \"" +
-                          engine_->scene_name() + "\"");
+                          engine().scene_name() + "\"");
 }
 
 const std::string& AppDriver::text(std::string_view name) {
@@ -148,10 +149,10 @@ std::vector<std::string> AppDriver::toasts() {
 }
 
 std::vector<ShownToast> AppDriver::shown_toasts() {
-  if (!java_.ui_thread().wait_idle(kToastWatchdog)) {
+  if (!runtime_->java().ui_thread().wait_idle(kToastWatchdog)) {
     ADD_FAILURE() << "the Android UI thread did not get through its toasts in time";
   }
-  return toast_layer_.recent();
+  return runtime_->toasts().recent();
 }
 
 std::vector<IrSignal> AppDriver::take_sent_signals() {

@@ -9,15 +9,12 @@
 #include <vector>
 
 #include "ads/google_admob_ad_my.hpp"
+#include "app/app_runtime.hpp"
 #include "app/scene_values.hpp"
-#include "ir/ir_signal.hpp"
+#include "fakes/memory_store.hpp"
+#include "fakes/virtual_clock.hpp"
+#include "platform/ir_signal.hpp"
 #include "runtime/ir_emitter.hpp"
-#include "runtime/java_stand_ins.hpp"
-#include "runtime/memory_store.hpp"
-#include "runtime/runtime_engine.hpp"
-#include "runtime/runtime_log.hpp"
-#include "runtime/toast_layer.hpp"
-#include "runtime/virtual_time.hpp"
 
 namespace tvremote::testing_support {
 
@@ -94,8 +91,8 @@ class AppDriver {
   // The texts of the latest toasts (the toast layer keeps 32), oldest first, once the UI thread
   // has shown every toast asked for (a watchdog fails the test if it never does).
   std::vector<std::string> toasts();
-  std::uint64_t vibrations() const { return engine_->vibration_count(); }
-  bool quit_requested() const { return engine_->quit_requested(); }
+  std::uint64_t vibrations() const { return runtime_->engine().vibration_count(); }
+  bool quit_requested() const { return runtime_->engine().quit_requested(); }
 
   // Since the previous take (or start): what a single action caused.
   std::vector<IrSignal> take_sent_signals();
@@ -103,8 +100,8 @@ class AppDriver {
   std::vector<std::string> take_toasts();
   std::uint64_t take_vibrations();
 
-  RuntimeEngine& engine() { return *engine_; }
-  RuntimeLog& log() { return log_; }
+  RuntimeEngine& engine() { return runtime_->engine(); }
+  RuntimeLog& log() { return runtime_->log(); }
 
  private:
   std::vector<ShownToast> shown_toasts();
@@ -118,12 +115,9 @@ class AppDriver {
   AliveMark alive_mark_;
   MemoryStore own_store_;
   KeyValueStore* store_;
-  RuntimeLog log_;
-  ToastLayer toast_layer_;
   std::vector<IrSignal> signals_;
-  JavaStandIns java_;
   VirtualClock clock_;
-  std::unique_ptr<RuntimeEngine> engine_;
+  std::unique_ptr<AppRuntime> runtime_;
   std::string first_scene_;
 
   std::size_t signals_taken_ = 0;

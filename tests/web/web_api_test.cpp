@@ -11,12 +11,12 @@
 #include <string>
 #include <thread>
 
+#include "app/engine_gateway.hpp"
+#include "fakes/memory_store.hpp"
 #include "runtime/clock.hpp"
-#include "runtime/memory_store.hpp"
 #include "runtime/runtime_engine.hpp"
 #include "runtime/runtime_log.hpp"
 #include "runtime/toast_layer.hpp"
-#include "web/engine_gateway.hpp"
 #include "web/web_server.hpp"
 
 namespace tvremote {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/clock.hpp"
+#include "fakes/virtual_clock.hpp"
 #include "runtime/runtime_engine.hpp"
 
 namespace tvremote {

@@ -1,4 +1,4 @@
-#include "web/engine_gateway.hpp"
+#include "app/engine_gateway.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "runtime/clock.hpp"
-#include "runtime/memory_store.hpp"
+#include "fakes/memory_store.hpp"
+#include "fakes/virtual_clock.hpp"
 #include "runtime/runtime_engine.hpp"
 #include "runtime/runtime_log.hpp"
 #include "runtime/toast_layer.hpp"

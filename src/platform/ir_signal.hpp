@@ -1,7 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string_view>
 #include <vector>
+
+#include "platform/expected.hpp"
 
 namespace tvremote {
 
@@ -14,5 +18,9 @@ struct IrSignal {
 
   bool operator==(const IrSignal&) const = default;
 };
+
+// Turns a Pronto text into a signal, or says why it cannot. The IR plugin's stand-in is handed
+// one, so that the runtime needs no knowledge of the Pronto format.
+using ProntoReader = std::function<Expected<IrSignal>(std::string_view text)>;
 
 }  // namespace tvremote

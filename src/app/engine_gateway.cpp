@@ -1,9 +1,9 @@
-#include "web/engine_gateway.hpp"
+#include "app/engine_gateway.hpp"
 
 #include <memory>
 #include <string>
 
-#include "web/snapshot_builder.hpp"
+#include "app/snapshot_builder.hpp"
 
 namespace tvremote {
 namespace {

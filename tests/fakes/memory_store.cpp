@@ -1,4 +1,4 @@
-#include "runtime/memory_store.hpp"
+#include "fakes/memory_store.hpp"
 
 namespace tvremote {
 

@@ -1,4 +1,4 @@
-#include "web/snapshot_builder.hpp"
+#include "app/snapshot_builder.hpp"
 
 #include <algorithm>
 #include <limits>

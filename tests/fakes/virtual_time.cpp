@@ -1,4 +1,4 @@
-#include "runtime/virtual_time.hpp"
+#include "fakes/virtual_time.hpp"
 
 #include <algorithm>
 #include <stdexcept>

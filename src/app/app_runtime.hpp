@@ -1,0 +1,73 @@
+#pragma once
+
+#include <spdlog/common.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "platform/key_value_store.hpp"
+#include "runtime/clock.hpp"
+#include "runtime/curl_http_client.hpp"
+#include "runtime/ir_emitter.hpp"
+#include "runtime/java_stand_ins.hpp"
+#include "runtime/runtime_engine.hpp"
+#include "runtime/runtime_log.hpp"
+#include "runtime/toast_layer.hpp"
+
+namespace tvremote {
+
+// Makes the IR emitter once the log it reports to exists; null or returning null: no emitter.
+using EmitterFactory = std::function<std::unique_ptr<IrEmitter>(Log& log)>;
+
+enum class HttpAccess { None, Curl };
+
+struct AppRuntimeOptions {
+  // Both must outlive the runtime.
+  KeyValueStore* store = nullptr;
+  Clock* clock = nullptr;
+  SceneRegistry scenes;
+  EmitterFactory make_emitter;
+  // Where log lines are echoed; null: stderr.
+  spdlog::sink_ptr log_sink;
+  HttpAccess http = HttpAccess::None;
+};
+
+// The one assembly of the engine runtime that the app, its commands, the tests and the
+// benchmarks run on, so that they cannot drift apart: the log, the toast layer (every toast
+// change moves the state version), the Java stand-ins with the IR plugin, the HTTP client
+// (whose completions are posted to the engine) and the engine itself.
+//
+// Destruction ends the HTTP transfers first, then the engine with every component, then the
+// Java side: nothing the engine's components started can reach them once they are gone.
+class AppRuntime {
+ public:
+  explicit AppRuntime(AppRuntimeOptions options);
+  ~AppRuntime();
+  AppRuntime(const AppRuntime&) = delete;
+  AppRuntime& operator=(const AppRuntime&) = delete;
+
+  RuntimeEngine& engine() { return *engine_; }
+  RuntimeLog& log() { return log_; }
+  ToastLayer& toasts() { return toasts_; }
+  JavaStandIns& java() { return java_; }
+
+  // Ends every HTTP transfer (no completion is posted afterwards); for a run whose engine has
+  // stopped but whose objects are still read.
+  void end_transfers() { http_.reset(); }
+
+ private:
+  void bump_version_for_toasts();
+
+  RuntimeLog log_;
+  ToastLayer toasts_;
+  // Toasts change on the Android UI thread, which may outlive the engine by a toast or two.
+  std::mutex version_mutex_;
+  RuntimeEngine* version_owner_ = nullptr;
+  JavaStandIns java_;
+  std::unique_ptr<RuntimeEngine> engine_;
+  // Declared after the engine so that it goes first: its worker posts to the engine.
+  std::unique_ptr<CurlHttpClient> http_;
+};
+
+}  // namespace tvremote

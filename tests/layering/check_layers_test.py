@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""Proves that scripts/check-layers refuses every include against the layers, and only those.
+
+Each case builds a small src/ tree in a temporary folder: one file per layer, plus the
+include or the missing folder under test. The expected arrows are written out here on their
+own, so that a wrong table in the checker fails this test instead of agreeing with it.
+"""
+
+import pathlib
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CHECKER = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "check-layers"
+
+LAYERS = ["platform", "ir", "ads", "screens", "services", "web", "runtime", "app"]
+# Who may include whom, besides itself.
+MAY_INCLUDE = {
+    "platform": [],
+    "ir": ["platform"],
+    "ads": ["ir", "platform"],
+    "screens": ["ads", "ir", "platform"],
+    "services": ["ads", "ir", "platform"],
+    "web": ["platform"],
+    "runtime": ["platform"],
+    "app": ["web", "screens", "services", "ads", "ir", "platform", "runtime"],
+}
+
+
+def make_tree(root, layers=LAYERS):
+    for layer in layers:
+        (root / layer).mkdir(parents=True)
+        (root / layer / f"{layer}_thing.hpp").write_text(
+            "#pragma once\n#include <string>\n#include <nlohmann/json.hpp>\n")
+
+
+def run_checker(src):
+    return subprocess.run([sys.executable, str(CHECKER), str(src)], capture_output=True,
+                          text=True, timeout=60)
+
+
+class CheckLayersTest(unittest.TestCase):
+    def check(self, build):
+        with tempfile.TemporaryDirectory() as tmp:
+            src = pathlib.Path(tmp) / "src"
+            build(src)
+            return run_checker(src)
+
+    def test_every_arrow_between_layers(self):
+        for source in LAYERS:
+            for target in LAYERS:
+                allowed = target == source or target in MAY_INCLUDE[source]
+                for form in (f'#include "{target}/{target}_thing.hpp"',
+                             f"#include <{target}/{target}_thing.hpp>"):
+                    with self.subTest(source=source, target=target, form=form):
+                        def build(src):
+                            make_tree(src)
+                            (src / source / "user.cpp").write_text(f"{form}\nint x;\n")
+                        result = self.check(build)
+                        if allowed:
+                            self.assertEqual(result.returncode, 0, result.stdout)
+                        else:
+                            self.assertEqual(result.returncode, 1)
+                            self.assertIn(f"{source}/user.cpp:1: {source}/ may not include "
+                                          f"{target}/", result.stdout)
+
+    def test_an_offence_deep_in_a_subfolder_is_found(self):
+        def build(src):
+            make_tree(src)
+            (src / "ir" / "deep" / "er").mkdir(parents=True)
+            (src / "ir" / "deep" / "er" / "x.hpp").write_text('\n\n  #  include "ads/a.hpp"\n')
+        result = self.check(build)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("x.hpp:3: ir/ may not include ads/", result.stdout)
+
+    def test_each_missing_layer_folder_is_refused(self):
+        for missing in LAYERS:
+            with self.subTest(missing=missing):
+                result = self.check(
+                    lambda src: make_tree(src, [l for l in LAYERS if l != missing]))
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(f"{missing}: missing", result.stdout)
+
+    def test_a_missing_source_tree_is_refused(self):
+        result = self.check(lambda src: None)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("missing", result.stdout)
+
+    def test_a_folder_outside_the_table_is_refused(self):
+        def build(src):
+            make_tree(src)
+            (src / "extras").mkdir()
+        result = self.check(build)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("extras: not in the layer table", result.stdout)
+
+    def test_the_real_tree_keeps_the_layers(self):
+        result = run_checker(CHECKER.parent.parent / "src")
+        self.assertEqual(result.returncode, 0, result.stdout)
+
+
+if __name__ == "__main__":
+    unittest.main()
