@@ -1,10 +1,10 @@
-#include "platform/singleton.hpp"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "platform/singleton.hpp"
 
 namespace tvremote {
 namespace {
