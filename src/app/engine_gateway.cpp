@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/snapshot_builder.hpp"
 
@@ -29,8 +30,12 @@ ClickOutcome outcome_of(ClickResult result) {
 }  // namespace
 
 EngineGateway::EngineGateway(RuntimeEngine& engine, const ToastLayer& toasts, const RuntimeLog& log,
-                             std::chrono::milliseconds timeout)
-    : engine_(engine), toasts_(toasts), log_(log), timeout_(timeout) {}
+                             std::chrono::milliseconds timeout, OverlayHooks overlays)
+    : engine_(engine),
+      toasts_(toasts),
+      log_(log),
+      timeout_(timeout),
+      overlays_(std::move(overlays)) {}
 
 template <class T>
 Expected<T> EngineGateway::ask_main(std::function<void(std::function<void(T)> answer)> work) {
@@ -63,7 +68,7 @@ Expected<T> EngineGateway::ask_main(std::function<void(std::function<void(T)> an
 }
 
 void EngineGateway::finish() {
-  Snapshot last = build_snapshot(engine_, toasts_);
+  Snapshot last = build_snapshot(engine_, toasts_, current_overlays());
   {
     std::lock_guard lock(mutex_);
     finished_ = true;
@@ -92,7 +97,7 @@ Snapshot EngineGateway::take_snapshot() {
     std::lock_guard lock(mutex_);
     if (std::optional<Snapshot> cached = fresh_cached_snapshot()) return *std::move(cached);
   }
-  Snapshot snapshot = build_snapshot(engine_, toasts_);
+  Snapshot snapshot = build_snapshot(engine_, toasts_, current_overlays());
   const double until = first_toast_expiry(toasts_);
   std::lock_guard lock(mutex_);
   cached_ = snapshot;
@@ -145,6 +150,18 @@ Expected<std::uint64_t> EngineGateway::set_paused(bool paused) {
     engine_.set_paused(paused);
     engine_.post([this, answer] { answer(take_snapshot().version); });
   });
+}
+
+Expected<OverlayReply> EngineGateway::act_on_overlay(const std::string& id, OverlayAction action) {
+  return ask_main<OverlayReply>([this, id, action](auto answer) {
+    const OverlayOutcome outcome =
+        overlays_.act ? overlays_.act(id, action) : OverlayOutcome::UnknownOverlay;
+    answer(OverlayReply{outcome, take_snapshot().version});
+  });
+}
+
+std::vector<OverlayView> EngineGateway::current_overlays() const {
+  return overlays_.list ? overlays_.list() : std::vector<OverlayView>{};
 }
 
 std::uint64_t EngineGateway::version() const {

@@ -5,6 +5,8 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "runtime/runtime_engine.hpp"
 #include "runtime/runtime_log.hpp"
@@ -15,6 +17,14 @@ namespace tvremote {
 
 inline constexpr std::chrono::milliseconds kMainThreadAnswerTimeout{5000};
 
+// What is drawn over the screen, and what a close or a click on it does. Main thread only; a
+// missing function means there are no overlays. Their owner moves the state version whenever
+// the list changes, as for every other change of the screen.
+struct OverlayHooks {
+  std::function<std::vector<OverlayView>()> list;
+  std::function<OverlayOutcome(const std::string& id, OverlayAction action)> act;
+};
+
 // The web server's way to a RuntimeEngine whose loop runs on another thread (the main one).
 // Every call posts its work to the main loop and waits for the answer. The last snapshot is
 // kept: while the version has not moved and no toast has gone, it is the answer without a
@@ -23,7 +33,8 @@ class EngineGateway final : public AppGateway {
  public:
   // All three must outlive the gateway.
   EngineGateway(RuntimeEngine& engine, const ToastLayer& toasts, const RuntimeLog& log,
-                std::chrono::milliseconds timeout = kMainThreadAnswerTimeout);
+                std::chrono::milliseconds timeout = kMainThreadAnswerTimeout,
+                OverlayHooks overlays = {});
 
   // On the main thread, once the loop has ended: the last snapshot (with "quit" when the app
   // quit) becomes the answer for good, and the version moves once more so that every event
@@ -38,6 +49,7 @@ class EngineGateway final : public AppGateway {
   Expected<std::uint64_t> press_back() override;
   // The answer comes after every component was told.
   Expected<std::uint64_t> set_paused(bool paused) override;
+  Expected<OverlayReply> act_on_overlay(const std::string& id, OverlayAction action) override;
 
   std::uint64_t version() const override;
   std::uint64_t wait_for_change(std::uint64_t since, std::chrono::milliseconds timeout) override;
@@ -50,6 +62,7 @@ class EngineGateway final : public AppGateway {
 
   bool ended() const;
   // Main thread.
+  std::vector<OverlayView> current_overlays() const;
   Snapshot take_snapshot();
   std::optional<Snapshot> fresh_cached_snapshot() const;  // under mutex_
 
@@ -57,6 +70,7 @@ class EngineGateway final : public AppGateway {
   const ToastLayer& toasts_;
   const RuntimeLog& log_;
   std::chrono::milliseconds timeout_;
+  OverlayHooks overlays_;
 
   mutable std::mutex mutex_;
   std::condition_variable answered_;

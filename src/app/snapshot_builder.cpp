@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace tvremote {
 namespace {
@@ -24,8 +25,10 @@ ObjectView view_of(SceneObject& object) {
 
 }  // namespace
 
-Snapshot build_snapshot(RuntimeEngine& engine, const ToastLayer& toasts) {
+Snapshot build_snapshot(RuntimeEngine& engine, const ToastLayer& toasts,
+                        std::vector<OverlayView> overlays) {
   Snapshot snapshot;
+  snapshot.overlays = std::move(overlays);
   // Read first: a change made while the rest is read bumps it past this, so the snapshot is
   // never taken for newer than it is.
   snapshot.version = engine.state_version().current();

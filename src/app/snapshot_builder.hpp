@@ -1,13 +1,17 @@
 #pragma once
 
+#include <vector>
+
 #include "runtime/runtime_engine.hpp"
 #include "runtime/toast_layer.hpp"
 #include "web/snapshot.hpp"
 
 namespace tvremote {
 
-// Main thread only: what the screen shows now, the scene and the kept objects in tree order.
-Snapshot build_snapshot(RuntimeEngine& engine, const ToastLayer& toasts);
+// Main thread only: what the screen shows now, the scene and the kept objects in tree order,
+// with `overlays` drawn over it.
+Snapshot build_snapshot(RuntimeEngine& engine, const ToastLayer& toasts,
+                        std::vector<OverlayView> overlays = {});
 
 // When the first of the snapshot's toasts goes off the screen, in the toast layer's time;
 // infinity when it has none. A snapshot stays true until then or until the version moves.

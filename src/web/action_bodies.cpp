@@ -46,6 +46,28 @@ Expected<bool> parse_pause_body(std::string_view body) {
   return paused->get<bool>();
 }
 
+Expected<OverlayRequest> parse_overlay_body(std::string_view body) {
+  const Expected<nlohmann::json> object = parse_object(body);
+  if (!object) return Error{object.error()};
+  for (const auto& [key, value] : object->items()) {
+    if (key != "id" && key != "action") {
+      return Error{"unknown member \"" + key + "\" (expected \"id\" and \"action\")"};
+    }
+  }
+  const auto id = object->find("id");
+  if (id == object->end() || !id->is_string() || id->get_ref<const std::string&>().empty()) {
+    return Error{"\"id\" must be the id of an overlay, as a non-empty string"};
+  }
+  const auto action = object->find("action");
+  if (action == object->end() || !action->is_string()) {
+    return Error{"\"action\" must be \"close\" or \"click\""};
+  }
+  const std::string& verb = action->get_ref<const std::string&>();
+  if (verb != "close" && verb != "click") return Error{"\"action\" must be \"close\" or \"click\""};
+  return OverlayRequest{id->get<std::string>(),
+                        verb == "close" ? OverlayAction::Close : OverlayAction::Click};
+}
+
 Expected<bool> parse_empty_body(std::string_view body) {
   if (body.find_first_not_of(" \t\r\n") == std::string_view::npos) return true;
   const Expected<nlohmann::json> object = parse_object(body);

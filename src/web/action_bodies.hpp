@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/expected.hpp"
+#include "web/app_gateway.hpp"
 
 namespace tvremote {
 
@@ -15,6 +16,12 @@ namespace tvremote {
 Expected<std::string> parse_click_body(std::string_view body);
 // {"paused": true|false}
 Expected<bool> parse_pause_body(std::string_view body);
+struct OverlayRequest {
+  std::string id;
+  OverlayAction action = OverlayAction::Close;
+};
+// {"id": "ID", "action": "close"|"click"}
+Expected<OverlayRequest> parse_overlay_body(std::string_view body);
 // An empty body or an empty JSON object: the back key carries nothing.
 Expected<bool> parse_empty_body(std::string_view body);
 

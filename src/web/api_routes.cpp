@@ -39,6 +39,24 @@ void reply_click(Response& response, const std::string& name, const Expected<Cli
   }
 }
 
+void reply_overlay(Response& response, const std::string& id, const Expected<OverlayReply>& reply) {
+  if (!reply) {
+    reply_error(response, 503, reply.error());
+    return;
+  }
+  switch (reply->outcome) {
+    case OverlayOutcome::Done:
+      reply_json(response, 200, {{"version", reply->version}});
+      return;
+    case OverlayOutcome::UnknownOverlay:
+      reply_error(response, 404, "no overlay with id \"" + id + "\"");
+      return;
+    case OverlayOutcome::NotClosable:
+      reply_error(response, 409, "overlay \"" + id + "\" stays until the app ends");
+      return;
+  }
+}
+
 void add_event_stream(httplib::Server& server, AppGateway& app, StreamRegistry& streams,
                       EventStreamTiming timing) {
   server.Get("/api/events", [&app, &streams, timing](const Request&, Response& response) {
@@ -64,7 +82,7 @@ void add_wrong_method_replies(httplib::Server& server) {
       reply_error(response, 405, std::string("use ") + allowed + " here");
     };
   };
-  server.Get("/api/(click|back|pause)", wrong_method("POST"));
+  server.Get("/api/(click|back|pause|overlay)", wrong_method("POST"));
   server.Post("/api/(state|events|log)", wrong_method("GET"));
 }
 
@@ -119,6 +137,15 @@ void add_api_routes(httplib::Server& server, AppGateway& app, StreamRegistry& st
       return;
     }
     reply_version(response, app.set_paused(*paused));
+  });
+
+  server.Post("/api/overlay", [&app](const Request& request, Response& response) {
+    const Expected<OverlayRequest> overlay = parse_overlay_body(request.body);
+    if (!overlay) {
+      reply_error(response, 400, overlay.error());
+      return;
+    }
+    reply_overlay(response, overlay->id, app.act_on_overlay(overlay->id, overlay->action));
   });
 
   add_event_stream(server, app, streams, timing);

@@ -17,6 +17,14 @@ struct ClickReply {
   std::uint64_t version = 0;  // after the click was handled
 };
 
+enum class OverlayAction { Close, Click };
+enum class OverlayOutcome { Done, UnknownOverlay, NotClosable };
+
+struct OverlayReply {
+  OverlayOutcome outcome = OverlayOutcome::Done;
+  std::uint64_t version = 0;  // after the action was handled
+};
+
 struct LogLineView {
   std::uint64_t seq = 0;
   std::string level;  // "info" or "error"
@@ -36,6 +44,9 @@ class AppGateway {
   // Each returns the version once the main loop has handled the key or the pause.
   virtual Expected<std::uint64_t> press_back() = 0;
   virtual Expected<std::uint64_t> set_paused(bool paused) = 0;
+  // Closes or clicks an overlay of the snapshot by its id; the answer comes once its owner has
+  // handled it.
+  virtual Expected<OverlayReply> act_on_overlay(const std::string& id, OverlayAction action) = 0;
 
   virtual std::uint64_t version() const = 0;
   // Blocks until the version differs from `since` or `timeout` passes; returns the version.

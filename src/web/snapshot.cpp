@@ -54,9 +54,7 @@ nlohmann::ordered_json to_json(const Snapshot& snapshot) {
         {{"id", toast.id}, {"text", toast.text}, {"duration", toast.duration_seconds}});
   }
   nlohmann::ordered_json overlays = nlohmann::ordered_json::array();
-  for (const OverlayView& overlay : snapshot.overlays) {
-    overlays.push_back({{"id", overlay.id}, {"kind", overlay.kind}, {"text", overlay.text}});
-  }
+  for (const OverlayView& overlay : snapshot.overlays) overlays.push_back(overlay);
   return {
       {"version", snapshot.version},     {"scene", snapshot.scene},
       {"objects", std::move(objects)},   {"toasts", std::move(toasts)},

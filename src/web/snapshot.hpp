@@ -36,12 +36,9 @@ struct ToastView {
   float duration_seconds = 0;
 };
 
-// Something drawn over the screen: an ad, a banner, a store prompt.
-struct OverlayView {
-  std::string id;
-  std::string kind;
-  std::string text;
-};
+// Something drawn over the screen (an ad, a banner, a store prompt), as its owner describes it:
+// a JSON object with at least "id" (a string) and "kind".
+using OverlayView = nlohmann::ordered_json;
 
 struct Snapshot {
   std::uint64_t version = 0;

@@ -125,4 +125,45 @@ TEST_F(EngineGatewayTest, OnceTheLoopHasEndedTheLastScreenStaysAndActionsAreRefu
 }
 
 }  // namespace
+TEST_F(EngineGatewayTest, OverlaysComeFromTheirOwnerWhoHandlesTheirActions) {
+  std::vector<std::string> actions;
+  std::vector<OverlayView> shown = {{{"id", "ad-1"}, {"kind", "ad"}}};
+  EngineGateway gateway(
+      engine_, toasts_, log_, kAnswerTimeout,
+      OverlayHooks{.list = [&shown] { return shown; },
+                   .act =
+                       [&](const std::string& id, OverlayAction action) {
+                         actions.push_back(id +
+                                           (action == OverlayAction::Close ? " close" : " click"));
+                         if (id != "ad-1") return OverlayOutcome::UnknownOverlay;
+                         shown.clear();
+                         engine_.state_version().bump();
+                         return OverlayOutcome::Done;
+                       }});
+
+  const Expected<Snapshot> before = answered([&] { return gateway.snapshot(); });
+  ASSERT_TRUE(before.ok()) << before.error();
+  EXPECT_EQ(before->overlays, shown);
+
+  const Expected<OverlayReply> unknown =
+      answered([&] { return gateway.act_on_overlay("ad-9", OverlayAction::Click); });
+  ASSERT_TRUE(unknown.ok()) << unknown.error();
+  EXPECT_EQ(unknown->outcome, OverlayOutcome::UnknownOverlay);
+  const Expected<OverlayReply> closed =
+      answered([&] { return gateway.act_on_overlay("ad-1", OverlayAction::Close); });
+  ASSERT_TRUE(closed.ok()) << closed.error();
+  EXPECT_EQ(closed->outcome, OverlayOutcome::Done);
+  EXPECT_EQ(actions, (std::vector<std::string>{"ad-9 click", "ad-1 close"}));
+
+  const Expected<Snapshot> after = answered([&] { return gateway.snapshot(); });
+  ASSERT_TRUE(after.ok()) << after.error();
+  EXPECT_TRUE(after->overlays.empty()) << "the closed overlay must not come from a cached snapshot";
+  EXPECT_GE(after->version, closed->version);
+
+  const Expected<OverlayReply> without_owner =
+      answered([&] { return gateway_.act_on_overlay("ad-1", OverlayAction::Close); });
+  ASSERT_TRUE(without_owner.ok()) << without_owner.error();
+  EXPECT_EQ(without_owner->outcome, OverlayOutcome::UnknownOverlay);
+}
+
 }  // namespace tvremote

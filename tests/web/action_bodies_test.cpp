@@ -16,6 +16,10 @@ TEST(ActionBodiesTest, ReadsTheActions) {
   EXPECT_TRUE(parse_empty_body(" {} ").ok());
   EXPECT_EQ(*parse_log_since(""), 0u);
   EXPECT_EQ(*parse_log_since("42"), 42u);
+  const OverlayRequest close = *parse_overlay_body(R"({"id": "ad-1", "action": "close"})");
+  EXPECT_EQ(close.id, "ad-1");
+  EXPECT_EQ(close.action, OverlayAction::Close);
+  EXPECT_EQ(parse_overlay_body(R"({"action": "click", "id": "b"})")->action, OverlayAction::Click);
 }
 
 TEST(ActionBodiesTest, RefusesBadBodiesSayingWhy) {
@@ -45,6 +49,20 @@ TEST(ActionBodiesTest, RefusesBadBodiesSayingWhy) {
   };
   for (const Case& c : pauses) {
     const auto parsed = parse_pause_body(c.body);
+    ASSERT_FALSE(parsed.ok()) << c.body;
+    EXPECT_THAT(parsed.error(), HasSubstr(c.why)) << c.body;
+  }
+  const Case overlays[] = {
+      {R"({"id": "ad-1"})", "\"action\" must be"},
+      {R"({"id": "ad-1", "action": "open"})", "\"action\" must be"},
+      {R"({"id": "ad-1", "action": 1})", "\"action\" must be"},
+      {R"({"action": "close"})", "\"id\" must be"},
+      {R"({"id": "", "action": "close"})", "\"id\" must be"},
+      {R"({"id": "ad-1", "action": "close", "x": 0})", "unknown member \"x\""},
+      {"[]", "must be a JSON object"},
+  };
+  for (const Case& c : overlays) {
+    const auto parsed = parse_overlay_body(c.body);
     ASSERT_FALSE(parsed.ok()) << c.body;
     EXPECT_THAT(parsed.error(), HasSubstr(c.why)) << c.body;
   }

@@ -20,6 +20,9 @@ class ScriptedApp final : public AppGateway {
   Expected<ClickReply> click(const std::string&) override { return Error{"not used"}; }
   Expected<std::uint64_t> press_back() override { return Error{"not used"}; }
   Expected<std::uint64_t> set_paused(bool) override { return Error{"not used"}; }
+  Expected<OverlayReply> act_on_overlay(const std::string&, OverlayAction) override {
+    return Error{"not used"};
+  }
   std::uint64_t version() const override { return std::max(latest, state.version); }
   std::uint64_t wait_for_change(std::uint64_t, std::chrono::milliseconds) override {
     return version();

@@ -243,6 +243,8 @@ TEST_F(WebApiTest, BadRequestsGetAJsonErrorAndChangeNothing) {
       {"/api/click", R"({"name": "countBtn"})", 400},
       {"/api/pause", R"({"paused": "no"})", 400},
       {"/api/back", R"({"twice": true})", 400},
+      {"/api/overlay", R"({"id": "ad-1"})", 400},
+      {"/api/overlay", R"({"id": "ad-1", "action": "close"})", 404},
       {"/api/click", std::string(kMaxRequestBody + 1, ' '), 413},
       {"/api/state", "", 405},
       {"/api/nothing", "", 404},
@@ -254,6 +256,7 @@ TEST_F(WebApiTest, BadRequestsGetAJsonErrorAndChangeNothing) {
     EXPECT_FALSE(reply.headers.contains("Access-Control-Allow-Origin"));
   }
   EXPECT_EQ(get("/api/click").status, 405);
+  EXPECT_EQ(get("/api/overlay").status, 405);
   const Reply after = get("/api/state");
   EXPECT_EQ(after.body.at("version"), version);
   EXPECT_EQ(object("counter").at("text"), "0");
