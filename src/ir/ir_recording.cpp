@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -94,15 +95,24 @@ class RecordingReader {
       }
       if (std::string error = read_words(words_of(content), number); !error.empty()) return error;
     }
-    // ir-ctl ends each message it receives with a "# timeout N" comment.
-    const std::vector<std::string_view> comment =
-        words_of(hash == std::string_view::npos ? std::string_view{} : line.substr(hash + 1));
-    if (comment.size() == 2 && comment[0] == "timeout") {
-      if (const Expected<std::uint32_t> value = parse_value(comment[1], comment[1])) {
-        end_after_timeout(*value, number);
-      }
-    }
+    if (hash != std::string_view::npos) read_comment(words_of(line.substr(hash + 1)), number);
     return {};
+  }
+
+  // ir-ctl ends each message it receives with a comment such as "# timeout 125000" or
+  // "# carrier 38000Hz, timeout 125000"; other comments are only read by people.
+  void read_comment(const std::vector<std::string_view>& words, std::size_t number) {
+    std::optional<std::uint32_t> timeout;
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+      std::string_view value = words[i + 1];
+      if (value.ends_with(',')) value.remove_suffix(1);
+      if (words[i] == "carrier" && value.ends_with("Hz")) value.remove_suffix(2);
+      const Expected<std::uint32_t> parsed = parse_value(value, value);
+      if (!parsed) continue;
+      if (words[i] == "carrier") carrier_hz_ = *parsed;
+      if (words[i] == "timeout") timeout = *parsed;
+    }
+    if (timeout) end_after_timeout(*timeout, number);
   }
 
   std::string read_words(const std::vector<std::string_view>& words, std::size_t number) {
@@ -135,14 +145,17 @@ class RecordingReader {
 
   void add(Level level, std::uint32_t duration, std::size_t line) {
     next_bare_ = level == Level::kPulse ? Level::kSpace : Level::kPulse;
+    // Receivers report no pulse right after a pulse: the receiver stopped between them and the
+    // text does not say so.
+    if (level == Level::kPulse && open() && last_level() == Level::kPulse) end_signal(kSignalGapUs);
     if (!open()) {
       if (level == Level::kSpace) return;  // the silence before a signal
       current_.first_line = line;
     }
     current_.last_line = line;
     std::vector<std::uint32_t>& durations = current_.durations;
-    // A receiver may report one level in several pieces.
-    if (last_level() == level) {
+    // A long silence may come in several pieces.
+    if (level == Level::kSpace && last_level() == Level::kSpace) {
       durations.back() = saturated_sum(durations.back(), duration);
     } else {
       durations.push_back(duration);

@@ -4,11 +4,13 @@
 //   - values, several to a line: "+4500 -4500 +560"; a bare number continues the alternation,
 //     pulse first;
 //   - one keyword line per value: "pulse 4500", "space 4500", "timeout 125000", "carrier 38000";
-//   - blank lines and "#" comments, where "# timeout N" ends a signal as ir-ctl writes it;
+//   - blank lines and "#" comments; ir-ctl's "# timeout N" (or "# carrier NHz, timeout N")
+//     ends a signal and gives its carrier;
 //   - the notes that mode2 prints before its data ("Using driver …", "Trying device: …",
 //     "Using device: …", "Warning: …").
-// A space of kSignalGapUs or more, a timeout, or the end of the text ends a signal, so a file of
-// several key presses gives one signal for each.
+// A space of kSignalGapUs or more, a timeout, a pulse right after a pulse, or the end of the text
+// ends a signal, so a file of several key presses gives one signal for each. Spaces in a row are
+// one space.
 
 #include <cstddef>
 #include <cstdint>
