@@ -168,7 +168,7 @@ TEST(RecordingReport, NamesTheEntriesThatCarryEachRecordedFrame) {
   Durations other_device = menu_home;
   constexpr std::size_t kFirstBitSpace = 3;
   // Bit 3 of device 07 is a 0: its space on bit 0 of both device bytes makes the device 06.
-  for (std::size_t bit : {0, 8}) {
+  for (std::size_t bit : {0U, 8U}) {
     other_device[kFirstBitSpace + 2 * bit] = menu_home[kFirstBitSpace + 2 * 3];
   }
   const std::string report =
