@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/commands.hpp"
 #include "ir/export_csv.hpp"
@@ -97,9 +98,11 @@ void add_export_command(CLI::App& app, CommandRunner& run) {
   auto options = std::make_shared<ExportOptions>();
   CLI::App* command = app.add_subcommand(
       "export", "Write the catalogue of one model for other IR tools: flipper, lircd, ir-ctl, csv");
-  command->add_option("--format", options->format, "flipper, lircd, ir-ctl or csv")
+  std::vector<std::string> formats{kDirectoryFormat};
+  for (const auto& [name, writer] : kSingleFileFormats) formats.push_back(name);
+  command->add_option("--format", options->format, "The tool to write for")
       ->required()
-      ->check(CLI::IsMember({"flipper", "lircd", "ir-ctl", "csv"}));
+      ->check(CLI::IsMember(formats));
   command->add_option("--model", options->model, "Remote model, 1 or 2 (default 1)")
       ->check(CLI::Range(1, 2));
   command->add_option("--output", options->output,
