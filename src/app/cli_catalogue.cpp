@@ -64,12 +64,27 @@ void add_catalogue_commands(CLI::App& app, CommandRunner& run) {
     run = [code_options] { return print_code(code_options->key, code_options->model); };
   });
 
-  auto pronto_text = std::make_shared<std::string>();
+  struct DecodeOptions {
+    std::string pronto;
+    std::string file;
+  };
+  auto decode_options = std::make_shared<DecodeOptions>();
   CLI::App* decode = app.add_subcommand(
-      "decode", "Print the carrier of a Pronto code and the frame it carries; exit 2 if none");
-  decode->add_option("PRONTO", *pronto_text, "Pronto hex text, quoted as one argument")->required();
-  decode->callback(
-      [&run, pronto_text] { run = [pronto_text] { return decode_code(*pronto_text); }; });
+      "decode",
+      "Print the carrier of a Pronto code and the frame it carries, or the frames of a recording "
+      "and the catalogue entries that carry them; exit 2 if none");
+  CLI::Option* pronto = decode->add_option("PRONTO", decode_options->pronto,
+                                           "Pronto hex text, quoted as one argument");
+  CLI::Option* file = decode->add_option("--file", decode_options->file,
+                                         "A recording of ir-ctl --receive or mode2 (text)");
+  pronto->excludes(file);
+  decode->require_option(1);
+  decode->callback([&run, decode_options, file] {
+    run = [decode_options, from_file = file->count() > 0] {
+      return from_file ? decode_recording_file(decode_options->file)
+                       : decode_code(decode_options->pronto);
+    };
+  });
 }
 
 }  // namespace tvremote

@@ -12,7 +12,11 @@ using CommandRunner = std::function<int()>;
 
 void add_catalogue_commands(CLI::App& app, CommandRunner& run);  // codes, code, decode
 void add_send_command(CLI::App& app, CommandRunner& run);        // send
+void add_export_command(CLI::App& app, CommandRunner& run);      // export
 void add_serve_options(CLI::App& app, CommandRunner& run);       // no subcommand: the app
+
+// `decode --file FILE`: the exit status.
+int decode_recording_file(const std::string& path);
 
 // The exit status when a key, model, Pronto text or IR setting named on the command line is
 // not usable.

@@ -1,0 +1,25 @@
+#pragma once
+
+// The catalogue as a Flipper Zero infrared signals file ("Filetype: IR signals file",
+// "Version: 1"): a parsed Samsung32 signal where the device would send the entry unchanged at
+// the protocol's own timing, a raw signal otherwise (RC6 mode 6, which it has no parser for,
+// and entries whose timing is irregular or far from the protocol's).
+
+#include <string>
+#include <string_view>
+
+#include "ir/catalogue_entries.hpp"
+
+namespace tvremote {
+
+// "CMD_TV_VOLUME_UP" -> "Volume up", "CMD_NUM_1" -> "Num 1".
+std::string readable_key_name(std::string_view key);
+
+// One Samsung32 frame, every mark, zero space and one space the same number of carrier periods,
+// each near the protocol's nominal 4500/4500 µs leader, 560 µs mark, 560 µs and 1690 µs spaces.
+bool is_plain_samsung32(const CatalogueEntry& entry);
+
+// Every entry of `model` (1 or 2) in field order.
+std::string flipper_file(int model);
+
+}  // namespace tvremote

@@ -1,0 +1,64 @@
+#include "ir/recording_report.hpp"
+
+#include <cstddef>
+#include <optional>
+
+#include "ir/catalogue_entries.hpp"
+#include "ir/ir_decode.hpp"
+
+namespace tvremote {
+namespace {
+
+std::string heading(const RecordedSignal& signal, std::size_t number) {
+  std::string text = "signal " + std::to_string(number) + ", ";
+  text += signal.first_line == signal.last_line ? "line " + std::to_string(signal.first_line)
+                                                : "lines " + std::to_string(signal.first_line) +
+                                                      "-" + std::to_string(signal.last_line);
+  if (signal.carrier_hz != 0) text += ", carrier " + std::to_string(signal.carrier_hz) + " Hz";
+  return text + ": ";
+}
+
+// "  KEY model N" a line, or "  KEY models 1 and 2" when both models of a key carry the frame.
+std::string entry_lines(const IrFrame& frame) {
+  const std::vector<const CatalogueEntry*> entries = entries_carrying(frame);
+  if (entries.empty()) return "  no catalogue entry carries this frame\n";
+  std::string text;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const CatalogueEntry& entry = *entries[i];
+    const bool both = i + 1 < entries.size() && entries[i + 1]->key == entry.key;
+    text += "  " + std::string(entry.key);
+    text += both ? " models 1 and 2\n" : " model " + std::to_string(entry.model) + "\n";
+    if (both) ++i;
+  }
+  return text;
+}
+
+}  // namespace
+
+RecordingReport report_recording(const std::vector<RecordedSignal>& signals) {
+  RecordingReport report;
+  std::optional<IrFrame> previous;
+  std::size_t previous_number = 0;
+  for (std::size_t i = 0; i < signals.size(); ++i) {
+    const RecordedSignal& signal = signals[i];
+    report.text += heading(signal, i + 1);
+    const Expected<IrFrame> frame =
+        decode_ir_signal(IrSignal{signal.carrier_hz, signal.durations, {}});
+    if (!frame) {
+      report.text += "not decoded: " + frame.error() + "\n";
+      continue;
+    }
+    report.any_decoded = true;
+    report.text += describe_frame(*frame);
+    if (previous == *frame) {
+      report.text += ", as signal " + std::to_string(previous_number) + "\n";
+      continue;
+    }
+    report.text += "\n" + entry_lines(*frame);
+    previous = *frame;
+    previous_number = i + 1;
+  }
+  return report;
+}
+
+}  // namespace tvremote
