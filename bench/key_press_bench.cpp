@@ -3,8 +3,12 @@
 // Goal: under 20 µs of CPU per press.
 #include <benchmark/benchmark.h>
 #include <spdlog/sinks/null_sink.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "ads/google_admob_ad_my.hpp"
@@ -15,6 +19,7 @@
 #include "ir/plugin_my_custom.hpp"
 #include "platform/singleton.hpp"
 #include "runtime/capture_emitter.hpp"
+#include "runtime/sqlite_store.hpp"
 
 namespace tvremote {
 namespace {
@@ -29,18 +34,18 @@ void build_remote(SceneObject& root) {
   });
 }
 
-void BM_KeyPressToCaptureEmitter(benchmark::State& state) {
-  std::ostringstream capture;
-  MemoryStore store;
+// Presses the volume-up key once per iteration, reading `store` and sending to the emitter that
+// `make_emitter` makes; `after_press` keeps the emitter's output from growing without bound.
+template <class AfterPress>
+void press_volume_up(benchmark::State& state, KeyValueStore& store, EmitterFactory make_emitter,
+                     AfterPress after_press) {
   VirtualClock clock;
-  AppRuntime runtime(AppRuntimeOptions{
-      .store = &store,
-      .clock = &clock,
-      .scenes = SceneRegistry{{"remote", build_remote}},
-      .make_emitter =
-          [&capture](Log& log) { return std::make_unique<CaptureEmitter>(capture, log); },
-      .log_sink = std::make_shared<spdlog::sinks::null_sink_mt>(),
-      .http = HttpAccess::None});
+  AppRuntime runtime(AppRuntimeOptions{.store = &store,
+                                       .clock = &clock,
+                                       .scenes = SceneRegistry{{"remote", build_remote}},
+                                       .make_emitter = std::move(make_emitter),
+                                       .log_sink = std::make_shared<spdlog::sinks::null_sink_mt>(),
+                                       .http = HttpAccess::None});
   RuntimeEngine& engine = runtime.engine();
   engine.start("remote");
   run_frame_after(engine, clock, kFrameSeconds);
@@ -48,15 +53,60 @@ void BM_KeyPressToCaptureEmitter(benchmark::State& state) {
 
   for (auto _ : state) {
     engine.click(key);
-    if (capture.tellp() > (1 << 20)) capture.str({});
+    after_press();
   }
-  if (capture.fail()) state.SkipWithError("the capture stream failed");
   if (checked_instance<GoogleAdmobAdMy>().request_count() !=
       static_cast<std::uint64_t>(state.iterations())) {
     state.SkipWithError("a press did not reach the ad request");
   }
 }
+
+void BM_KeyPressToCaptureEmitter(benchmark::State& state) {
+  std::ostringstream capture;
+  MemoryStore store;
+  press_volume_up(
+      state, store, [&capture](Log& log) { return std::make_unique<CaptureEmitter>(capture, log); },
+      [&capture] {
+        if (capture.tellp() > (1 << 20)) capture.str({});
+      });
+  if (capture.fail()) state.SkipWithError("the capture stream failed");
+}
 BENCHMARK(BM_KeyPressToCaptureEmitter);
+
+// A fresh directory on the real file system (TMPDIR, else /tmp), removed after.
+class BenchDir {
+ public:
+  BenchDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/tvremote-bench-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  BenchDir(const BenchDir&) = delete;
+  BenchDir& operator=(const BenchDir&) = delete;
+  ~BenchDir() { std::filesystem::remove_all(path_); }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// What a user runs with `--ir capture:FILE`: the SQLite store and a capture file on disk. The
+// file is emptied in place now and then, as a log rotation by truncation would.
+void BM_KeyPressSqliteStoreToCaptureFile(benchmark::State& state) {
+  const BenchDir dir;
+  auto store = SqliteStore::open(dir.path() / "store.sqlite3");
+  if (!store) throw std::runtime_error(store.error());
+  const std::filesystem::path capture = dir.path() / "ir.txt";
+  int presses = 0;
+  press_volume_up(
+      state, **store,
+      [&capture](Log& log) { return std::make_unique<CaptureEmitter>(capture, log); },
+      [&capture, &presses] {
+        if (++presses % 1024 == 0) std::filesystem::resize_file(capture, 0);
+      });
+}
+BENCHMARK(BM_KeyPressSqliteStoreToCaptureFile);
 
 }  // namespace
 }  // namespace tvremote

@@ -150,6 +150,10 @@ Expected<AppConfig> parse_config(std::string_view text, const std::filesystem::p
 }
 
 Expected<AppConfig> load_config(const std::filesystem::path& file) {
+  // A directory opens as a stream that reads as empty, which would start on built-in values.
+  std::error_code ignored;
+  if (std::filesystem::is_directory(file, ignored))
+    return Error{"config " + file.string() + ": is a directory; name the configuration file"};
   std::ifstream in(file, std::ios::binary);
   if (!in) return Error{"config " + file.string() + ": cannot be read (missing or not allowed)"};
   std::ostringstream text;

@@ -12,6 +12,9 @@ struct SceneValues {
   float loading_speed = 2.1f;
 };
 
+// Slower, the loading bar would take more than 100 s to fill and look stuck.
+inline constexpr float kSlowestLoadingSpeed = 0.01f;
+
 // The values unchanged when every one is usable; else an error that names the first bad key.
 Expected<SceneValues> validate_scene_values(const SceneValues& values);
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "ir/ir_decode.hpp"
-#include "ir/ir_signal.hpp"
 #include "ir/pronto.hpp"
+#include "platform/ir_signal.hpp"
 
 namespace tvremote {
 

@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <ostream>
+#include <string_view>
 #include <utility>
 
 namespace tvremote {
@@ -26,6 +29,36 @@ std::string utc_time(std::chrono::system_clock::time_point time) {
   char fraction[8];
   std::snprintf(fraction, sizeof fraction, ".%03dZ", static_cast<int>(millis));
   return std::string(text, length) + fraction;
+}
+
+// How much of a file's start is read for its carrier; ours names it on the second line.
+constexpr std::size_t kCarrierSearchBytes = 4096;
+
+// The number of the first "carrier N" line near the start of `file`; none when there is none
+// or the file cannot be read.
+std::optional<std::uint32_t> first_carrier(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::array<char, kCarrierSearchBytes> buffer{};
+  const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+  ::close(fd);
+  if (got <= 0) return std::nullopt;
+  std::string_view text(buffer.data(), static_cast<std::size_t>(got));
+  constexpr std::string_view kKeyword = "carrier ";
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(start, end - start);
+    if (line.starts_with(kKeyword)) {
+      std::uint32_t carrier = 0;
+      const std::string_view number = line.substr(kKeyword.size());
+      const auto [rest, error] =
+          std::from_chars(number.data(), number.data() + number.size(), carrier);
+      if (error == std::errc{}) return carrier;
+    }
+    start = end + 1;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -50,6 +83,10 @@ CaptureEmitter::CaptureEmitter(std::filesystem::path file, Log& log)
 
 CaptureEmitter::CaptureEmitter(std::ostream& stream, Log& log) : stream_(&stream), log_(log) {}
 
+CaptureEmitter::~CaptureEmitter() {
+  close_file();
+}
+
 std::string CaptureEmitter::description() const {
   return stream_ != nullptr ? "capture (in memory)" : "capture " + file_.string();
 }
@@ -63,27 +100,72 @@ bool CaptureEmitter::send(const IrSignal& signal) {
   return stream_ != nullptr ? write_to_stream(*pattern) : append_to_file(*pattern);
 }
 
-bool CaptureEmitter::append_to_file(const PulsePattern& pattern) {
-  const int fd = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    log_.error("IR capture: cannot open " + file_.string() + ": " + std::strerror(errno));
-    return false;
-  }
+std::filesystem::path CaptureEmitter::part_path(int part) const {
+  if (part == 1) return file_;
+  std::filesystem::path path = file_;
+  path.replace_filename(file_.stem().string() + "-" + std::to_string(part) +
+                        file_.extension().string());
+  return path;
+}
+
+void CaptureEmitter::close_file() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool CaptureEmitter::open_part(int part, off_t& size) {
+  close_file();
+  const std::filesystem::path path = part_path(part);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   struct stat status {};
-  const bool after_another = ::fstat(fd, &status) == 0 && status.st_size > 0;
-  const std::string text = capture_text(pattern, std::chrono::system_clock::now(), after_another);
-  const ssize_t written = ::write(fd, text.data(), text.size());
-  std::string failure;
-  if (written < 0) {
-    failure = std::strerror(errno);
-  } else if (static_cast<std::size_t>(written) != text.size()) {
-    failure = "the write was cut short (disk full?)";
-  }
-  if (::close(fd) != 0 && failure.empty()) failure = std::strerror(errno);
-  if (!failure.empty()) {
-    log_.error("IR capture: cannot write " + file_.string() + ": " + failure);
+  if (fd < 0 || ::fstat(fd, &status) != 0) {
+    const int error = errno;
+    if (fd >= 0) ::close(fd);
+    log_.error("IR capture: cannot open " + path.string() + ": " + std::strerror(error));
     return false;
   }
+  fd_ = fd;
+  part_ = part;
+  device_ = status.st_dev;
+  inode_ = status.st_ino;
+  size = status.st_size;
+  carrier_ = size > 0 ? first_carrier(path) : std::nullopt;
+  return true;
+}
+
+bool CaptureEmitter::open_current(off_t& size) {
+  if (fd_ >= 0) {
+    struct stat status {};
+    if (::stat(part_path(part_).c_str(), &status) == 0 && status.st_dev == device_ &&
+        status.st_ino == inode_) {
+      size = status.st_size;
+      if (size == 0) carrier_.reset();
+      return true;
+    }
+  }
+  int last = 1;
+  std::error_code ignored;
+  while (std::filesystem::exists(part_path(last + 1), ignored)) ++last;
+  return open_part(last, size);
+}
+
+bool CaptureEmitter::append_to_file(const PulsePattern& pattern) {
+  off_t size = 0;
+  if (!open_current(size)) return false;
+  while (size > 0 && carrier_ && *carrier_ != pattern.carrier_hz) {
+    if (!open_part(part_ + 1, size)) return false;
+    log_.info("IR capture: a signal at " + std::to_string(pattern.carrier_hz) + " Hz goes on in " +
+              part_path(part_).string() + ", since ir-ctl sends a file at one carrier");
+  }
+  const std::string text = capture_text(pattern, std::chrono::system_clock::now(), size > 0);
+  const ssize_t written = ::write(fd_, text.data(), text.size());
+  if (written < 0 || static_cast<std::size_t>(written) != text.size()) {
+    const std::string failure =
+        written < 0 ? std::strerror(errno) : "the write was cut short (disk full?)";
+    log_.error("IR capture: cannot write " + part_path(part_).string() + ": " + failure);
+    return false;
+  }
+  carrier_ = pattern.carrier_hz;
   return true;
 }
 

@@ -3,7 +3,9 @@
 #include <curl/curl.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <system_error>
 #include <utility>
 
 namespace tvremote {
@@ -55,29 +57,24 @@ void configure(CURL* easy, const std::string& url, const HttpTimeouts& timeouts,
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error_text);
 }
 
-void init_curl_once() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-      throw std::runtime_error("cannot start the HTTP client: libcurl failed to initialise");
-  });
+// Once per process, by whichever thread asks first; the static's initialisation is the lock.
+bool curl_initialised() {
+  static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  return initialised;
 }
 
 }  // namespace
 
 CurlHttpClient::CurlHttpClient(PostToMain post_to_main, HttpTimeouts timeouts)
-    : post_to_main_(std::move(post_to_main)), timeouts_(timeouts), multi_(nullptr) {
+    : post_to_main_(std::move(post_to_main)), timeouts_(timeouts) {
   if (!post_to_main_) throw std::invalid_argument("CurlHttpClient needs a post-to-main function");
-  init_curl_once();
-  multi_ = curl_multi_init();
-  if (multi_ == nullptr) throw std::runtime_error("cannot start the HTTP client: out of memory");
-  worker_ = std::thread([this] { run(); });
 }
 
 CurlHttpClient::~CurlHttpClient() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
+    if (!worker_.joinable()) return;
   }
   wake_.notify_one();
   curl_multi_wakeup(multi_);
@@ -85,11 +82,34 @@ CurlHttpClient::~CurlHttpClient() {
   curl_multi_cleanup(multi_);
 }
 
+std::optional<std::string> CurlHttpClient::start() {
+  if (!curl_initialised()) return "cannot start the HTTP client: libcurl failed to initialise";
+  multi_ = curl_multi_init();
+  if (multi_ == nullptr) return "cannot start the HTTP client: out of memory";
+  try {
+    worker_ = std::thread([this] { run(); });
+  } catch (const std::system_error& error) {
+    curl_multi_cleanup(multi_);
+    multi_ = nullptr;
+    return std::string("cannot start the HTTP client: ") + error.what();
+  }
+  return std::nullopt;
+}
+
 Pending<HttpResponse> CurlHttpClient::get(std::string url) {
   Pending<HttpResponse> result;
+  std::optional<std::string> problem;
   {
     std::lock_guard lock(mutex_);
-    queue_.push_back(Request{std::move(url), result});
+    if (!worker_.joinable()) problem = start();
+    if (!problem) queue_.push_back(Request{std::move(url), result});
+  }
+  if (problem) {
+    HttpResponse failed;
+    failed.error = std::move(*problem);
+    post_to_main_(
+        [result, failed = std::move(failed)]() mutable { result.complete(std::move(failed)); });
+    return result;
   }
   wake_.notify_one();
   return result;

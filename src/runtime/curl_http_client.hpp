@@ -29,6 +29,11 @@ struct HttpTimeouts {
 // were made. Each result is handed back through `post_to_main`, which completes its Pending
 // on the main thread. Only http and https are spoken, also on redirects; peers are verified
 // and proxies come from the environment, as libcurl does by default.
+//
+// Nothing starts before the first request: libcurl's process-wide setup (once per process,
+// on whichever thread asks first) and the worker thread wait for the first get, so that a
+// run that downloads nothing never pays for them. When they cannot start, that request and
+// each later one completes with the reason as its error.
 class CurlHttpClient : public HttpClient {
  public:
   explicit CurlHttpClient(PostToMain post_to_main, HttpTimeouts timeouts = {});
@@ -46,18 +51,20 @@ class CurlHttpClient : public HttpClient {
     Pending<HttpResponse> result;
   };
 
+  // Sets libcurl up and starts the worker; the reason when it cannot. Under mutex_.
+  std::optional<std::string> start();
   void run();
   // Empty when the client is shutting down mid-transfer.
   std::optional<HttpResponse> transfer(const std::string& url);
 
   PostToMain post_to_main_;
   HttpTimeouts timeouts_;
-  CURLM* multi_;
+  CURLM* multi_ = nullptr;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Request> queue_;
   std::atomic<bool> stopping_{false};
-  std::thread worker_;  // last, so it starts once everything above is ready
+  std::thread worker_;  // started by the first get, once everything above is ready
 };
 
 }  // namespace tvremote

@@ -3,9 +3,12 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "platform/expected.hpp"
 #include "platform/key_value_store.hpp"
@@ -23,8 +26,14 @@ inline constexpr std::chrono::milliseconds kStoreBusyTimeout{3000};
 // may lose the last writes but leaves the file consistent.
 //
 // An existing file is opened without being created or rewritten, and is checked before
-// anything writes to it: a file that is not an SQLite database, a damaged one, or another
-// program's database is refused and left exactly as it was.
+// anything writes to it: a file that is not an SQLite database, a damaged one, another
+// program's database, or one that SQLite would only read is refused and left exactly as it
+// was. A store file that the open created is removed again when the open fails.
+//
+// Reads are answered from a copy of the entries loaded at open and updated by every write
+// once the file has it. That is exact only while no other program writes the file; the app
+// holds its data directory's instance lock for as long as the store is open, so no second
+// app can, and the file is the app's own.
 class SqliteStore : public KeyValueStore {
  public:
   static Expected<std::unique_ptr<SqliteStore>> open(
@@ -41,18 +50,21 @@ class SqliteStore : public KeyValueStore {
   void set_string(std::string_view key, std::string_view value) override;
 
  private:
-  SqliteStore(sqlite3* db, std::string file);
-  // Runs the prepared select for `key`; true when it stopped on the key's row, which stays
-  // readable until the statement is reset.
-  bool select(std::string_view key);
-  // Runs the prepared upsert with the value bound as parameter 2 by `bind_value`.
+  // A value as the file holds it; monostate for one this store never writes (another type,
+  // or an integer wider than 32 bits), which reads as the default of either type.
+  using StoredValue = std::variant<std::monostate, std::int32_t, std::string>;
+  using Entries = std::map<std::string, StoredValue, std::less<>>;
+
+  SqliteStore(sqlite3* db, std::string file, Entries entries);
+  // Runs the prepared upsert with the value bound as parameter 2 by `bind_value`, then
+  // keeps `value` for later reads; on failure memory and file stay as they were.
   template <class BindValue>
-  void write(std::string_view key, BindValue bind_value);
+  void write(std::string_view key, StoredValue value, BindValue bind_value);
   [[noreturn]] void fail(std::string_view action, int code) const;
 
   sqlite3* db_;
   std::string file_;
-  sqlite3_stmt* select_ = nullptr;
+  Entries entries_;
   sqlite3_stmt* upsert_ = nullptr;
 };
 

@@ -24,7 +24,7 @@ TEST(DecodeFileCli, NamesTheKeysOfWhatTheAppSent) {
   TempDir dir;
   const std::string capture = (dir.path() / "capture.txt").string();
   const std::string data_dir = (dir.path() / "data").string();
-  for (const char* key : {"CMD_TV_VOLUME_UP", "CMD_TV_ACT"}) {
+  for (const char* key : {"CMD_TV_VOLUME_UP", "CMD_TV_VOLUME_DOWN", "CMD_TV_ACT"}) {
     const ProgramRun sent = run_tvremote(
         {"send", key, "--model", "2", "--ir", "capture:" + capture, "--data-dir", data_dir});
     ASSERT_EQ(sent.status, 0) << sent.output;
@@ -36,7 +36,14 @@ TEST(DecodeFileCli, NamesTheKeysOfWhatTheAppSent) {
   EXPECT_EQ(run.output,
             "signal 1, lines 3-70, carrier 38029 Hz: samsung32 device=07 command=07\n"
             "  CMD_TV_VOLUME_UP models 1 and 2\n"
-            "signal 2, lines 73-133, carrier 36045 Hz: rc6-6-32 information=80 41 A7 66\n"
+            "signal 2, lines 73-139, carrier 38029 Hz: samsung32 device=07 command=0B\n"
+            "  CMD_TV_VOLUME_DOWN models 1 and 2\n");
+  // The RC6 code has another carrier, so the capture went on in a file of its own.
+  const ProgramRun second =
+      run_tvremote({"decode", "--file", (dir.path() / "capture-2.txt").string()});
+  EXPECT_EQ(second.status, 0) << second.output;
+  EXPECT_EQ(second.output,
+            "signal 1, lines 3-63, carrier 36045 Hz: rc6-6-32 information=80 41 A7 66\n"
             "  CMD_TV_ACT model 2\n");
 }
 

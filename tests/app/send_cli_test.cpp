@@ -76,6 +76,25 @@ TEST_F(SendCliTest, WithoutAnEmitterItShowsTheFailureToastAndExitsOne) {
   EXPECT_EQ(run.output, "IR Sensor NOT AVAILABLE \n");
 }
 
+TEST_F(SendCliTest, AStoreThatCannotBeWrittenStopsItBeforeAnyKeyPress) {
+  ASSERT_EQ(
+      run_tvremote({"send", "CMD_TV_VOLUME_UP", "--ir", "none", "--data-dir", data_dir()}).status,
+      1);
+  const auto store = dir_ / "data" / "store.sqlite3";
+  std::fstream file(store, std::ios::binary | std::ios::in | std::ios::out);
+  file.seekp(18);
+  file.put(3);  // a newer format than SQLite writes, which it then opens for reading only
+  file.close();
+
+  const ProgramRun run = testing_support::run_tvremote(
+      {"send", "CMD_TV_VOLUME_UP", "--ir", "none", "--data-dir", data_dir()}, Stderr::Kept);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("tvremote: store " + store.string() + " is read-only"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.output.find("IR Sensor NOT AVAILABLE"), std::string::npos) << run.output;
+}
+
 TEST_F(SendCliTest, BadInputIsRefusedWithExitTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {"send", "CMD_TV_NO_SUCH_KEY", "--ir", "none", "--data-dir", data_dir()},

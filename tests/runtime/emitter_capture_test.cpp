@@ -12,6 +12,7 @@
 #include "ir/pronto.hpp"
 #include "runtime/capture_emitter.hpp"
 #include "runtime/engine_test_support.hpp"
+#include "runtime/os_test_support.hpp"
 
 namespace tvremote {
 namespace {
@@ -42,7 +43,8 @@ Reference reference(std::string_view pronto) {
   return result;
 }
 
-// The numbers of "carrier N", "pulse N" and "space N" lines, checking they alternate.
+// The numbers of "carrier N", "pulse N" and "space N" lines, checking they alternate and
+// that the text names one carrier only (ir-ctl would send it all at the first).
 Reference parse_capture(const std::string& text) {
   std::istringstream lines(text);
   Reference result{0, {}};
@@ -53,6 +55,9 @@ Reference parse_capture(const std::string& text) {
     std::uint32_t value = 0;
     fields >> keyword >> value;
     if (keyword == "carrier") {
+      if (result.carrier_hz != 0) {
+        EXPECT_EQ(value, result.carrier_hz) << "a second carrier";
+      }
       result.carrier_hz = value;
     } else {
       EXPECT_EQ(keyword, result.durations.size() % 2 == 0 ? "pulse" : "space") << line;
@@ -105,6 +110,73 @@ TEST(CaptureEmitterTest, LaterSignalsAreAppendedAfterAGap) {
   const Reference both = parse_capture(read_file(file));
   EXPECT_EQ(both.durations,
             (std::vector<std::uint32_t>{100, 200, 300, kCaptureGapMicroseconds, 100, 200, 300}));
+}
+
+const IrSignal kSamsungLike{38029, {100, 200, 300, 400}, {}};
+const IrSignal kRc6Like{36045, {500, 600}, {}};
+
+TEST(CaptureEmitterTest, ASignalAtAnotherCarrierGoesOnInTheNextPart) {
+  const testing::TempDir dir;
+  const auto file = dir.path() / "ir.txt";
+  RecordingLog log;
+  const auto part = [&dir](const char* name) {
+    return parse_capture(read_file(dir.path() / name));
+  };
+  const std::vector<std::uint32_t> one{100, 200, 300};
+  const std::vector<std::uint32_t> two{100, 200, 300, kCaptureGapMicroseconds, 100, 200, 300};
+  {
+    CaptureEmitter emitter(file, log);
+    for (const IrSignal& signal : {kSamsungLike, kSamsungLike, kRc6Like, kSamsungLike})
+      ASSERT_TRUE(emitter.send(signal));
+  }
+  EXPECT_EQ(part("ir.txt").carrier_hz, 38029u);
+  EXPECT_EQ(part("ir.txt").durations, two);
+  EXPECT_EQ(part("ir-2.txt").carrier_hz, 36045u);
+  EXPECT_EQ(part("ir-2.txt").durations, std::vector<std::uint32_t>{500});
+  EXPECT_EQ(part("ir-3.txt").durations, one);
+
+  // The next run goes on in the last part.
+  CaptureEmitter restarted(file, log);
+  ASSERT_TRUE(restarted.send(kSamsungLike));
+  ASSERT_TRUE(restarted.send(kRc6Like));
+  EXPECT_EQ(part("ir-3.txt").durations, two);
+  EXPECT_EQ(part("ir-4.txt").carrier_hz, 36045u);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "ir-5.txt"));
+}
+
+TEST(CaptureEmitterTest, AFileRotatedAwayIsStartedAnewAtItsPath) {
+  struct Rotation {
+    const char* what;
+    void (*rotate)(const std::filesystem::path& file, const std::filesystem::path& aside);
+  };
+  const Rotation rotations[] = {
+      {"moved", [](const auto& file, const auto& aside) { std::filesystem::rename(file, aside); }},
+      {"removed", [](const auto& file, const auto&) { std::filesystem::remove(file); }},
+      {"emptied in place",
+       [](const auto& file, const auto&) { std::filesystem::resize_file(file, 0); }},
+  };
+  for (const Rotation& rotation : rotations) {
+    const testing::TempDir dir;
+    const auto file = dir.path() / "ir.txt";
+    const auto aside = dir.path() / "ir.txt.1";
+    RecordingLog log;
+    CaptureEmitter emitter(file, log);
+    ASSERT_TRUE(emitter.send(kSamsungLike));
+    rotation.rotate(file, aside);
+
+    ASSERT_TRUE(emitter.send(kRc6Like)) << rotation.what;
+    // Starts without the gap, at its own carrier.
+    EXPECT_TRUE(read_file(file).starts_with("# sent ")) << rotation.what;
+    const Reference now = parse_capture(read_file(file));
+    EXPECT_EQ(now.carrier_hz, 36045u) << rotation.what;
+    EXPECT_EQ(now.durations, std::vector<std::uint32_t>{500}) << rotation.what;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "ir-2.txt")) << rotation.what;
+    if (std::filesystem::exists(aside)) {
+      EXPECT_EQ(parse_capture(read_file(aside)).durations,
+                (std::vector<std::uint32_t>{100, 200, 300}))
+          << rotation.what;
+    }
+  }
 }
 
 TEST(CaptureEmitterTest, StreamGetsTheSameText) {

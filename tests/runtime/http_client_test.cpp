@@ -10,7 +10,9 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -323,6 +325,24 @@ TEST_F(HttpGet, DestroyingTheClientAbortsItsTransferAndPostsNothing) {
   EXPECT_TRUE(main_.empty());
   EXPECT_FALSE(in_flight.done());
   EXPECT_FALSE(queued.done());
+}
+
+std::ptrdiff_t threads_of_this_process() {
+  const std::filesystem::directory_iterator tasks("/proc/self/task");
+  return std::distance(begin(tasks), end(tasks));
+}
+
+TEST(HttpClientStart, NothingStartsBeforeTheFirstRequest) {
+  MainQueue main;
+  const std::ptrdiff_t before = threads_of_this_process();
+  auto client = std::make_unique<CurlHttpClient>(main.poster());
+  EXPECT_EQ(threads_of_this_process(), before);
+
+  // A port that nothing on loopback listens on; the answer does not matter here.
+  Pending<HttpResponse> pending = client->get("http://127.0.0.1:1/units");
+  EXPECT_EQ(threads_of_this_process(), before + 1);
+  client.reset();
+  EXPECT_EQ(threads_of_this_process(), before);
 }
 
 }  // namespace

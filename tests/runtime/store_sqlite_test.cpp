@@ -3,9 +3,13 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "runtime/os_test_support.hpp"
 #include "runtime/sqlite_store.hpp"
@@ -107,6 +111,71 @@ TEST_F(SqliteStoreFile, AnotherProgramsDatabaseIsRefusedUntouched) {
   expect_refused("is an SQLite database of another program");
 }
 
+TEST_F(SqliteStoreFile, AStoreSQLiteWouldOnlyReadIsRefusedUntouched) {
+  {
+    auto store = open_store();
+    store->set_int("isRemoteSelected", 1);
+  }
+  // Byte 18 is the format version a writer needs; SQLite reads a newer one but cannot write it.
+  std::string bytes = read_bytes(file_);
+  bytes[18] = 3;
+  write_bytes(file_, bytes);
+  expect_refused("is read-only");
+
+  // Without write permission (which root has anyway).
+  if (::geteuid() != 0) {
+    bytes[18] = 2;
+    write_bytes(file_, bytes);
+    std::filesystem::permissions(file_, std::filesystem::perms::owner_read);
+    expect_refused("is read-only");
+  }
+}
+
+// Makes every connection opened meanwhile hold at most `pages` pages, which SQLite reports as
+// a full disk: the first write past them fails with "database or disk is full".
+class DiskFullAfter {
+ public:
+  explicit DiskFullAfter(int pages) {
+    pages_ = pages;
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&limit));
+  }
+  DiskFullAfter(const DiskFullAfter&) = delete;
+  DiskFullAfter& operator=(const DiskFullAfter&) = delete;
+  ~DiskFullAfter() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&limit)); }
+
+ private:
+  static int limit(sqlite3* db, char**, const sqlite3_api_routines*) {
+    const std::string pragma = "PRAGMA max_page_count = " + std::to_string(pages_);
+    return sqlite3_exec(db, pragma.c_str(), nullptr, nullptr, nullptr);
+  }
+  static inline int pages_ = 0;
+};
+
+std::vector<std::string> files_in(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  return names;
+}
+
+TEST_F(SqliteStoreFile, ADiskThatFillsWhileANewStoreIsMadeLeavesNoFileBehind) {
+  // Every point at which the disk may fill up while the store is set up, until there is room.
+  std::optional<int> pages_needed;
+  for (int pages = 1; pages <= 8 && !pages_needed; ++pages) {
+    const DiskFullAfter full(pages);
+    auto store = SqliteStore::open(file_);
+    if (store.ok()) {
+      pages_needed = pages;
+      break;
+    }
+    EXPECT_THAT(store.error(), HasSubstr(file_.string())) << pages << " pages";
+    EXPECT_THAT(store.error(), HasSubstr("the disk is full")) << pages << " pages";
+    EXPECT_THAT(files_in(dir_.path()), ::testing::IsEmpty()) << pages << " pages";
+  }
+  ASSERT_TRUE(pages_needed.has_value());
+  EXPECT_GT(*pages_needed, 1) << "the disk never filled during the set-up";
+}
+
 TEST_F(SqliteStoreFile, AnEmptyFileBecomesANewStore) {
   write_bytes(file_, "");
   auto store = open_store();
@@ -135,13 +204,47 @@ TEST_F(SqliteStoreFile, AWriteWhileAnotherProcessHoldsTheWriteLockFailsWithoutLo
   } catch (const StoreError& error) {
     EXPECT_THAT(error.what(), HasSubstr("is locked by another process"));
   }
-  // Readers are not blocked by a writer.
+  // A key the failed write would have added stays absent.
+  EXPECT_THROW(store->set_string("BannerId", "ca-app-pub-1/2"), StoreError);
   EXPECT_EQ(store->get_int("openAdsTimes", 0), 2);
+  EXPECT_EQ(store->get_string("BannerId", "none"), "none");
 
   ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(other);
+  store.reset();
+  // The file, too, holds what was there before the failed writes.
+  store = open_store();
+  EXPECT_EQ(store->get_int("openAdsTimes", 0), 2);
+  EXPECT_EQ(store->get_string("BannerId", "none"), "none");
   store->set_int("openAdsTimes", 3);
   EXPECT_EQ(store->get_int("openAdsTimes", 0), 3);
+}
+
+TEST_F(SqliteStoreFile, ValuesOfTypesTheStoreNeverWritesReadAsDefaults) {
+  open_store();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other,
+                         "INSERT INTO entries VALUES ('wide', 4294967296), ('real', 1.5), "
+                         "('blob', x'00'), ('text', 'abc'), ('int', -7)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(other);
+
+  struct Case {
+    const char* key;
+    std::int32_t as_int;
+    const char* as_string;
+  };
+  const Case cases[] = {
+      {"wide", 99, "default"}, {"real", 99, "default"}, {"blob", 99, "default"},
+      {"text", 99, "abc"},     {"int", -7, "default"},  {"absent", 99, "default"},
+  };
+  auto store = open_store();
+  for (const Case& c : cases) {
+    EXPECT_EQ(store->get_int(c.key, 99), c.as_int) << c.key;
+    EXPECT_EQ(store->get_string(c.key, "default"), c.as_string) << c.key;
+  }
 }
 
 }  // namespace

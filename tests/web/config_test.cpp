@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 namespace tvremote {
 namespace {
@@ -79,6 +80,8 @@ TEST(ConfigTest, RefusesBadFilesNamingTheKey) {
       {"[LoadingScriptMy]\nloadingSpeed = 1e300",
        "key \"LoadingScriptMy.loadingSpeed\": must be a finite"},
       {"[LoadingScriptMy]\nloadingSpeed = -1", "loadingSpeed must be a positive"},
+      {"[LoadingScriptMy]\nloadingSpeed = 1e-45", "loadingSpeed must be at least 0.01"},
+      {"[LoadingScriptMy]\nloadingSpeed = 0.0099", "loadingSpeed must be at least 0.01"},
       {"[Ads]\nid = 1", "key \"Ads\": unknown key"},
   };
   for (const Case& c : cases) {
@@ -86,6 +89,15 @@ TEST(ConfigTest, RefusesBadFilesNamingTheKey) {
     ASSERT_FALSE(config.ok()) << c.text;
     EXPECT_THAT(config.error(), HasSubstr("config /etc/tvremote/tvremote.toml: ")) << c.text;
     EXPECT_THAT(config.error(), HasSubstr(c.message)) << c.text;
+  }
+}
+
+TEST(ConfigTest, EveryLoadingSpeedFromTheSlowestUpIsKept) {
+  for (const char* speed : {"0.01", "0.5", "3", "3e38"}) {
+    const auto config =
+        parse_config("[LoadingScriptMy]\nloadingSpeed = " + std::string(speed), kSource);
+    ASSERT_TRUE(config.ok()) << speed << ": " << config.error();
+    EXPECT_FLOAT_EQ(config->scenes.loading_speed, std::stof(speed)) << speed;
   }
 }
 
@@ -102,6 +114,13 @@ TEST(ConfigTest, AMissingFileIsAClearError) {
   const auto config = load_config("/nonexistent/tvremote.toml");
   ASSERT_FALSE(config.ok());
   EXPECT_THAT(config.error(), HasSubstr("/nonexistent/tvremote.toml: cannot be read"));
+}
+
+TEST(ConfigTest, ADirectoryIsRefusedInsteadOfReadAsEmpty) {
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir());
+  const auto config = load_config(dir);
+  ASSERT_FALSE(config.ok());
+  EXPECT_THAT(config.error(), HasSubstr("config " + dir.string() + ": is a directory"));
 }
 
 }  // namespace
