@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <linux/lirc.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -34,9 +32,9 @@ std::string why(int error_number) {
 }
 
 // The transmitter features of an open device; none when it is not a lirc device.
-std::optional<std::uint32_t> read_features(int fd) {
+std::optional<std::uint32_t> read_features(LircSystemCalls& calls, int fd) {
   std::uint32_t features = 0;
-  if (ioctl(fd, LIRC_GET_FEATURES, &features) != 0) return std::nullopt;
+  if (calls.ioctl_u32(fd, LIRC_GET_FEATURES, &features) != 0) return std::nullopt;
   return features;
 }
 
@@ -57,8 +55,8 @@ std::optional<unsigned> lirc_number(const std::string& name) {
 
 }  // namespace
 
-LircEmitter::LircEmitter(std::filesystem::path device, Log& log)
-    : device_(std::move(device)), log_(log) {}
+LircEmitter::LircEmitter(std::filesystem::path device, Log& log, LircSystemCalls& calls)
+    : device_(std::move(device)), log_(log), calls_(calls) {}
 
 LircEmitter::~LircEmitter() {
   close_device();
@@ -78,7 +76,7 @@ bool LircEmitter::send(const IrSignal& signal) {
   if (!set_carrier(pattern->carrier_hz)) return false;
 
   const std::size_t bytes = pattern->durations.size() * sizeof(std::uint32_t);
-  const ssize_t written = ::write(fd_, pattern->durations.data(), bytes);
+  const ssize_t written = calls_.write(fd_, pattern->durations.data(), bytes);
   if (written < 0) {
     fail("cannot send", errno);
     return false;
@@ -93,12 +91,12 @@ bool LircEmitter::send(const IrSignal& signal) {
 }
 
 bool LircEmitter::open_device() {
-  fd_ = ::open(device_.c_str(), O_RDWR | O_CLOEXEC);
+  fd_ = calls_.open(device_.c_str(), O_RDWR | O_CLOEXEC);
   if (fd_ < 0) {
     fail("cannot open", errno);
     return false;
   }
-  const std::optional<std::uint32_t> features = read_features(fd_);
+  const std::optional<std::uint32_t> features = read_features(calls_, fd_);
   if (!features) {
     fail("cannot read its features", errno);
     return false;
@@ -109,7 +107,7 @@ bool LircEmitter::open_device() {
     return false;
   }
   std::uint32_t mode = LIRC_MODE_PULSE;
-  if (ioctl(fd_, LIRC_SET_SEND_MODE, &mode) != 0) {
+  if (calls_.ioctl_u32(fd_, LIRC_SET_SEND_MODE, &mode) != 0) {
     fail("cannot switch to pulse mode", errno);
     return false;
   }
@@ -128,7 +126,7 @@ bool LircEmitter::set_carrier(std::uint32_t carrier_hz) {
   }
   if (carrier_hz == carrier_hz_) return true;
   std::uint32_t carrier = carrier_hz;
-  if (ioctl(fd_, LIRC_SET_SEND_CARRIER, &carrier) != 0) {
+  if (calls_.ioctl_u32(fd_, LIRC_SET_SEND_CARRIER, &carrier) != 0) {
     fail("cannot set the carrier to " + std::to_string(carrier_hz) + " Hz", errno);
     return false;
   }
@@ -137,7 +135,7 @@ bool LircEmitter::set_carrier(std::uint32_t carrier_hz) {
 }
 
 void LircEmitter::close_device() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) calls_.close(fd_);
   fd_ = -1;
   features_ = 0;
   carrier_hz_ = 0;
@@ -148,7 +146,8 @@ void LircEmitter::fail(const std::string& what, int error_number) {
   close_device();
 }
 
-std::optional<std::filesystem::path> first_lirc_transmitter(const std::filesystem::path& dir) {
+std::optional<std::filesystem::path> first_lirc_transmitter(const std::filesystem::path& dir,
+                                                            LircSystemCalls& calls) {
   std::map<unsigned, std::filesystem::path> candidates;
   std::error_code error;
   for (std::filesystem::directory_iterator entry(dir, error), end; !error && entry != end;
@@ -158,10 +157,10 @@ std::optional<std::filesystem::path> first_lirc_transmitter(const std::filesyste
     }
   }
   for (const auto& [number, path] : candidates) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = calls.open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) continue;
-    const std::optional<std::uint32_t> features = read_features(fd);
-    ::close(fd);
+    const std::optional<std::uint32_t> features = read_features(calls, fd);
+    calls.close(fd);
     if (features && (*features & LIRC_CAN_SEND_PULSE) != 0) return path;
   }
   return std::nullopt;

@@ -7,6 +7,7 @@
 
 #include "platform/log.hpp"
 #include "runtime/ir_emitter.hpp"
+#include "runtime/lirc_system_calls.hpp"
 
 namespace tvremote {
 
@@ -15,13 +16,15 @@ namespace tvremote {
 // send, so a transmitter that was unplugged and plugged in again works again.
 class LircEmitter : public IrEmitter {
  public:
-  LircEmitter(std::filesystem::path device, Log& log);
+  LircEmitter(std::filesystem::path device, Log& log,
+              LircSystemCalls& calls = LircSystemCalls::kernel());
   ~LircEmitter() override;
   LircEmitter(const LircEmitter&) = delete;
   LircEmitter& operator=(const LircEmitter&) = delete;
 
   // Sets the carrier where the device can (else sends at its fixed carrier, logged once), then
-  // writes the whole pattern with one write().
+  // writes the whole pattern with one write(), which returns once the signal has gone out: a
+  // send holds its caller for the signal's air time.
   bool send(const IrSignal& signal) override;
   std::string description() const override;
 
@@ -33,6 +36,7 @@ class LircEmitter : public IrEmitter {
 
   std::filesystem::path device_;
   Log& log_;
+  LircSystemCalls& calls_;
   int fd_ = -1;
   std::uint32_t features_ = 0;
   std::uint32_t carrier_hz_ = 0;  // the one set on the device; 0 when none is
@@ -42,6 +46,6 @@ class LircEmitter : public IrEmitter {
 // The first /dev/lircN (lowest N) in `dir` whose features say it can send pulses; none when
 // there is no such device.
 std::optional<std::filesystem::path> first_lirc_transmitter(
-    const std::filesystem::path& dir = "/dev");
+    const std::filesystem::path& dir = "/dev", LircSystemCalls& calls = LircSystemCalls::kernel());
 
 }  // namespace tvremote

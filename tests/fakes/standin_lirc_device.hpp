@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "runtime/lirc_system_calls.hpp"
+
+namespace tvremote {
+
+// How long a write to the stand-in takes: at once, or the signal's air time, as a kernel
+// transmitter's write returns only once the signal has gone out.
+enum class AirTime { Instant, Real };
+
+// One signal that the stand-in took, with the carrier that was set when it went out.
+struct StandInTransmission {
+  std::uint32_t carrier_hz = 0;
+  std::vector<std::uint32_t> durations;
+};
+
+// A lirc transmitter behind one path, for the lirc emitter's tests and benchmarks: features,
+// pulse mode, the carrier, writes of whole patterns, unplugging. Other paths are missing
+// (ENOENT). Any thread.
+class StandInLircDevice final : public LircSystemCalls {
+ public:
+  StandInLircDevice(std::string path, std::uint32_t features, AirTime air_time = AirTime::Instant);
+
+  int open(const char* path, int flags) override;
+  int ioctl_u32(int fd, unsigned long request, std::uint32_t* value) override;
+  ssize_t write(int fd, const void* data, std::size_t bytes) override;
+  void close(int fd) override;
+
+  // From now on every call on an open descriptor fails with ENODEV and opening fails with
+  // ENOENT, until plug_in().
+  void unplug();
+  void plug_in();
+  // The next write takes only this many durations (a short write).
+  void take_only_next(std::size_t durations);
+
+  std::vector<StandInTransmission> transmissions() const;
+  std::vector<std::uint32_t> carriers_set() const;
+  int open_descriptors() const;
+
+ private:
+  static constexpr int kFirstDescriptor = 1000;
+
+  const std::string path_;
+  const std::uint32_t features_;
+  const AirTime air_time_;
+  mutable std::mutex mutex_;
+  bool plugged_in_ = true;
+  int next_descriptor_ = kFirstDescriptor;
+  std::vector<int> open_;
+  std::uint32_t carrier_hz_ = 0;
+  std::size_t take_only_ = 0;
+  std::vector<StandInTransmission> transmissions_;
+  std::vector<std::uint32_t> carriers_set_;
+};
+
+}  // namespace tvremote
