@@ -2,6 +2,7 @@
 // plugin call, Pronto parsing, the pulse pattern, the capture text, the interstitial request.
 // Goal: under 20 µs of CPU per press.
 #include <benchmark/benchmark.h>
+#include <linux/lirc.h>
 #include <spdlog/sinks/null_sink.h>
 #include <unistd.h>
 
@@ -14,11 +15,13 @@
 #include "ads/google_admob_ad_my.hpp"
 #include "app/app_runtime.hpp"
 #include "fakes/memory_store.hpp"
+#include "fakes/standin_lirc_device.hpp"
 #include "fakes/virtual_time.hpp"
 #include "ir/code_list.hpp"
 #include "ir/plugin_my_custom.hpp"
 #include "platform/singleton.hpp"
 #include "runtime/capture_emitter.hpp"
+#include "runtime/lirc_emitter.hpp"
 #include "runtime/sqlite_store.hpp"
 
 namespace tvremote {
@@ -107,6 +110,24 @@ void BM_KeyPressSqliteStoreToCaptureFile(benchmark::State& state) {
       });
 }
 BENCHMARK(BM_KeyPressSqliteStoreToCaptureFile);
+
+// The same press to a transmitter: the SQLite store and the lirc emitter's system calls on a
+// stand-in device that takes each signal at once, so the figure is the app's own CPU, not the
+// signal's air time.
+void BM_KeyPressSqliteStoreToLircDevice(benchmark::State& state) {
+  const BenchDir dir;
+  auto store = SqliteStore::open(dir.path() / "store.sqlite3");
+  if (!store) throw std::runtime_error(store.error());
+  StandInLircDevice device("/dev/lirc0", LIRC_CAN_SEND_PULSE | LIRC_CAN_SET_SEND_CARRIER);
+  press_volume_up(
+      state, **store,
+      [&device](Log& log) { return std::make_unique<LircEmitter>("/dev/lirc0", log, device); },
+      [] {});
+  if (device.transmissions().size() != static_cast<std::size_t>(state.iterations())) {
+    state.SkipWithError("a press did not reach the transmitter");
+  }
+}
+BENCHMARK(BM_KeyPressSqliteStoreToLircDevice);
 
 }  // namespace
 }  // namespace tvremote
