@@ -31,8 +31,8 @@ struct Reference {
 };
 Reference reference(std::string_view pronto) {
   std::istringstream words{std::string(pronto)};
-  std::vector<unsigned> values;
-  for (std::string word; words >> word;) values.push_back(std::stoul(word, nullptr, 16));
+  std::vector<std::uint16_t> values;
+  for (std::uint16_t word = 0; words >> std::hex >> word;) values.push_back(word);
   const double period_us = values[1] * 0.241246;
   Reference result{static_cast<std::uint32_t>(std::lround(1e6 / period_us)), {}};
   for (std::size_t i = 4; i < values.size(); ++i) {
