@@ -16,7 +16,9 @@ namespace {
 // scene that just started) is seen by the per-frame steps before the loop sleeps.
 constexpr int kTrailingFrames = 3;
 
-// An idle loop wakes at least this often even when its next timer is much later.
+// The longest wait for the next timer: one due later is waited for in steps of this, which
+// keeps the deadline within the clock's range. With no timer the loop waits for posted work
+// alone, however long that takes.
 constexpr double kLongestSleepSeconds = 3600;
 
 template <class Service>
