@@ -243,7 +243,8 @@ void RuntimeEngine::run_frame_steps() {
   // Components added by a step get their first frame next time.
   for (const auto& [object, component] : components(Components::Started)) {
     if (!object->visible()) continue;
-    failures_.guard("on_frame", object->name(), [&] { component->on_frame(); });
+    // Captured by name: clang before 16 cannot capture a structured binding.
+    failures_.guard("on_frame", object->name(), [target = component] { target->on_frame(); });
   }
 }
 
@@ -307,7 +308,8 @@ void RuntimeEngine::notify_pause(bool paused) {
   paused_ = paused;
   version_.bump();
   for (const auto& [object, component] : components(Components::All)) {
-    failures_.guard("on_pause", object->name(), [&] { component->on_pause(paused); });
+    failures_.guard("on_pause", object->name(),
+                    [target = component, paused] { target->on_pause(paused); });
   }
 }
 
