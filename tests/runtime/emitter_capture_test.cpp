@@ -12,6 +12,7 @@
 #include "ir/pronto.hpp"
 #include "runtime/capture_emitter.hpp"
 #include "runtime/engine_test_support.hpp"
+#include "runtime/os_test_support.hpp"
 
 namespace tvremote {
 namespace {
@@ -76,8 +77,8 @@ TEST(CaptureEmitterTest, TextIsIrCtlKeywordFormatEndingOnAPulse) {
 
 TEST(CaptureEmitterTest, FileHoldsTheCatalogueCodesDurationsAtItsCarrier) {
   const std::string_view code = CodeList::CMD_TV_VOLUME_UP[1];
-  const auto file = std::filesystem::path(::testing::TempDir()) / "capture_known_code.txt";
-  std::filesystem::remove(file);
+  const testing::TempDir scratch;
+  const auto file = scratch.path() / "capture_known_code.txt";
   RecordingLog log;
   CaptureEmitter emitter(file, log);
 
@@ -93,8 +94,8 @@ TEST(CaptureEmitterTest, FileHoldsTheCatalogueCodesDurationsAtItsCarrier) {
 }
 
 TEST(CaptureEmitterTest, LaterSignalsAreAppendedAfterAGap) {
-  const auto file = std::filesystem::path(::testing::TempDir()) / "capture_two_signals.txt";
-  std::filesystem::remove(file);
+  const testing::TempDir scratch;
+  const auto file = scratch.path() / "capture_two_signals.txt";
   RecordingLog log;
   CaptureEmitter emitter(file, log);
   const IrSignal signal{38000, {100, 200, 300, 400}, {}};
