@@ -70,7 +70,8 @@ void BM_StoreDurableSetInt(benchmark::State& state) {
   }
   if (micros.empty()) return;
   const auto percentile = [&micros](double share) {
-    const auto at = micros.begin() + static_cast<std::ptrdiff_t>(share * (micros.size() - 1));
+    const auto at = micros.begin() +
+                    static_cast<std::ptrdiff_t>(share * static_cast<double>(micros.size() - 1));
     std::nth_element(micros.begin(), at, micros.end());
     return *at;
   };

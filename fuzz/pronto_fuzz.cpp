@@ -1,6 +1,5 @@
-// libFuzzer target for the Pronto parser and the decoder; not part of the default build.
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I src \
-//     fuzz/pronto_fuzz.cpp src/ir/pronto.cpp src/ir/ir_decode.cpp -o pronto_fuzz
+// Fuzz target: a Pronto text, as `tvremote decode` and the catalogue take it, through the
+// parser and the frame decoder.
 
 #include <cstddef>
 #include <cstdint>

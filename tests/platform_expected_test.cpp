@@ -1,6 +1,6 @@
-#include "platform/expected.hpp"
-
 #include <gtest/gtest.h>
+
+#include "platform/expected.hpp"
 
 namespace tvremote {
 namespace {

@@ -52,6 +52,8 @@ class Engine {
   virtual JavaBridge& java() = 0;
 };
 
-inline Engine& Component::engine() const { return object_->engine(); }
+inline Engine& Component::engine() const {
+  return object_->engine();
+}
 
 }  // namespace tvremote

@@ -69,7 +69,9 @@ struct WaitSeconds {
   }
   void await_resume() const noexcept {}
 };
-inline WaitSeconds wait_seconds(float seconds) { return WaitSeconds{seconds}; }
+inline WaitSeconds wait_seconds(float seconds) {
+  return WaitSeconds{seconds};
+}
 
 // The result of an operation that completes later on the main thread. Copies share one
 // state: the producer keeps a copy and calls complete(); a routine co_awaits another.

@@ -81,9 +81,10 @@ bool LircEmitter::send(const IrSignal& signal) {
     fail("cannot send", errno);
     return false;
   }
-  if (static_cast<std::size_t>(written) != bytes) {
+  const auto sent = static_cast<std::size_t>(written);
+  if (sent != bytes) {
     log_.error("IR transmitter " + device_.string() + ": sent only " +
-               std::to_string(written / sizeof(std::uint32_t)) + " of " +
+               std::to_string(sent / sizeof(std::uint32_t)) + " of " +
                std::to_string(pattern->durations.size()) + " durations");
     return false;
   }

@@ -11,6 +11,9 @@ Expected<JsonStringMembers> NlohmannJsonReader::read_string_members(
     document = nlohmann::json::parse(text.begin(), text.end());
   } catch (const nlohmann::json::parse_error& error) {
     return Error{"malformed JSON at byte " + std::to_string(error.byte) + ": " + error.what()};
+  } catch (const nlohmann::json::exception& error) {
+    // Well-formed, yet not readable: a number beyond the range of a double.
+    return Error{std::string("unreadable JSON: ") + error.what()};
   }
   if (!document.is_object())
     return Error{std::string("expected a JSON object, got ") + document.type_name()};

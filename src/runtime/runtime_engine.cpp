@@ -16,7 +16,9 @@ namespace {
 // scene that just started) is seen by the per-frame steps before the loop sleeps.
 constexpr int kTrailingFrames = 3;
 
-// An idle loop wakes at least this often even when its next timer is much later.
+// The longest wait for the next timer: one due later is waited for in steps of this, which
+// keeps the deadline within the clock's range. With no timer the loop waits for posted work
+// alone, however long that takes.
 constexpr double kLongestSleepSeconds = 3600;
 
 template <class Service>
@@ -241,7 +243,8 @@ void RuntimeEngine::run_frame_steps() {
   // Components added by a step get their first frame next time.
   for (const auto& [object, component] : components(Components::Started)) {
     if (!object->visible()) continue;
-    failures_.guard("on_frame", object->name(), [&] { component->on_frame(); });
+    // Captured by name: clang before 16 cannot capture a structured binding.
+    failures_.guard("on_frame", object->name(), [target = component] { target->on_frame(); });
   }
 }
 
@@ -305,7 +308,8 @@ void RuntimeEngine::notify_pause(bool paused) {
   paused_ = paused;
   version_.bump();
   for (const auto& [object, component] : components(Components::All)) {
-    failures_.guard("on_pause", object->name(), [&] { component->on_pause(paused); });
+    failures_.guard("on_pause", object->name(),
+                    [target = component, paused] { target->on_pause(paused); });
   }
 }
 

@@ -27,8 +27,7 @@ void SettingPopUpMy::settingFun(Button* button, std::string prefsName) {
                          "' has no outline highlight; give the button one in its scene");
     return;
   }
-  KeyValueStore& store = engine().store();
-  highlight->set_enabled(store.get_int(prefsName, kSettingOn) == kSettingOn);
+  highlight->set_enabled(engine().store().get_int(prefsName, kSettingOn) == kSettingOn);
   button->add_click_listener([this, highlight, prefsName = std::move(prefsName)] {
     KeyValueStore& store = engine().store();
     if (store.get_int(prefsName, kSettingOn) == kSettingOn) {

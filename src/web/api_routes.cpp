@@ -1,4 +1,6 @@
+#include <functional>
 #include <memory>
+#include <string_view>
 
 #include "web/action_bodies.hpp"
 #include "web/routes.hpp"
@@ -57,6 +59,27 @@ void reply_overlay(Response& response, const std::string& id, const Expected<Ove
   }
 }
 
+using ActionHandler = std::function<void(std::string_view body, Response& response)>;
+
+// A POST route that reads its own body. A request with neither Content-Length nor
+// Transfer-Encoding, as `curl -X POST` sends, has no body; the server library would wait for
+// one until the connection timed out, then answer 400.
+void add_action(httplib::Server& server, const std::string& pattern, ActionHandler handle) {
+  server.Post(pattern, [handle = std::move(handle)](const Request& request, Response& response,
+                                                    const httplib::ContentReader& read) {
+    std::string body;
+    if (request.has_header("Content-Length") || request.has_header("Transfer-Encoding")) {
+      const bool complete = read([&body](const char* data, std::size_t size) {
+        body.append(data, size);
+        return true;
+      });
+      // The library has set the status (400 or 413); the error handler words the answer.
+      if (!complete) return;
+    }
+    handle(body, response);
+  });
+}
+
 void add_event_stream(httplib::Server& server, AppGateway& app, StreamRegistry& streams,
                       EventStreamTiming timing) {
   server.Get("/api/events", [&app, &streams, timing](const Request&, Response& response) {
@@ -74,16 +97,17 @@ void add_event_stream(httplib::Server& server, AppGateway& app, StreamRegistry& 
   });
 }
 
+void reply_wrong_method(Response& response, const char* allowed) {
+  response.set_header("Allow", allowed);
+  reply_error(response, 405, std::string("use ") + allowed + " here");
+}
+
 // An action path asked for with GET, or a state path with POST.
 void add_wrong_method_replies(httplib::Server& server) {
-  const auto wrong_method = [](const char* allowed) {
-    return [allowed](const Request&, Response& response) {
-      response.set_header("Allow", allowed);
-      reply_error(response, 405, std::string("use ") + allowed + " here");
-    };
-  };
-  server.Get("/api/(click|back|pause|overlay)", wrong_method("POST"));
-  server.Post("/api/(state|events|log)", wrong_method("GET"));
+  server.Get("/api/(click|back|pause|overlay)",
+             [](const Request&, Response& response) { reply_wrong_method(response, "POST"); });
+  add_action(server, "/api/(state|events|log)",
+             [](std::string_view, Response& response) { reply_wrong_method(response, "GET"); });
 }
 
 }  // namespace
@@ -112,8 +136,8 @@ void add_api_routes(httplib::Server& server, AppGateway& app, StreamRegistry& st
     reply_json(response, 200, {{"lines", std::move(lines)}});
   });
 
-  server.Post("/api/click", [&app](const Request& request, Response& response) {
-    const Expected<std::string> name = parse_click_body(request.body);
+  add_action(server, "/api/click", [&app](std::string_view body, Response& response) {
+    const Expected<std::string> name = parse_click_body(body);
     if (!name) {
       reply_error(response, 400, name.error());
       return;
@@ -121,8 +145,8 @@ void add_api_routes(httplib::Server& server, AppGateway& app, StreamRegistry& st
     reply_click(response, *name, app.click(*name));
   });
 
-  server.Post("/api/back", [&app](const Request& request, Response& response) {
-    const Expected<bool> empty = parse_empty_body(request.body);
+  add_action(server, "/api/back", [&app](std::string_view body, Response& response) {
+    const Expected<bool> empty = parse_empty_body(body);
     if (!empty) {
       reply_error(response, 400, empty.error());
       return;
@@ -130,8 +154,8 @@ void add_api_routes(httplib::Server& server, AppGateway& app, StreamRegistry& st
     reply_version(response, app.press_back());
   });
 
-  server.Post("/api/pause", [&app](const Request& request, Response& response) {
-    const Expected<bool> paused = parse_pause_body(request.body);
+  add_action(server, "/api/pause", [&app](std::string_view body, Response& response) {
+    const Expected<bool> paused = parse_pause_body(body);
     if (!paused) {
       reply_error(response, 400, paused.error());
       return;
@@ -139,8 +163,8 @@ void add_api_routes(httplib::Server& server, AppGateway& app, StreamRegistry& st
     reply_version(response, app.set_paused(*paused));
   });
 
-  server.Post("/api/overlay", [&app](const Request& request, Response& response) {
-    const Expected<OverlayRequest> overlay = parse_overlay_body(request.body);
+  add_action(server, "/api/overlay", [&app](std::string_view body, Response& response) {
+    const Expected<OverlayRequest> overlay = parse_overlay_body(body);
     if (!overlay) {
       reply_error(response, 400, overlay.error());
       return;

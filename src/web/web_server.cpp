@@ -105,12 +105,7 @@ WebServer::WebServer(AppGateway& app, ListenAddress bound, AccessToken token,
       });
   add_page_routes(*server_);
   add_api_routes(*server_, app_, streams_, options_.event_timing);
-  listener_ = std::thread([this] { server_->listen_after_bind(); });
-  // stop() only reaches a server that has begun listening.
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!server_->is_running() && std::chrono::steady_clock::now() < give_up) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  listener_.emplace(*server_);
 }
 
 WebServer::~WebServer() {
@@ -128,8 +123,7 @@ bool WebServer::wait_until_pages_told_quit(std::chrono::milliseconds timeout) {
 
 void WebServer::stop() {
   streams_.stop();
-  server_->stop();
-  if (listener_.joinable()) listener_.join();
+  listener_.reset();
 }
 
 }  // namespace tvremote

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
-#include <thread>
 
 #include "platform/expected.hpp"
 #include "web/access_guard.hpp"
@@ -14,6 +14,7 @@
 #include "web/app_gateway.hpp"
 #include "web/event_stream.hpp"
 #include "web/listen_address.hpp"
+#include "web/server_thread.hpp"
 
 namespace httplib {
 class Server;
@@ -72,7 +73,7 @@ class WebServer {
   StreamRegistry streams_;
   std::atomic<bool> visited_{false};
   std::unique_ptr<httplib::Server> server_;
-  std::thread listener_;
+  std::optional<ServerThread> listener_;
 };
 
 }  // namespace tvremote

@@ -8,6 +8,7 @@
 
 #include "ir/code_list.hpp"
 #include "ir/pronto.hpp"
+#include "runtime/os_test_support.hpp"
 #include "runtime/pulse_pattern.hpp"
 #include "support/program_run.hpp"
 
@@ -40,19 +41,13 @@ std::vector<std::uint32_t> capture_numbers(const std::filesystem::path& file,
 
 class SendCliTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::path(::testing::TempDir()) / "send_cli" / test->name();
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  std::string data_dir() const { return (dir_ / "data").string(); }
+  std::string data_dir() const { return (dir_.path() / "data").string(); }
 
-  std::filesystem::path dir_;
+  testing::TempDir dir_;
 };
 
 TEST_F(SendCliTest, VolumeUpModelTwoLandsInTheCaptureFile) {
-  const auto capture = dir_ / "ir.txt";
+  const auto capture = dir_.path() / "ir.txt";
   const ProgramRun run = run_tvremote({"send", "CMD_TV_VOLUME_UP", "--model", "2", "--ir",
                                        "capture:" + capture.string(), "--data-dir", data_dir()});
   EXPECT_EQ(run.status, 0);
@@ -80,7 +75,7 @@ TEST_F(SendCliTest, AStoreThatCannotBeWrittenStopsItBeforeAnyKeyPress) {
   ASSERT_EQ(
       run_tvremote({"send", "CMD_TV_VOLUME_UP", "--ir", "none", "--data-dir", data_dir()}).status,
       1);
-  const auto store = dir_ / "data" / "store.sqlite3";
+  const auto store = dir_.path() / "data" / "store.sqlite3";
   std::fstream file(store, std::ios::binary | std::ios::in | std::ios::out);
   file.seekp(18);
   file.put(3);  // a newer format than SQLite writes, which it then opens for reading only

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/data_dir.hpp"
+#include "runtime/os_test_support.hpp"
 
 namespace tvremote {
 namespace {
@@ -52,9 +53,8 @@ TEST(DataDirTest, ChosenDirectoryThenXdgDataHomeThenHome) {
 }
 
 TEST(DataDirTest, MissingLevelsAreCreatedPrivateAndExistingOnesLeftAlone) {
-  const auto base = std::filesystem::path(::testing::TempDir()) / "data_dir_levels";
-  std::filesystem::remove_all(base);
-  std::filesystem::create_directories(base);
+  const testing::TempDir scratch;
+  const std::filesystem::path& base = scratch.path();
   std::filesystem::permissions(base, std::filesystem::perms::owner_all |
                                          std::filesystem::perms::group_read |
                                          std::filesystem::perms::group_exec);
@@ -73,9 +73,8 @@ TEST(DataDirTest, MissingLevelsAreCreatedPrivateAndExistingOnesLeftAlone) {
 }
 
 TEST(DataDirTest, FileInTheWayIsAClearError) {
-  const auto base = std::filesystem::path(::testing::TempDir()) / "data_dir_blocked";
-  std::filesystem::remove_all(base);
-  std::filesystem::create_directories(base);
+  const testing::TempDir scratch;
+  const std::filesystem::path& base = scratch.path();
   std::ofstream(base / "file") << "x";
 
   const Expected<std::filesystem::path> dir = prepare_data_dir(base / "file" / "tvremote");

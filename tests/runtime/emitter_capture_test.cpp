@@ -32,8 +32,8 @@ struct Reference {
 };
 Reference reference(std::string_view pronto) {
   std::istringstream words{std::string(pronto)};
-  std::vector<unsigned> values;
-  for (std::string word; words >> word;) values.push_back(std::stoul(word, nullptr, 16));
+  std::vector<std::uint16_t> values;
+  for (std::uint16_t word = 0; words >> std::hex >> word;) values.push_back(word);
   const double period_us = values[1] * 0.241246;
   Reference result{static_cast<std::uint32_t>(std::lround(1e6 / period_us)), {}};
   for (std::size_t i = 4; i < values.size(); ++i) {
@@ -81,8 +81,8 @@ TEST(CaptureEmitterTest, TextIsIrCtlKeywordFormatEndingOnAPulse) {
 
 TEST(CaptureEmitterTest, FileHoldsTheCatalogueCodesDurationsAtItsCarrier) {
   const std::string_view code = CodeList::CMD_TV_VOLUME_UP[1];
-  const auto file = std::filesystem::path(::testing::TempDir()) / "capture_known_code.txt";
-  std::filesystem::remove(file);
+  const testing::TempDir scratch;
+  const auto file = scratch.path() / "capture_known_code.txt";
   RecordingLog log;
   CaptureEmitter emitter(file, log);
 
@@ -98,8 +98,8 @@ TEST(CaptureEmitterTest, FileHoldsTheCatalogueCodesDurationsAtItsCarrier) {
 }
 
 TEST(CaptureEmitterTest, LaterSignalsAreAppendedAfterAGap) {
-  const auto file = std::filesystem::path(::testing::TempDir()) / "capture_two_signals.txt";
-  std::filesystem::remove(file);
+  const testing::TempDir scratch;
+  const auto file = scratch.path() / "capture_two_signals.txt";
   RecordingLog log;
   CaptureEmitter emitter(file, log);
   const IrSignal signal{38000, {100, 200, 300, 400}, {}};

@@ -9,6 +9,7 @@
 #include "fakes/standin_lirc_device.hpp"
 #include "runtime/engine_test_support.hpp"
 #include "runtime/lirc_emitter.hpp"
+#include "runtime/os_test_support.hpp"
 
 namespace tvremote {
 namespace {
@@ -17,8 +18,8 @@ using engine_test::RecordingLog;
 
 // No IR hardware is needed: these are the ways a device path can fail before any signal goes out.
 TEST(LircEmitterTest, DeviceThatCannotSendFailsWithAClearLogLine) {
-  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "lirc_test";
-  std::filesystem::create_directories(dir);
+  const testing::TempDir scratch;
+  const std::filesystem::path& dir = scratch.path();
   std::ofstream(dir / "lirc0") << "not a device";
   struct Case {
     std::filesystem::path device;
@@ -48,8 +49,8 @@ TEST(LircEmitterTest, RefusedSignalIsLoggedBeforeTheDeviceIsTouched) {
 }
 
 TEST(LircEmitterTest, TransmitterSearchSkipsWhatIsNotATransmitter) {
-  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "lirc_search";
-  std::filesystem::create_directories(dir);
+  const testing::TempDir scratch;
+  const std::filesystem::path& dir = scratch.path();
   std::ofstream(dir / "lirc0") << "";
   std::ofstream(dir / "lircd") << "";
   EXPECT_FALSE(first_lirc_transmitter(dir).has_value());

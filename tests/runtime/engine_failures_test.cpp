@@ -113,7 +113,7 @@ TEST_P(EngineFailureTest, IsLoggedWithItsMessageAndTheRunGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, EngineFailureTest, ::testing::ValuesIn(kFailureCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST_F(EngineTest, ComponentWhoseFrameStepThrowsStillGetsLaterFrames) {
   int frames_seen = 0;

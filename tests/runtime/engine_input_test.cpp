@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    EXPECT_THROW(s.set_value(std::nanf("")), std::invalid_argument);
                                  },
                                  0, 1, 0.5f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_case) { return std::string(test_case.param.name); });
 
 struct VersionCase {
   const char* name;
@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     true},
         VersionCase{"PlainFrame", [](RuntimeEngine& e) { e.run_frame(); }, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_case) { return std::string(test_case.param.name); });
 
 }  // namespace
 }  // namespace tvremote::engine_test

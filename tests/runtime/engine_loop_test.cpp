@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <numeric>
 #include <thread>
 
 #include "engine_test_support.hpp"
@@ -78,7 +79,9 @@ TEST_F(EngineLoopTest, TasksPostedFromAnotherThreadRunInOrderAndQuitEndsTheRun) 
   run_to_its_end();
   poster.join();
   ASSERT_EQ(seen.size(), 100u);
-  for (int i = 0; i < 100; ++i) EXPECT_EQ(seen[i], i);
+  std::vector<int> in_order(100);
+  std::iota(in_order.begin(), in_order.end(), 0);
+  EXPECT_EQ(seen, in_order);
   EXPECT_TRUE(engine.quit_requested());
 }
 

@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                               [](RuntimeEngine&, SceneObject& owner) { owner.destroy(); }},
                       EndCase{"SceneLoad", [](RuntimeEngine& engine,
                                               SceneObject&) { engine.load_scene("two"); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST_F(EngineTimingTest, PendingCompletedLaterResumesItsWaiterWithTheValue) {
   RuntimeEngine& engine = start("one");

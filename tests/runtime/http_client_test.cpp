@@ -15,11 +15,12 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
-#include <thread>
 
 #include "runtime/curl_http_client.hpp"
 #include "runtime/os_test_support.hpp"
+#include "web/server_thread.hpp"
 
 namespace tvremote {
 namespace {
@@ -85,14 +86,10 @@ class LocalServer {
       : server_(std::move(server)), scheme_(std::move(scheme)) {
     routes(*server_);
     port_ = server_->bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    listener_.emplace(*server_);
   }
   LocalServer(const LocalServer&) = delete;
   LocalServer& operator=(const LocalServer&) = delete;
-  ~LocalServer() {
-    server_->stop();
-    thread_.join();
-  }
   std::string url(const std::string& path) const {
     return scheme_ + "://127.0.0.1:" + std::to_string(port_) + path;
   }
@@ -101,7 +98,7 @@ class LocalServer {
   std::unique_ptr<httplib::Server> server_;
   std::string scheme_;
   int port_ = 0;
-  std::thread thread_;
+  std::optional<ServerThread> listener_;
 };
 
 // Holds requests to /stall inside the server until the test lets them go.

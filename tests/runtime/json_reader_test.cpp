@@ -79,6 +79,7 @@ TEST_F(JsonRecordRead, BadInputIsAnErrorThatNamesTheProblem) {
       {"null", "expected a JSON object, got null"},
       {R"({"BannerID": 42})", "JSON member \"BannerID\": expected a string, got number"},
       {R"({"RewardID": null})", "JSON member \"RewardID\": expected a string, got null"},
+      {R"({"AppID": "a", "Other": 3371e14513})", "unreadable JSON"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

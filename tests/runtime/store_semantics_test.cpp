@@ -90,7 +90,7 @@ TEST_P(StoreSemantics, KeysAreCaseSensitiveAndMayBeEmpty) {
 INSTANTIATE_TEST_SUITE_P(AllStores, StoreSemantics,
                          ::testing::Values(StoreKind{"Memory", make_memory},
                                            StoreKind{"Sqlite", make_sqlite}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_case) { return std::string(test_case.param.name); });
 
 }  // namespace
 }  // namespace tvremote

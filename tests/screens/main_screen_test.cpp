@@ -176,7 +176,8 @@ TEST_P(KeyBindingTest, SendsTheStoredModelsCodeOfItsCommand) {
     SCOPED_TRACE("model " + std::to_string(model));
     app_.store().set_int("ModelSelectByUser", model);
     ASSERT_EQ(app_.click(binding.button), ClickResult::Clicked);
-    const std::vector<IrSignal> expected{signal_of(binding.codes[model - 1])};
+    const std::vector<IrSignal> expected{
+        signal_of(binding.codes[static_cast<std::size_t>(model - 1)])};
     EXPECT_EQ(app_.take_sent_signals(), expected);
     EXPECT_EQ(app_.take_vibrations(), 1u);
     EXPECT_EQ(app_.take_ad_requests(), std::vector<AdRequest>{kInterstitial});
@@ -228,7 +229,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Binding{"green_b_button", CodeList::CMD_TV_GREEN_B, Pad::Main},
                       Binding{"yellow_c_button", CodeList::CMD_TV_YELLOW_C, Pad::Main},
                       Binding{"blue_d_button", CodeList::CMD_TV_BLUE_D, Pad::Main}),
-    [](const ::testing::TestParamInfo<Binding>& info) { return std::string(info.param.button); });
+    [](const ::testing::TestParamInfo<Binding>& test_case) {
+      return std::string(test_case.param.button);
+    });
 
 }  // namespace
 }  // namespace tvremote::testing_support

@@ -158,7 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  EXPECT_TRUE(app.shown("exitDialog"));
                                  EXPECT_FALSE(app.quit_requested());
                                }}),
-    [](const ::testing::TestParamInfo<BackCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BackCase>& test_case) {
+      return std::string(test_case.param.name);
+    });
 
 }  // namespace
 }  // namespace tvremote::testing_support

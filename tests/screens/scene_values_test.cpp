@@ -45,8 +45,8 @@ INSTANTIATE_TEST_SUITE_P(BadValues, SceneValuesRefusedTest,
                                          BadValues{"InfiniteSpeed",
                                                    {71, std::numeric_limits<float>::infinity()},
                                                    "loadingSpeed"}),
-                         [](const testing::TestParamInfo<BadValues>& info) {
-                           return info.param.what;
+                         [](const testing::TestParamInfo<BadValues>& test_case) {
+                           return test_case.param.what;
                          });
 
 TEST(SceneValuesTest, RegistryNamesTheFiveScenesAndStartsWithLoading) {

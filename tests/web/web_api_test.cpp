@@ -1,3 +1,4 @@
+#include <curl/curl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -133,6 +134,32 @@ class WebApiTest : public ::testing::Test {
     return reply_of(client().Post(path, headers, body, "application/json"));
   }
 
+  // A POST with neither a body nor a Content-Length, as `curl -X POST` sends it.
+  Reply post_without_length(const std::string& path) const {
+    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(),
+                                                                   curl_easy_cleanup);
+    const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(
+        curl_slist_append(nullptr, (std::string("Authorization: Bearer ") + kToken).c_str()),
+        curl_slist_free_all);
+    std::string body;
+    const auto on_body = +[](char* data, std::size_t size, std::size_t count, void* sink) {
+      static_cast<std::string*>(sink)->append(data, size * count);
+      return size * count;
+    };
+    const std::string url = "http://" + host() + path;
+    curl_easy_setopt(easy.get(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy.get(), CURLOPT_CUSTOMREQUEST, "POST");
+    curl_easy_setopt(easy.get(), CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, on_body);
+    curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(easy.get(), CURLOPT_TIMEOUT, static_cast<long>(kWatchdogSeconds));
+    const CURLcode result = curl_easy_perform(easy.get());
+    EXPECT_EQ(result, CURLE_OK) << curl_easy_strerror(result);
+    long status = 0;
+    curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    return {static_cast<int>(status), json::parse(body, nullptr, /*allow_exceptions=*/false), {}};
+  }
+
   static httplib::Headers bearer() { return {{"Authorization", std::string("Bearer ") + kToken}}; }
 
   // The named object of the current snapshot.
@@ -260,6 +287,27 @@ TEST_F(WebApiTest, BadRequestsGetAJsonErrorAndChangeNothing) {
   const Reply after = get("/api/state");
   EXPECT_EQ(after.body.at("version"), version);
   EXPECT_EQ(object("counter").at("text"), "0");
+}
+
+TEST_F(WebApiTest, AnActionBodyMayComeWithoutALength) {
+  const Reply back = post_without_length("/api/back");
+  EXPECT_EQ(back.status, 200);
+  EXPECT_EQ(object("status").at("text"), "back 1");
+  const Reply click = post_without_length("/api/click");
+  EXPECT_EQ(click.status, 400);
+  EXPECT_EQ(click.body.value("error", ""), "the body is not valid JSON");
+
+  const auto chunked = client().Post(
+      "/api/pause", bearer(),
+      [](std::size_t, httplib::DataSink& sink) {
+        const std::string_view paused = R"({"paused": true})";
+        sink.write(paused.data(), paused.size());
+        sink.done();
+        return true;
+      },
+      "application/json");
+  EXPECT_EQ(reply_of(chunked).status, 200);
+  EXPECT_EQ(object("status").at("text"), "paused");
 }
 
 TEST_F(WebApiTest, AClickAnswersOnceHandled) {
