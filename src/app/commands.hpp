@@ -12,6 +12,7 @@ using CommandRunner = std::function<int()>;
 
 void add_catalogue_commands(CLI::App& app, CommandRunner& run);  // codes, code, decode
 void add_send_command(CLI::App& app, CommandRunner& run);        // send
+void add_prefs_command(CLI::App& app, CommandRunner& run);       // prefs
 void add_serve_options(CLI::App& app, CommandRunner& run);       // no subcommand: the app
 
 // The exit status when a key, model, Pronto text or IR setting named on the command line is

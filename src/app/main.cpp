@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
   tvremote::CommandRunner run;
   tvremote::add_catalogue_commands(app, run);
   tvremote::add_send_command(app, run);
+  tvremote::add_prefs_command(app, run);
   tvremote::add_serve_options(app, run);
 
   try {
