@@ -265,6 +265,13 @@ class FakeAdNetworks final : public AdNetworks {
   FakeIronSource& fake_ironsource() { return ironsource_; }
   // Every call so far, oldest first.
   const std::vector<std::string>& calls() const { return ledger_.calls(); }
+  // The calls since the previous take (or the start).
+  std::vector<std::string> take_calls() {
+    const std::vector<std::string>& all = ledger_.calls();
+    std::vector<std::string> fresh(all.begin() + static_cast<std::ptrdiff_t>(taken_), all.end());
+    taken_ = all.size();
+    return fresh;
+  }
   template <class T>
   T& latest() const {
     return ledger_.latest<T>();
@@ -276,6 +283,7 @@ class FakeAdNetworks final : public AdNetworks {
 
  private:
   FakeAdLedger ledger_;
+  std::size_t taken_ = 0;
   FakeAdmob admob_;
   FakeAudienceNetwork audience_network_;
   FakeIronSource ironsource_;
