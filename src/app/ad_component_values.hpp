@@ -26,6 +26,8 @@ struct AdComponentValues {
   // while ad_manager.serverAdUnitsEnabled is set.
   std::string jsonFileURL;
   std::string app_open_ad_unit_id{kTestAppOpenUnit};
+
+  bool operator==(const AdComponentValues&) const = default;
 };
 
 }  // namespace tvremote

@@ -52,6 +52,8 @@ struct SimSettings {
     return formats_[index(network)][index(format)];
   }
 
+  bool operator==(const SimSettings&) const = default;
+
  private:
   template <class Enum>
   static constexpr std::size_t index(Enum value) {
