@@ -46,7 +46,7 @@ AppRuntime::AppRuntime(AppRuntimeOptions options)
                      .audience_network = &ad_networks_->audience_network(),
                      .ironsource = &ad_networks_->ironsource()},
       *options.clock, std::move(options.scenes));
-  host_.attach(engine_.get());
+  host_.attach(engine_.get(), &log_);
   engine_->set_screen_cover(board_);
   version_owner_ = engine_.get();
 }

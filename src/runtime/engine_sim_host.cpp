@@ -20,4 +20,8 @@ void EngineSimHost::screen_changed() {
   if (engine_ != nullptr) engine_->state_version().bump();
 }
 
+void EngineSimHost::log(std::string_view line) {
+  if (engine_ != nullptr && log_ != nullptr) log_->info(line);
+}
+
 }  // namespace tvremote

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 #include "platform/scene_object.hpp"
 
@@ -21,6 +22,8 @@ class SimHost {
   virtual void post(std::function<void()> task, ObjectId owner) = 0;
   // What the screen shows has changed (an ad appeared or went).
   virtual void screen_changed() = 0;
+  // A line for the app's log, at information level.
+  virtual void log(std::string_view line) = 0;
 };
 
 }  // namespace tvremote
