@@ -35,12 +35,12 @@ std::int32_t added_coins(std::int32_t coins, std::int32_t amount) {
 
 }  // namespace
 
-void GoogleAdmobAdMy::ShowRewardedVideoAD(std::string rewardType, int rewardAmount) {
+void GoogleAdmobAdMy::ShowRewardedVideoAD(std::string type, int amount) {
   record(AdRequest{.kind = AdRequestKind::RewardedVideo,
                    .type = 0,
-                   .reward_type = rewardType,
-                   .reward_amount = rewardAmount});
-  ShowRewardedVideoFB(std::move(rewardType), rewardAmount);
+                   .reward_type = type,
+                   .reward_amount = amount});
+  ShowRewardedVideoFB(std::move(type), amount);
 }
 
 void GoogleAdmobAdMy::ShowRewardedVideoFB(std::string type, int amount) {

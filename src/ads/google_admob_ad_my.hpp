@@ -99,7 +99,7 @@ class GoogleAdmobAdMy : public Component, public AdEntryPoints, public GoogleAdm
   // Entry points.
   void showInterstitial(int type) override;
   void ShowInterstitialFB(int type) override;
-  void ShowRewardedVideoAD(std::string rewardType, int rewardAmount) override;
+  void ShowRewardedVideoAD(std::string type, int amount) override;
 
   // Interstitials.
   void ShowInterstitialADX(int type);
@@ -109,8 +109,8 @@ class GoogleAdmobAdMy : public Component, public AdEntryPoints, public GoogleAdm
   void LoadISInterstitial();
 
   // Rewarded videos.
-  void ShowRewardedVideoFB(std::string rewardType, int rewardAmount);
-  void ShowRewardedVideoADX(std::string rewardType, int rewardAmount);
+  void ShowRewardedVideoFB(std::string type, int amount);
+  void ShowRewardedVideoADX(std::string type, int amount);
   void ShowISRewarded();
   void LoadRewardedVideoFB();
   void RequestrewardedADX();

@@ -17,13 +17,15 @@ SimAd::~SimAd() {
 }
 
 void SimAd::start_load(std::function<void(bool filled)> done) {
-  // Which ad unit each load asks for, as an SDK's own log says.
-  context_.host.log("[sim " + std::string(sim_network_name(network_)) + "] loading " +
-                    std::string(sim_format_name(format_)) + " " + unit_);
   const bool filled = context_.outcomes.fills(network_, format_);
   context_.host.after(context_.outcomes.latency_seconds(network_, format_),
-                      [alive = std::weak_ptr<int>(alive_), done = std::move(done), filled] {
-                        if (!alive.expired()) done(filled);
+                      [this, alive = std::weak_ptr<int>(alive_), done = std::move(done), filled] {
+                        if (alive.expired()) return;
+                        // Which ad unit the load was for, as an SDK's own log says.
+                        context_.host.log("[sim " + std::string(sim_network_name(network_)) + "] " +
+                                          std::string(sim_format_name(format_)) + " " + unit_ +
+                                          (filled ? ": loaded" : ": no fill"));
+                        done(filled);
                       });
 }
 
