@@ -58,7 +58,9 @@ struct AppDriverOptions {
 
 // Runs the real app (its scenes, the Java stand-ins with the IR plugin, the ad manager) on a
 // virtual clock, one frame at a time, and reads back what a person would see and what left the
-// app: stored values, IR signals, ad requests, toasts, vibrations, quitting.
+// app: stored values, IR signals, ad requests and SDK calls, toasts, log lines, vibrations,
+// quitting. Its ad networks are scripted fakes unless the options ask for the simulated ones,
+// so no ad covers the screen by itself.
 //
 // Lookups by name fail with an exception naming the object, so a misspelt name fails the test
 // at the line that made it. One driver at a time: the app's `Instance` fields are process-wide,
