@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/ad_overlays.hpp"
 #include "app/app_runtime.hpp"
 #include "app/app_scenes.hpp"
 #include "app/engine_gateway.hpp"
@@ -72,7 +73,8 @@ class ServedApp {
                                         .make_emitter = nullptr,
                                         .log_sink = std::make_shared<spdlog::sinks::null_sink_mt>(),
                                         .http = HttpAccess::None}};
-  EngineGateway gateway_{runtime_.engine(), runtime_.toasts(), runtime_.log()};
+  EngineGateway gateway_{runtime_.engine(), runtime_.toasts(), runtime_.log(),
+                         kMainThreadAnswerTimeout, ad_overlay_hooks(runtime_)};
   std::unique_ptr<WebServer> server_;
   std::thread loop_;
 };

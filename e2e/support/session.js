@@ -1,15 +1,12 @@
 import { openBrowser } from './browser.js';
-import { makeWorkDir, startApp, writeConfig } from './tvremote.js';
+import { makeWorkDir, startApp } from './tvremote.js';
 
 // A fresh app in its own work folder, and a browser page opened on it; all three end with the
-// test. `config` is TOML for --config; `beforeOpen(page)` runs before the page is loaded.
-export async function openRemote(t, { config, beforeOpen, ...startOptions } = {}) {
+// test. `config` is TOML for --config, `ads` lets the ads fill (see startApp); `beforeOpen(page)`
+// runs before the page is loaded.
+export async function openRemote(t, { beforeOpen, ...startOptions } = {}) {
   const work = await makeWorkDir();
   t.after(() => work.remove());
-  if (config !== undefined) {
-    const file = await writeConfig(work, config);
-    startOptions.args = [...(startOptions.args ?? []), '--config', file];
-  }
   const app = await startApp(work, startOptions);
   t.after(() => app.stop());
   const browser = await openBrowser();

@@ -1,8 +1,8 @@
 // Starts the real tvremote binary on a free loopback port with a data directory of its own
 // and a capture emitter, and reads the address it prints.
 import { spawn } from 'node:child_process';
-import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
-import { existsSync } from 'node:fs';
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import { existsSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -28,20 +28,30 @@ export async function makeWorkDir() {
   };
 }
 
-export async function writeConfig(work, text) {
-  const file = path.join(work.dir, 'tvremote.toml');
-  await writeFile(file, text);
-  return file;
-}
-
 const startLine = /^tvremote: open (http:\/\/127\.0\.0\.1:(\d+)\/\?token=[0-9a-f]+)$/m;
 
+// The screens' tests run without ads: every load of the simulated ad networks comes back empty.
+export const noAdsConfig = [
+  ['admob', ['interstitial', 'rewarded', 'banner', 'app_open']],
+  ['audience_network', ['interstitial', 'rewarded', 'banner']],
+  ['ironsource', ['interstitial', 'rewarded', 'banner']],
+]
+  .flatMap(([network, formats]) => formats.map((format) => `[sim.${network}.${format}]\nfill = 0\n`))
+  .join('');
+
 // Resolves once the app has printed its address; rejects when it exits first or says nothing
-// within `timeoutMs`. `port` 0 takes any free port.
-export function startApp(work, { ir = `capture:${work.captureFile}`, port = 0, args = [], timeoutMs = 20000 } = {}) {
+// within `timeoutMs`. `port` 0 takes any free port. `config` is TOML for --config; unless `ads`
+// is set, noAdsConfig is added to it (a test of the ads gives its own [sim] tables).
+export function startApp(
+  work,
+  { ir = `capture:${work.captureFile}`, port = 0, args = [], config = '', ads = false, timeoutMs = 20000 } = {},
+) {
+  // Tables last: the top-level keys of `config` must come before any table.
+  const file = path.join(work.dir, 'tvremote.toml');
+  writeFileSync(file, ads ? config : `${config}\n${noAdsConfig}`);
   const child = spawn(
     tvremoteBinary(),
-    ['--listen', `127.0.0.1:${port}`, '--data-dir', work.dataDir, '--ir', ir, ...args],
+    ['--listen', `127.0.0.1:${port}`, '--data-dir', work.dataDir, '--ir', ir, '--config', file, ...args],
     { stdio: ['ignore', 'pipe', 'pipe'] },
   );
   let stdout = '';

@@ -1,11 +1,31 @@
 #include "ads/google_admob_ad_my.hpp"
 
+#include <optional>
 #include <utility>
 
-#include "platform/scene_object.hpp"
+#include "ads/ad_toasts.hpp"
+#include "ads/admob_server.hpp"
+#include "ads/app_open_ad_helper.hpp"
+#include "ads/game_constants.hpp"
+#include "ads/stored_ad_keys.hpp"
+#include "platform/engine.hpp"
 #include "platform/singleton.hpp"
 
 namespace tvremote {
+namespace {
+
+// The downloaded id when there is a non-empty one, else `current`; then the stored id over
+// that, unless the store holds none or an empty one. An empty id would leave the network
+// without an ad unit for every later run, with no way back but a new download.
+std::string chosen_ad_unit(const std::optional<std::string>& downloaded, const StoredString& key,
+                           KeyValueStore& store, std::string current) {
+  if (downloaded && !downloaded->empty()) current = *downloaded;
+  std::string stored = key.read(store, "");
+  if (!stored.empty()) current = std::move(stored);
+  return current;
+}
+
+}  // namespace
 
 GoogleAdmobAdMy::~GoogleAdmobAdMy() {
   release_instance(AdEntryPoints::Instance, static_cast<AdEntryPoints*>(this));
@@ -20,22 +40,106 @@ void GoogleAdmobAdMy::on_create() {
 
 void GoogleAdmobAdMy::on_start() {
   object().keep_across_scenes();
+  if (serverAdUnitsEnabled) {
+    engine().call_later(object(), kDelayedStartSeconds, [this] { StartWithDelay(); });
+    return;
+  }
+  StartWithDelay();
 }
 
-void GoogleAdmobAdMy::showInterstitial(int type) {
-  ShowInterstitialFB(type);
+void GoogleAdmobAdMy::StartWithDelay() {
+  if (serverAdUnitsEnabled) ChooseServerAdUnits();
+  const GameConstants& flags = checked_instance<GameConstants>();
+  if (flags.isTestAdEnabled || flags.isTesting) {
+    show_toast(std::string(kUsingTestAdUnitsToast));
+    admobBannerId = kTestBannerUnit;
+    admobInterstitialId = kTestInterstitialUnit;
+    admobRewardedVideoId = kTestRewardedUnit;
+  }
+  // Nothing waits for the SDK to be ready.
+  engine().admob().initialize(object(), [] {});
+  AppOpenRequest();
+  InitializeAudienceNetworkAds();
+  initalizeIs();
+  if (showBannerAd) LoadBannerFB();
+  RequestinterstitialADX();
+  RequestrewardedADX();
+  LoadInterstitialFB();
+  LoadRewardedVideoFB();
+  LoadISInterstitial();
+  LoadISRewarded();
 }
 
-void GoogleAdmobAdMy::ShowInterstitialFB(int type) {
-  record(AdRequest{
-      .kind = AdRequestKind::Interstitial, .type = type, .reward_type = {}, .reward_amount = 0});
+void GoogleAdmobAdMy::ChooseServerAdUnits() {
+  KeyValueStore& store = engine().store();
+  admobBannerId =
+      chosen_ad_unit(AdmobServerAdUnits::BannerId, kBannerId, store, std::move(admobBannerId));
+  admobInterstitialId = chosen_ad_unit(AdmobServerAdUnits::InterstitialId, kInterstitialId, store,
+                                       std::move(admobInterstitialId));
+  admobRewardedVideoId = chosen_ad_unit(AdmobServerAdUnits::RewardId, kRewardId, store,
+                                        std::move(admobRewardedVideoId));
 }
 
-void GoogleAdmobAdMy::ShowRewardedVideoAD(std::string rewardType, int rewardAmount) {
-  record(AdRequest{.kind = AdRequestKind::RewardedVideo,
-                   .type = 0,
-                   .reward_type = std::move(rewardType),
-                   .reward_amount = rewardAmount});
+void GoogleAdmobAdMy::AppOpenRequest() {
+  checked_instance<AppOpenAdHelper>().LoadAd();
+}
+
+void GoogleAdmobAdMy::InitializeAudienceNetworkAds() {
+  engine().audience_network().initialize();
+  if (!fbTestAds) return;
+  fbBannerAdId = kFbTestBanner;
+  fbInterstitialAdId = kFbTestInterstitial;
+  fbVideoAdId = kFbTestRewardedVideo;
+}
+
+void GoogleAdmobAdMy::initalizeIs() {
+  IronSourceSdk& ironsource = engine().ironsource();
+  ironsource.init(IronSource_APP_KEY);
+  ironsource_initialised_ = true;
+  subscribe_ironsource_events(ironsource);
+}
+
+// Never removed: the manager lives as long as the run.
+void GoogleAdmobAdMy::subscribe_ironsource_events(IronSourceSdk& is) {
+  SceneObject& me = object();
+  is.subscribe(me, IronSourceEvent::BannerAdLoaded, [this] { BannerAdLoadedEvent(); });
+  is.subscribe(me, IronSourceErrorEvent::BannerAdLoadFailed,
+               [this](const IronSourceError& error) { BannerAdLoadFailedEvent(error); });
+  is.subscribe(me, IronSourceEvent::BannerAdClicked, [this] { BannerAdClickedEvent(); });
+  is.subscribe(me, IronSourceEvent::BannerAdScreenPresented,
+               [this] { BannerAdScreenPresentedEvent(); });
+  is.subscribe(me, IronSourceEvent::BannerAdScreenDismissed,
+               [this] { BannerAdScreenDismissedEvent(); });
+  is.subscribe(me, IronSourceEvent::BannerAdLeftApplication,
+               [this] { BannerAdLeftApplicationEvent(); });
+  is.subscribe(me, IronSourceEvent::InterstitialAdReady, [this] { InterstitialAdReadyEvent(); });
+  is.subscribe(me, IronSourceErrorEvent::InterstitialAdLoadFailed,
+               [this](const IronSourceError& error) { InterstitialAdLoadFailedEvent(error); });
+  is.subscribe(me, IronSourceEvent::InterstitialAdShowSucceeded,
+               [this] { InterstitialAdShowSucceededEvent(); });
+  is.subscribe(me, IronSourceErrorEvent::InterstitialAdShowFailed,
+               [this](const IronSourceError& error) { InterstitialAdShowFailedEvent(error); });
+  is.subscribe(me, IronSourceEvent::InterstitialAdClicked,
+               [this] { InterstitialAdClickedEvent(); });
+  is.subscribe(me, IronSourceEvent::InterstitialAdOpened, [this] { InterstitialAdOpenedEvent(); });
+  is.subscribe(me, IronSourceEvent::InterstitialAdClosed, [this] { InterstitialAdClosedEvent(); });
+  is.subscribe(me, IronSourceEvent::RewardedVideoAdOpened,
+               [this] { RewardedVideoAdOpenedEvent(); });
+  is.subscribe(
+      me, IronSourcePlacementEvent::RewardedVideoAdClicked,
+      [this](const IronSourcePlacement& placement) { RewardedVideoAdClickedEvent(placement); });
+  is.subscribe(me, IronSourceEvent::RewardedVideoAdClosed,
+               [this] { RewardedVideoAdClosedEvent(); });
+  is.subscribe(me, IronSourceAvailabilityEvent::RewardedVideoAvailabilityChanged,
+               [this](bool available) { RewardedVideoAvailabilityChangedEvent(available); });
+  is.subscribe(me, IronSourceEvent::RewardedVideoAdStarted,
+               [this] { RewardedVideoAdStartedEvent(); });
+  is.subscribe(me, IronSourceEvent::RewardedVideoAdEnded, [this] { RewardedVideoAdEndedEvent(); });
+  is.subscribe(
+      me, IronSourcePlacementEvent::RewardedVideoAdRewarded,
+      [this](const IronSourcePlacement& placement) { RewardedVideoAdRewardedEvent(placement); });
+  is.subscribe(me, IronSourceErrorEvent::RewardedVideoAdShowFailed,
+               [this](const IronSourceError& error) { RewardedVideoAdShowFailedEvent(error); });
 }
 
 void GoogleAdmobAdMy::set_request_listener(std::function<void(const AdRequest&)> listener) {

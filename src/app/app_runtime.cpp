@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "ads/admob_server.hpp"
 #include "ir/pronto.hpp"
+#include "runtime/sim_ad_networks.hpp"
 
 namespace tvremote {
 namespace {
@@ -20,16 +22,32 @@ std::unique_ptr<IrEmitter> emitter_from(const EmitterFactory& make, Log& log) {
 AppRuntime::AppRuntime(AppRuntimeOptions options)
     : log_(echo_sink(std::move(options.log_sink))),
       java_(log_, toasts_, emitter_from(options.make_emitter, log_), pronto_to_signal) {
+  AdmobServerAdUnits::begin_run();
   toasts_.set_on_change([this] { bump_version_for_toasts(); });
   if (options.http == HttpAccess::Curl) {
     // Transfers start from app code, so only once the engine below exists.
     http_ = std::make_unique<CurlHttpClient>(
         [this](std::function<void()> task) { engine_->post(std::move(task)); });
   }
+  if (options.make_ad_networks) {
+    ad_networks_ = options.make_ad_networks(host_);
+  } else {
+    auto simulated = std::make_unique<SimAdNetworks>(host_, options.sim);
+    board_ = &simulated->board();
+    ad_networks_ = std::move(simulated);
+  }
   engine_ = std::make_unique<RuntimeEngine>(
-      EngineServices{
-          .store = options.store, .log = &log_, .http = http_.get(), .java = &java_.bridge()},
+      EngineServices{.store = options.store,
+                     .log = &log_,
+                     .http = http_.get(),
+                     .java = &java_.bridge(),
+                     .json = &json_,
+                     .admob = &ad_networks_->admob(),
+                     .audience_network = &ad_networks_->audience_network(),
+                     .ironsource = &ad_networks_->ironsource()},
       *options.clock, std::move(options.scenes));
+  host_.attach(engine_.get(), &log_);
+  engine_->set_screen_cover(board_);
   version_owner_ = engine_.get();
 }
 
@@ -39,6 +57,8 @@ AppRuntime::~AppRuntime() {
     std::lock_guard lock(version_mutex_);
     version_owner_ = nullptr;
   }
+  // Ads that leave the screen as their owners end have no one left to tell.
+  host_.attach(nullptr);
   engine_.reset();
 }
 

@@ -7,18 +7,25 @@
 #include <mutex>
 
 #include "platform/key_value_store.hpp"
+#include "runtime/ad_networks.hpp"
 #include "runtime/clock.hpp"
 #include "runtime/curl_http_client.hpp"
+#include "runtime/engine_sim_host.hpp"
 #include "runtime/ir_emitter.hpp"
 #include "runtime/java_stand_ins.hpp"
+#include "runtime/nlohmann_json_reader.hpp"
 #include "runtime/runtime_engine.hpp"
 #include "runtime/runtime_log.hpp"
+#include "runtime/sim_overlay_board.hpp"
+#include "runtime/sim_settings.hpp"
 #include "runtime/toast_layer.hpp"
 
 namespace tvremote {
 
 // Makes the IR emitter once the log it reports to exists; null or returning null: no emitter.
 using EmitterFactory = std::function<std::unique_ptr<IrEmitter>(Log& log)>;
+// Makes the run's ad networks, which reach the engine through `host`.
+using AdNetworksFactory = std::function<std::unique_ptr<AdNetworks>(SimHost& host)>;
 
 enum class HttpAccess { None, Curl };
 
@@ -31,15 +38,22 @@ struct AppRuntimeOptions {
   // Where log lines are echoed; null: stderr.
   spdlog::sink_ptr log_sink;
   HttpAccess http = HttpAccess::None;
+  // The ad networks: the app's simulated ones with `sim`, unless `make_ad_networks` makes
+  // others (a test's scripted fakes).
+  SimSettings sim{};
+  AdNetworksFactory make_ad_networks = nullptr;
 };
 
 // The one assembly of the engine runtime that the app, its commands, the tests and the
 // benchmarks run on, so that they cannot drift apart: the log, the toast layer (every toast
 // change moves the state version), the Java stand-ins with the IR plugin, the HTTP client
-// (whose completions are posted to the engine) and the engine itself.
+// (whose completions are posted to the engine), the JSON reader, the ad networks (whose
+// overlays cover the screen) and the engine itself. A runtime is one run: it starts without
+// downloaded ad unit ids.
 //
 // Destruction ends the HTTP transfers first, then the engine with every component, then the
-// Java side: nothing the engine's components started can reach them once they are gone.
+// ad networks and the Java side: nothing the engine's components started can reach them once
+// they are gone.
 class AppRuntime {
  public:
   explicit AppRuntime(AppRuntimeOptions options);
@@ -51,6 +65,9 @@ class AppRuntime {
   RuntimeLog& log() { return log_; }
   ToastLayer& toasts() { return toasts_; }
   JavaStandIns& java() { return java_; }
+  AdNetworks& ad_networks() { return *ad_networks_; }
+  // The simulated networks' ads on screen; null when the networks are not the simulated ones.
+  SimOverlayBoard* overlay_board() { return board_; }
 
   // Ends every HTTP transfer (no completion is posted afterwards); for a run whose engine has
   // stopped but whose objects are still read.
@@ -65,6 +82,10 @@ class AppRuntime {
   std::mutex version_mutex_;
   RuntimeEngine* version_owner_ = nullptr;
   JavaStandIns java_;
+  NlohmannJsonReader json_;
+  EngineSimHost host_;
+  std::unique_ptr<AdNetworks> ad_networks_;
+  SimOverlayBoard* board_ = nullptr;
   std::unique_ptr<RuntimeEngine> engine_;
   // Declared after the engine so that it goes first: its worker posts to the engine.
   std::unique_ptr<CurlHttpClient> http_;

@@ -5,12 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "ads/google_admob_ad_my.hpp"
 #include "app/app_data.hpp"
 #include "app/app_runtime.hpp"
 #include "app/catalogue_lookup.hpp"
 #include "app/commands.hpp"
-#include "ir/native_android_fun.hpp"
+#include "app/scene_builders.hpp"
 #include "ir/plugin_my_custom.hpp"
 #include "platform/singleton.hpp"
 #include "runtime/clock.hpp"
@@ -31,12 +30,9 @@ struct SendOptions {
   std::optional<std::filesystem::path> data_dir;
 };
 
-// The objects of the app's first scene that one key press goes through.
+// The long-lived objects of the app's first scene, which one key press goes through.
 void build_send_scene(SceneObject& root) {
-  SceneObject& services = root.add_child("appServices");
-  services.add_component<GoogleAdmobAdMy>();
-  services.add_component<NativeAndroidFun>();
-  services.add_component<PluginMyCustom>();
+  add_long_lived_objects(root, AdComponentValues{});
 }
 
 // One key press on a minimal run of the engine: the bridge's own path, from the haptic

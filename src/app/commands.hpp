@@ -13,6 +13,7 @@ using CommandRunner = std::function<int()>;
 void add_catalogue_commands(CLI::App& app, CommandRunner& run);  // codes, code, decode
 void add_send_command(CLI::App& app, CommandRunner& run);        // send
 void add_export_command(CLI::App& app, CommandRunner& run);      // export
+void add_prefs_command(CLI::App& app, CommandRunner& run);       // prefs
 void add_serve_options(CLI::App& app, CommandRunner& run);       // no subcommand: the app
 
 // `decode --file FILE`: the exit status.

@@ -2,76 +2,17 @@
 
 #include <toml++/toml.h>
 
-#include <cmath>
-#include <cstdlib>
 #include <fstream>
-#include <limits>
 #include <sstream>
 #include <string>
+
+#include "app/config_reader.hpp"
+#include "app/config_sections.hpp"
 
 namespace tvremote {
 namespace {
 
-// The errors of one file, each naming the key it is about.
-class Reader {
- public:
-  explicit Reader(const std::filesystem::path& source) : source_(source) {}
-
-  Error fail(std::string_view key, std::string_view problem) const {
-    return Error{"config " + source_.string() + ": key \"" + std::string(key) +
-                 "\": " + std::string(problem)};
-  }
-
-  Expected<std::string> string_value(std::string_view key, const toml::node& node) const {
-    if (const auto* text = node.as_string()) return text->get();
-    return fail(key, "must be a string, in quotes");
-  }
-
-  // Written without "~/" or relative to the config file, as a person would write it.
-  Expected<std::filesystem::path> path_value(std::string_view key, const toml::node& node) const {
-    Expected<std::string> text = string_value(key, node);
-    if (!text) return Error{text.error()};
-    if (text->empty()) return fail(key, "must not be empty");
-    std::filesystem::path path(*text);
-    if (text->starts_with("~/")) {
-      const char* home = std::getenv("HOME");
-      if (home == nullptr || *home == '\0') return fail(key, "starts with ~/ but HOME is not set");
-      path = std::filesystem::path(home) / text->substr(2);
-    }
-    if (path.is_relative()) path = source_.parent_path() / path;
-    return path.lexically_normal();
-  }
-
-  Expected<int> int_value(std::string_view key, const toml::node& node) const {
-    const auto* number = node.as_integer();
-    if (number == nullptr) return fail(key, "must be a whole number");
-    const std::int64_t value = number->get();
-    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
-      return fail(key, "out of the range of a 32-bit integer");
-    }
-    return static_cast<int>(value);
-  }
-
-  Expected<float> float_value(std::string_view key, const toml::node& node) const {
-    double value = 0;
-    if (const auto* whole = node.as_integer()) {
-      value = static_cast<double>(whole->get());
-    } else if (const auto* real = node.as_floating_point()) {
-      value = real->get();
-    } else {
-      return fail(key, "must be a number");
-    }
-    if (!std::isfinite(value) || std::abs(value) > std::numeric_limits<float>::max()) {
-      return fail(key, "must be a finite number");
-    }
-    return static_cast<float>(value);
-  }
-
- private:
-  std::filesystem::path source_;
-};
-
-std::optional<Error> read_testing(const Reader& reader, const toml::table& table,
+std::optional<Error> read_testing(const ConfigReader& reader, const toml::table& table,
                                   SceneValues& values) {
   for (const auto& [key, node] : table) {
     if (key.str() != "max_counter") {
@@ -84,7 +25,7 @@ std::optional<Error> read_testing(const Reader& reader, const toml::table& table
   return std::nullopt;
 }
 
-std::optional<Error> read_loading(const Reader& reader, const toml::table& table,
+std::optional<Error> read_loading(const ConfigReader& reader, const toml::table& table,
                                   SceneValues& values) {
   for (const auto& [key, node] : table) {
     if (key.str() != "loadingSpeed") {
@@ -98,8 +39,8 @@ std::optional<Error> read_loading(const Reader& reader, const toml::table& table
   return std::nullopt;
 }
 
-std::optional<Error> read_key(const Reader& reader, std::string_view key, const toml::node& node,
-                              AppConfig& config) {
+std::optional<Error> read_key(const ConfigReader& reader, std::string_view key,
+                              const toml::node& node, AppConfig& config) {
   if (key == "listen") {
     Expected<std::string> text = reader.string_value(key, node);
     if (!text) return Error{text.error()};
@@ -121,9 +62,19 @@ std::optional<Error> read_key(const Reader& reader, std::string_view key, const 
     if (table == nullptr) return reader.fail(key, "must be a table ([" + std::string(key) + "])");
     return key == "TestingMy" ? read_testing(reader, *table, config.scenes)
                               : read_loading(reader, *table, config.scenes);
+  } else if (key == kSimSection) {
+    Expected<const toml::table*> table = reader.table_value(key, node);
+    if (!table) return Error{table.error()};
+    return read_sim_section(reader, **table, config.sim);
+  } else if (is_ad_section(key)) {
+    Expected<const toml::table*> table = reader.table_value(key, node);
+    if (!table) return Error{table.error()};
+    return read_ad_section(reader, key, **table, config.scenes.ads);
   } else {
     return reader.fail(key,
-                       "unknown key (known: listen, data_dir, ir, [TestingMy], [LoadingScriptMy])");
+                       "unknown key (known: listen, data_dir, ir, [TestingMy], [LoadingScriptMy], "
+                       "[GameConstants], [GoogleAdmobAdMy], [AdmobServer], [AppOpenAdHelper], "
+                       "[sim])");
   }
   return std::nullopt;
 }
@@ -131,7 +82,7 @@ std::optional<Error> read_key(const Reader& reader, std::string_view key, const 
 }  // namespace
 
 Expected<AppConfig> parse_config(std::string_view text, const std::filesystem::path& source) {
-  const Reader reader(source);
+  const ConfigReader reader(source);
   toml::table root;
   try {
     root = toml::parse(text, source.string());
@@ -144,6 +95,7 @@ Expected<AppConfig> parse_config(std::string_view text, const std::filesystem::p
   for (const auto& [key, node] : root) {
     if (std::optional<Error> error = read_key(reader, key.str(), node, config)) return *error;
   }
+  if (std::optional<Error> error = check_ad_values(reader, config.scenes.ads)) return *error;
   const Expected<SceneValues> scenes = validate_scene_values(config.scenes);
   if (!scenes) return Error{"config " + source.string() + ": " + scenes.error()};
   return config;

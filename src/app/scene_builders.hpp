@@ -8,6 +8,10 @@ namespace tvremote {
 // Each fills the root of a freshly made scene with its objects and its controller, the
 // controller's fields pointing at the objects of the same names.
 
+// The objects that live for the whole run: the build flags, the toast helper, the app-open
+// helper, the ad manager (with the ad unit download when it is enabled) and the IR bridge.
+void add_long_lived_objects(SceneObject& root, const AdComponentValues& ads);
+
 // Also creates the objects that live for the whole run, before the controller, so that they
 // exist before the first ad request.
 void build_loading_scene(SceneObject& root, const SceneValues& values);

@@ -1,3 +1,5 @@
+#include "ads/admob_server.hpp"
+#include "ads/app_open_ad_helper.hpp"
 #include "ads/game_constants.hpp"
 #include "ads/google_admob_ad_my.hpp"
 #include "app/scene_builders.hpp"
@@ -8,17 +10,26 @@
 
 namespace tvremote {
 
-void build_loading_scene(SceneObject& root, const SceneValues& values) {
-  // The long-lived objects come first, so their `Instance` is set before the loading screen's
-  // first ad request. The ad manager and the IR bridge keep their own objects across scenes;
-  // the flags and the toast helper do not, so their object is kept here, or their `Instance`
-  // would go with the first scene.
+void add_long_lived_objects(SceneObject& root, const AdComponentValues& ads) {
+  // The ad manager and the IR bridge keep their own objects across scenes; the flags, the
+  // toast helper and the app-open helper do not, so their object is kept here, or their
+  // `Instance` would go with the first scene.
   SceneObject& app_services = add_group(root, "appServices");
-  app_services.add_component<GameConstants>();
+  app_services.add_component<GameConstants>(ads.game_constants);
   app_services.add_component<NativeAndroidFun>();
+  app_services.add_component<AppOpenAdHelper>(ads.app_open_ad_unit_id);
   app_services.keep_across_scenes();
-  add_group(root, "adManager").add_component<GoogleAdmobAdMy>();
+  SceneObject& ad_manager = add_group(root, "adManager");
+  ad_manager.add_component<GoogleAdmobAdMy>(ads.ad_manager);
+  // The download starts with the manager, whose start-up waits 3 s for it, and shares its kept
+  // object: a download still running when the loading screen moves on is not cut off.
+  if (ads.ad_manager.serverAdUnitsEnabled) ad_manager.add_component<AdmobServer>(ads.jsonFileURL);
   add_group(root, "irBridge").add_component<PluginMyCustom>();
+}
+
+void build_loading_scene(SceneObject& root, const SceneValues& values) {
+  // First, so their `Instance` is set before the loading screen's first ad request.
+  add_long_lived_objects(root, values.ads);
 
   LoadingScriptMy& screen = root.add_component<LoadingScriptMy>();
   screen.loadingSpeed = values.loading_speed;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ad_component_values.hpp"
 #include "platform/expected.hpp"
 
 namespace tvremote {
@@ -10,6 +11,8 @@ struct SceneValues {
   int max_counter = 71;
   // The loading bar's fill rate, in bar units per second of frame time.
   float loading_speed = 2.1f;
+  // The first scene's long-lived ad objects.
+  AdComponentValues ads{};
 };
 
 // Slower, the loading bar would take more than 100 s to fill and look stuck.

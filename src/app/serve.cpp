@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/ad_overlays.hpp"
 #include "app/app_data.hpp"
 #include "app/app_runtime.hpp"
 #include "app/app_scenes.hpp"
@@ -122,10 +123,13 @@ int serve(const ServeOptions& options) {
       .scenes = std::move(scenes.registry),
       .make_emitter = [ir = config->ir](Log& log) { return make_emitter(ir, log); },
       .log_sink = nullptr,
-      .http = HttpAccess::Curl});
+      .http = HttpAccess::Curl,
+      .sim = config->sim,
+      .make_ad_networks = nullptr});
   RuntimeEngine& engine = runtime.engine();
 
-  EngineGateway gateway(engine, runtime.toasts(), runtime.log());
+  EngineGateway gateway(engine, runtime.toasts(), runtime.log(), kMainThreadAnswerTimeout,
+                        ad_overlay_hooks(runtime));
   WebServerOptions web_options;
   web_options.on_first_visit = [&launch] { launch.open(); };
   Expected<std::unique_ptr<WebServer>> server =

@@ -4,9 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/admob_sdk.hpp"
+#include "platform/audience_network_sdk.hpp"
 #include "platform/device.hpp"
 #include "platform/http_client.hpp"
+#include "platform/ironsource_sdk.hpp"
 #include "platform/java_bridge.hpp"
+#include "platform/json_reader.hpp"
 #include "platform/key_value_store.hpp"
 #include "platform/log.hpp"
 #include "platform/routine.hpp"
@@ -50,6 +54,10 @@ class Engine {
   virtual Log& log() = 0;
   virtual HttpClient& http() = 0;
   virtual JavaBridge& java() = 0;
+  virtual JsonReader& json() = 0;
+  virtual AdmobSdk& admob() = 0;
+  virtual AudienceNetworkSdk& audience_network() = 0;
+  virtual IronSourceSdk& ironsource() = 0;
 };
 
 inline Engine& Component::engine() const {

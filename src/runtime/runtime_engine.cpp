@@ -128,6 +128,7 @@ ClickResult RuntimeEngine::click(SceneObject& object) {
     throw std::invalid_argument("RuntimeEngine::click: '" + object.name() +
                                 "' is not an object of this engine");
   }
+  if (cover_ != nullptr && cover_->covers_screen()) return ClickResult::NotVisible;
   ButtonImpl* button = ours->button_impl();
   if (button == nullptr) return ClickResult::NotClickable;
   return button->click();
@@ -169,6 +170,11 @@ void RuntimeEngine::call_later(SceneObject& owner, float seconds, std::function<
   timers_.schedule(time_ + delay, owner.id(), std::move(call));
 }
 
+void RuntimeEngine::call_later_unowned(float seconds, std::function<void()> call) {
+  timers_.schedule(time_ + checked_delay(seconds, "call_later_unowned"), kNoObject,
+                   std::move(call));
+}
+
 void RuntimeEngine::start_routine(SceneObject& owner, Routine routine) {
   if (tree_.find(owner.id()) == nullptr) return;
   routines_.start(*this, owner.id(), std::move(routine));
@@ -201,6 +207,23 @@ JavaBridge& RuntimeEngine::java() {
   return require(services_.java, "JavaBridge (EngineServices::java)");
 }
 
+JsonReader& RuntimeEngine::json() {
+  return require(services_.json, "JsonReader (EngineServices::json)");
+}
+
+AdmobSdk& RuntimeEngine::admob() {
+  return require(services_.admob, "AdmobSdk (EngineServices::admob)");
+}
+
+AudienceNetworkSdk& RuntimeEngine::audience_network() {
+  return require(services_.audience_network,
+                 "AudienceNetworkSdk (EngineServices::audience_network)");
+}
+
+IronSourceSdk& RuntimeEngine::ironsource() {
+  return require(services_.ironsource, "IronSourceSdk (EngineServices::ironsource)");
+}
+
 bool RuntimeEngine::run_posted_tasks() {
   std::vector<MainQueue::Task> tasks = queue_.take_all();
   for (MainQueue::Task& task : tasks) {
@@ -211,9 +234,13 @@ bool RuntimeEngine::run_posted_tasks() {
 }
 
 bool RuntimeEngine::read_input() {
-  back_down_ = back_presses_ > 0;
-  if (back_down_) --back_presses_;
-  return back_down_;
+  const bool pressed = back_presses_ > 0;
+  if (pressed) --back_presses_;
+  // As a phone's back button closes the ad on top instead of going to the app.
+  const bool covered = pressed && cover_ != nullptr && cover_->covers_screen();
+  back_down_ = pressed && !covered;
+  if (covered) failures_.guard("the back key", "", [this] { cover_->take_back_key(); });
+  return pressed;
 }
 
 void RuntimeEngine::run_start_steps() {
@@ -251,6 +278,10 @@ void RuntimeEngine::run_frame_steps() {
 bool RuntimeEngine::run_due_timers() {
   std::vector<TimedCall> calls = timers_.take_due(time_);
   for (TimedCall& call : calls) {
+    if (call.owner == kNoObject) {
+      failures_.guard("a timed call", "", call.call);
+      continue;
+    }
     RuntimeObject* owner = tree_.find(call.owner);
     if (owner == nullptr) continue;
     failures_.guard("a timed call", owner->name(), call.call);

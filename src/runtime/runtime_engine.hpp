@@ -18,6 +18,7 @@
 #include "runtime/routine_table.hpp"
 #include "runtime/runtime_device.hpp"
 #include "runtime/scene_tree.hpp"
+#include "runtime/screen_cover.hpp"
 #include "runtime/state_version.hpp"
 #include "runtime/timer_queue.hpp"
 #include "runtime/widgets_impl.hpp"
@@ -37,6 +38,10 @@ struct EngineServices {
   Log* log = nullptr;
   HttpClient* http = nullptr;
   JavaBridge* java = nullptr;
+  JsonReader* json = nullptr;
+  AdmobSdk* admob = nullptr;
+  AudienceNetworkSdk* audience_network = nullptr;
+  IronSourceSdk* ironsource = nullptr;
 };
 
 // The at most 60 frames a second of the real loop.
@@ -90,6 +95,7 @@ class RuntimeEngine final : public Engine, public RoutineScheduler {
   // null when there is none. The scene root itself is found by the scene's name.
   SceneObject* find_object(std::string_view name);
   // Main thread: what a tap on the object does. Listeners run at once, in the order added.
+  // While a screen cover covers the screen, the tap does nothing and reports NotVisible.
   ClickResult click(SceneObject& object);
   // Main thread: every object in tree order (parents before children): the scene root and its
   // subtree first, then each kept object with its subtree in the order they were kept. The
@@ -98,7 +104,8 @@ class RuntimeEngine final : public Engine, public RoutineScheduler {
   SceneObject& scene_root();
 
   // Any thread: the back key goes down; the per-frame steps of the next frame see it. Two
-  // presses are seen in two frames.
+  // presses are seen in two frames. A press while a screen cover covers the screen goes to the
+  // cover instead, and the screens do not see it.
   void press_back();
   // Any thread: the app goes to the background (true) or comes back (false). In a coming frame
   // every component of the scene and of the kept objects gets on_pause; a repeat of the
@@ -109,6 +116,14 @@ class RuntimeEngine final : public Engine, public RoutineScheduler {
   std::uint64_t vibration_count() const { return device_.vibration_count(); }
   // Bumped on every change of what a snapshot shows; others (toasts, ads) bump it too.
   StateVersion& state_version() { return version_; }
+
+  // Main thread: what covers the screen from now on (null: nothing). It must outlive the
+  // engine or be unset first.
+  void set_screen_cover(ScreenCover* cover) { cover_ = cover; }
+
+  // Main thread: a timed call for the engine's own services (the simulated ad networks), which
+  // belong to no object: it runs after `seconds` of frame time unless the engine ends first.
+  void call_later_unowned(float seconds, std::function<void()> call);
 
   // Engine. Delays of call_later and wait_seconds count from the current frame's time; a
   // negative one counts as 0 and NaN throws std::invalid_argument. Work handed to an object
@@ -126,6 +141,10 @@ class RuntimeEngine final : public Engine, public RoutineScheduler {
   Log& log() override;
   HttpClient& http() override;
   JavaBridge& java() override;
+  JsonReader& json() override;
+  AdmobSdk& admob() override;
+  AudienceNetworkSdk& audience_network() override;
+  IronSourceSdk& ironsource() override;
 
   // RoutineScheduler
   void resume_after(std::uint64_t routine_id, float seconds) override;
@@ -170,6 +189,7 @@ class RuntimeEngine final : public Engine, public RoutineScheduler {
   int back_presses_ = 0;
   bool back_down_ = false;
   bool paused_ = false;
+  ScreenCover* cover_ = nullptr;
   std::optional<std::string> pending_scene_;
   int trailing_frames_ = 0;
   std::atomic<bool> stop_requested_{false};

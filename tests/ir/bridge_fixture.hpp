@@ -7,9 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "ads/app_open_ad_helper.hpp"
+#include "ads/game_constants.hpp"
 #include "ads/google_admob_ad_my.hpp"
+#include "fakes/fake_ad_networks.hpp"
 #include "fakes/memory_store.hpp"
 #include "fakes/virtual_time.hpp"
+#include "runtime/engine_sim_host.hpp"
 #include "runtime/engine_test_support.hpp"
 #include "runtime/java_bridge_registry.hpp"
 #include "runtime/runtime_engine.hpp"
@@ -56,18 +60,32 @@ class BridgeRig {
                               }});
   }
 
-  // Starts on the scene "bridge": the object "services" with the ad manager and what `add`
-  // puts on it, created and started at once; then runs the first frame.
+  // Starts on the scene "bridge": the object "services" with the ad manager (on scripted ad
+  // networks, with the flags of a release build) and what `add` puts on it, created and
+  // started at once; then runs the first frame.
   void start(const std::function<void(SceneObject& services)>& add) {
     scenes_.emplace("bridge", [add](SceneObject& root) {
       SceneObject& services = root.add_child("services");
+      GameConstantsFlags release;
+      release.isTesting = false;
+      release.isTestAdEnabled = false;
+      services.add_component<GameConstants>(release);
+      services.add_component<AppOpenAdHelper>(std::string(kTestAppOpenUnit));
       services.add_component<GoogleAdmobAdMy>();
       add(services);
     });
     scenes_.emplace("other", [](SceneObject&) {});
-    engine_ = std::make_unique<RuntimeEngine>(
-        EngineServices{.store = &store, .log = &log, .http = nullptr, .java = java()}, clock_,
-        scenes_);
+    engine_ =
+        std::make_unique<RuntimeEngine>(EngineServices{.store = &store,
+                                                       .log = &log,
+                                                       .http = nullptr,
+                                                       .java = java(),
+                                                       .json = nullptr,
+                                                       .admob = &ads_.admob(),
+                                                       .audience_network = &ads_.audience_network(),
+                                                       .ironsource = &ads_.ironsource()},
+                                        clock_, scenes_);
+    host_.attach(engine_.get());
     engine_->start("bridge");
     frame();
     GoogleAdmobAdMy::Instance->set_request_listener([this](const AdRequest& request) {
@@ -136,6 +154,8 @@ class BridgeRig {
   }
 
   VirtualClock clock_;
+  EngineSimHost host_;
+  FakeAdNetworks ads_{host_};
   SceneRegistry scenes_;
   RuntimeJavaBridge java_;
   JavaBridge* other_java_ = nullptr;

@@ -20,7 +20,7 @@
 
 #include "runtime/curl_http_client.hpp"
 #include "runtime/os_test_support.hpp"
-#include "web/server_thread.hpp"
+#include "support/local_http_server.hpp"
 
 namespace tvremote {
 namespace {
@@ -76,59 +76,8 @@ class MainQueue {
   std::deque<std::function<void()>> tasks_;
 };
 
-// A real HTTP server on a free loopback port, serving on its own thread.
-class LocalServer {
- public:
-  explicit LocalServer(
-      const std::function<void(httplib::Server&)>& routes,
-      std::unique_ptr<httplib::Server> server = std::make_unique<httplib::Server>(),
-      std::string scheme = "http")
-      : server_(std::move(server)), scheme_(std::move(scheme)) {
-    routes(*server_);
-    port_ = server_->bind_to_any_port("127.0.0.1");
-    listener_.emplace(*server_);
-  }
-  LocalServer(const LocalServer&) = delete;
-  LocalServer& operator=(const LocalServer&) = delete;
-  std::string url(const std::string& path) const {
-    return scheme_ + "://127.0.0.1:" + std::to_string(port_) + path;
-  }
-
- private:
-  std::unique_ptr<httplib::Server> server_;
-  std::string scheme_;
-  int port_ = 0;
-  std::optional<ServerThread> listener_;
-};
-
-// Holds requests to /stall inside the server until the test lets them go.
-class Gate {
- public:
-  void hold() {
-    std::unique_lock lock(mutex_);
-    entered_ = true;
-    changed_.notify_all();
-    changed_.wait_for(lock, kWatchdog, [this] { return open_; });
-  }
-  // False when no request reached the gate in time.
-  bool wait_until_entered() {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, kWatchdog, [this] { return entered_; });
-  }
-  void open() {
-    {
-      std::lock_guard lock(mutex_);
-      open_ = true;
-    }
-    changed_.notify_all();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool entered_ = false;
-  bool open_ = false;
-};
+using testing_support::Gate;
+using testing_support::LocalServer;
 
 constexpr const char* kAdUnits = R"({"AppID":"ca-app-pub-1~2","BannerID":"ca-app-pub-1/3"})";
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include "app/app_scenes.hpp"
@@ -18,6 +19,8 @@ using namespace std::chrono_literals;
 
 // Longest wait for the Android UI thread to show the toasts asked for.
 constexpr auto kToastWatchdog = 10s;
+// Longest wait for work that another thread posts to the engine.
+constexpr auto kPostedWorkWatchdog = 10s;
 
 template <class T>
 std::vector<T> tail_since(const std::vector<T>& all, std::size_t& taken) {
@@ -48,6 +51,11 @@ AppDriver::AliveMark::AliveMark() {
 AppDriver::AppDriver(AppDriverOptions options)
     : store_(options.store != nullptr ? options.store : &own_store_) {
   AppScenes scenes = make_app_scenes(options.values);
+  AdNetworksFactory scripted = [this](SimHost& host) {
+    auto fakes = std::make_unique<FakeAdNetworks>(host);
+    fake_ads_ = fakes.get();
+    return fakes;
+  };
   runtime_ = std::make_unique<AppRuntime>(AppRuntimeOptions{
       .store = store_,
       .clock = &clock_,
@@ -55,7 +63,9 @@ AppDriver::AppDriver(AppDriverOptions options)
       .make_emitter = [this, answer = options.emitter](
                           Log&) { return std::make_unique<RecordingEmitter>(signals_, answer); },
       .log_sink = std::make_shared<spdlog::sinks::null_sink_mt>(),
-      .http = HttpAccess::None});
+      .http = options.http,
+      .sim = options.sim,
+      .make_ad_networks = options.ads == DriverAds::Scripted ? scripted : nullptr});
   first_scene_ = std::move(scenes.first_scene);
 }
 
@@ -98,6 +108,43 @@ ClickResult AppDriver::click(std::string_view name) {
 void AppDriver::press_back() {
   engine().press_back();
   frame();
+}
+
+::testing::AssertionResult AppDriver::run_until(const std::function<bool()>& done,
+                                                std::string_view what) {
+  const auto give_up = std::chrono::steady_clock::now() + kPostedWorkWatchdog;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > give_up) {
+      return ::testing::AssertionFailure()
+             << "no " << what << " within " << kPostedWorkWatchdog.count() << " s";
+    }
+    std::this_thread::yield();
+    frame(0.0);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+std::vector<std::string> AppDriver::log_lines() {
+  std::vector<std::string> lines;
+  for (const LogLine& line : log().lines_since(0)) {
+    lines.push_back((line.level == LogLevel::Error ? "error: " : "info: ") + line.text);
+  }
+  return lines;
+}
+
+std::vector<std::string> AppDriver::take_log_lines() {
+  return tail_since(log_lines(), log_lines_taken_);
+}
+
+FakeAdNetworks& AppDriver::ads() {
+  if (fake_ads_ == nullptr) throw std::logic_error("this driver runs the simulated ad networks");
+  return *fake_ads_;
+}
+
+SimOverlayBoard& AppDriver::overlays() {
+  SimOverlayBoard* board = runtime_->overlay_board();
+  if (board == nullptr) throw std::logic_error("this driver runs the scripted ad networks");
+  return *board;
 }
 
 const std::string& AppDriver::scene() const {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "ads/google_admob_ad_my.hpp"
 #include "app/app_runtime.hpp"
 #include "app/scene_values.hpp"
+#include "fakes/fake_ad_networks.hpp"
 #include "fakes/memory_store.hpp"
 #include "fakes/virtual_clock.hpp"
 #include "platform/ir_signal.hpp"
@@ -34,17 +36,31 @@ class RecordingEmitter final : public IrEmitter {
   EmitterAnswer answer_;
 };
 
+// Which ad networks the app runs on.
+enum class DriverAds {
+  // Scripted fakes: nothing loads unless the test says so (see ads()).
+  Scripted,
+  // The app's own simulated networks, with AppDriverOptions::sim.
+  Simulated,
+};
+
 struct AppDriverOptions {
   SceneValues values;
   // The store to run on, which must outlive the driver (a SqliteStore file to simulate a
   // restart); null: a fresh MemoryStore of the driver's own.
   KeyValueStore* store = nullptr;
   EmitterAnswer emitter = EmitterAnswer::Sent;
+  DriverAds ads = DriverAds::Scripted;
+  SimSettings sim{};
+  // Curl for a test that downloads from its own local server.
+  HttpAccess http = HttpAccess::None;
 };
 
 // Runs the real app (its scenes, the Java stand-ins with the IR plugin, the ad manager) on a
 // virtual clock, one frame at a time, and reads back what a person would see and what left the
-// app: stored values, IR signals, ad requests, toasts, vibrations, quitting.
+// app: stored values, IR signals, ad requests and SDK calls, toasts, log lines, vibrations,
+// quitting. Its ad networks are scripted fakes unless the options ask for the simulated ones,
+// so no ad covers the screen by itself.
 //
 // Lookups by name fail with an exception naming the object, so a misspelt name fails the test
 // at the line that made it. One driver at a time: the app's `Instance` fields are process-wide,
@@ -66,6 +82,9 @@ class AppDriver {
   void advance(double seconds);
   // Runs frames until `scene` is current; fails after `limit` seconds of frame time.
   ::testing::AssertionResult wait_for_scene(std::string_view scene, double limit = 5.0);
+  // Runs frames without moving the clock until `done` holds, for work that another thread
+  // posts (an HTTP transfer); fails, naming `what`, after a watchdog of real time.
+  ::testing::AssertionResult run_until(const std::function<bool()>& done, std::string_view what);
 
   // Taps the named object of the current scene (or a kept one), then runs a frame so that
   // what the tap set off, a scene load among it, has happened.
@@ -102,6 +121,14 @@ class AppDriver {
 
   RuntimeEngine& engine() { return runtime_->engine(); }
   RuntimeLog& log() { return runtime_->log(); }
+  // The log's texts so far, oldest first, each as "info: …" or "error: …".
+  std::vector<std::string> log_lines();
+  // The log lines since the previous take (or the start).
+  std::vector<std::string> take_log_lines();
+  // The scripted ad networks; only with DriverAds::Scripted.
+  FakeAdNetworks& ads();
+  // The simulated networks' ads on screen; only with DriverAds::Simulated.
+  SimOverlayBoard& overlays();
 
  private:
   std::vector<ShownToast> shown_toasts();
@@ -117,6 +144,7 @@ class AppDriver {
   KeyValueStore* store_;
   std::vector<IrSignal> signals_;
   VirtualClock clock_;
+  FakeAdNetworks* fake_ads_ = nullptr;  // owned by the runtime
   std::unique_ptr<AppRuntime> runtime_;
   std::string first_scene_;
 
@@ -124,6 +152,7 @@ class AppDriver {
   std::uint64_t ad_requests_taken_ = 0;
   std::uint64_t last_toast_taken_ = 0;
   std::uint64_t vibrations_taken_ = 0;
+  std::size_t log_lines_taken_ = 0;
 };
 
 }  // namespace tvremote::testing_support

@@ -1,0 +1,193 @@
+// The ad manager's rewarded videos: Audience Network first, then AdMob, then ironSource.
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+#include "ads/ad_toasts.hpp"
+#include "ads/google_admob_ad_my.hpp"
+#include "ads/stored_ad_keys.hpp"
+#include "platform/engine.hpp"
+
+namespace tvremote {
+namespace {
+
+// "Level ⏭️ Skipped :)" and "More Fatures Unlocked 😊".
+constexpr const char* kSkippedToast = "Level \u23ED\uFE0F Skipped :)";
+constexpr const char* kUnlockedToast = "More Fatures Unlocked \U0001F60A";
+
+// The shortest text that reads back as `amount`: 10 for ten, 2.5 for two and a half.
+std::string shortest_text(double amount) {
+  char buffer[32];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, amount).ptr;
+  return std::string(buffer, end);
+}
+
+// The coin count never wraps around: it stops at the largest stored integer.
+std::int32_t added_coins(std::int32_t coins, std::int32_t amount) {
+  const std::int64_t sum = std::int64_t{coins} + amount;
+  if (sum > std::numeric_limits<std::int32_t>::max())
+    return std::numeric_limits<std::int32_t>::max();
+  if (sum < std::numeric_limits<std::int32_t>::min())
+    return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(sum);
+}
+
+}  // namespace
+
+void GoogleAdmobAdMy::ShowRewardedVideoAD(std::string type, int amount) {
+  record(AdRequest{.kind = AdRequestKind::RewardedVideo,
+                   .type = 0,
+                   .reward_type = type,
+                   .reward_amount = amount});
+  ShowRewardedVideoFB(std::move(type), amount);
+}
+
+void GoogleAdmobAdMy::ShowRewardedVideoFB(std::string type, int amount) {
+  if (isLoadedAudienceNetworkRewardedVideoAd && rewardedVideoAd) {
+    rewardType = std::move(type);
+    rewardAmount = amount;
+    isLoadedAudienceNetworkRewardedVideoAd = false;
+    rewardedVideoAd->show();
+    return;
+  }
+  ShowRewardedVideoADX(std::move(type), amount);
+}
+
+void GoogleAdmobAdMy::ShowRewardedVideoADX(std::string type, int amount) {
+  if (rewardedADX && rewardedADX->is_loaded()) {
+    rewardType = std::move(type);
+    rewardAmount = amount;
+    userRewarded = false;
+    rewardedADX->show();
+    return;
+  }
+  ShowISRewarded();
+}
+
+void GoogleAdmobAdMy::ShowISRewarded() {
+  if (!ironsource_initialised_) return;
+  IronSourceSdk& ironsource = engine().ironsource();
+  if (ironsource.is_rewarded_video_available()) ironsource.show_rewarded_video();
+}
+
+void GoogleAdmobAdMy::LoadRewardedVideoFB() {
+  rewardedVideoAd = engine().audience_network().create_rewarded_video(fbVideoAdId);
+  rewardedVideoAd->register_with(object());
+  rewardedVideoAd->set_events(AudienceNetworkRewardedVideoEvents{
+      .loaded =
+          [this] {
+            show_test_toast("RewardedVideoAdDidLoad");
+            isLoadedAudienceNetworkRewardedVideoAd = true;
+          },
+      .failed = [](const std::string&) { show_test_toast("RewardedVideoAdDidFailWithError "); },
+      .impression = [] { show_test_toast("RewardedVideoAdWillLogImpression"); },
+      .clicked = [] { show_test_toast("RewardedVideoAdDidClick"); },
+      // Whether or not the video was watched to its end.
+      .closed =
+          [this] {
+            show_test_toast("RewardedVideoAdDidClose");
+            rewardedVideoAd.reset();
+            dispatch_reward();
+            LoadRewardedVideoFB();
+          },
+  });
+  rewardedVideoAd->load();
+}
+
+void GoogleAdmobAdMy::RequestrewardedADX() {
+  rewardedADX = engine().admob().create_rewarded(admobRewardedVideoId);
+  rewardedADX->set_events(AdmobRewardedEvents{
+      .loaded = [this] { HandleRewardedAdLoaded(); },
+      .failed_to_load =
+          [this](const AdmobLoadError& error) { HandleRewardedAdFailedToLoad(error); },
+      .opening = [this] { HandleRewardedAdOpening(); },
+      .failed_to_show = [this](const AdmobAdError& error) { HandleRewardedAdFailedToShow(error); },
+      .earned_reward = [this](const AdmobReward& reward) { HandleUserEarnedReward(reward); },
+      .closed = [this] { HandleRewardedAdClosed(); },
+  });
+  rewardedADX->load();
+}
+
+void GoogleAdmobAdMy::LoadISRewarded() {
+  show_test_toast("LoadISRewarded");
+  engine().ironsource().load_rewarded_video();
+}
+
+void GoogleAdmobAdMy::dispatch_reward() {
+  if (rewardType == "Skip") {
+    show_toast(kSkippedToast);
+    return;
+  }
+  KeyValueStore& store = engine().store();
+  kCoins.write(store, added_coins(kCoins.read(store), rewardAmount));
+  show_toast(kUnlockedToast);
+}
+
+void GoogleAdmobAdMy::HandleRewardedAdLoaded() {
+  engine().log().info("HandleRewardedAdLoaded event received");
+}
+
+void GoogleAdmobAdMy::HandleRewardedAdFailedToLoad(const AdmobLoadError& error) {
+  engine().log().info("HandleRewardedAdFailedToLoad event received with message: " + error.message);
+}
+
+void GoogleAdmobAdMy::HandleRewardedAdOpening() {
+  engine().log().info("HandleRewardedAdOpening event received");
+}
+
+void GoogleAdmobAdMy::HandleRewardedAdFailedToShow(const AdmobAdError& error) {
+  engine().log().info("HandleRewardedAdFailedToShow event received with message: " + error.message);
+}
+
+void GoogleAdmobAdMy::HandleUserEarnedReward(const AdmobReward& reward) {
+  userRewarded = true;
+  engine().log().info("HandleRewardedAdRewarded event received for " +
+                      shortest_text(reward.amount) + " " + reward.type);
+}
+
+void GoogleAdmobAdMy::HandleRewardedAdClosed() {
+  // The next ad loads before the reward of this one is handed out.
+  RequestrewardedADX();
+  engine().log().info("HandleRewardedAdClosed event received");
+  if (userRewarded) dispatch_reward();
+  userRewarded = false;
+}
+
+void GoogleAdmobAdMy::RewardedVideoAdOpenedEvent() {
+  show_test_toast("RewardedVideoAdOpenedEvent");
+}
+
+void GoogleAdmobAdMy::RewardedVideoAdClickedEvent(const IronSourcePlacement& placement) {
+  show_test_toast("RewardedVideoAdClickedEvent placement " + placement.text());
+}
+
+void GoogleAdmobAdMy::RewardedVideoAdClosedEvent() {
+  show_test_toast("RewardedVideoAdClosedEvent");
+  userRewardedIsRewarded = false;
+  LoadISRewarded();
+}
+
+void GoogleAdmobAdMy::RewardedVideoAvailabilityChangedEvent(bool available) {
+  show_test_toast(std::string("RewardedVideoAvailabilityChangedEvent ") +
+                  (available ? "True" : "False"));
+}
+
+void GoogleAdmobAdMy::RewardedVideoAdStartedEvent() {
+  show_test_toast("RewardedVideoAdStartedEvent");
+}
+
+void GoogleAdmobAdMy::RewardedVideoAdEndedEvent() {
+  show_test_toast("RewardedVideoAdEndedEvent");
+}
+
+void GoogleAdmobAdMy::RewardedVideoAdRewardedEvent(const IronSourcePlacement& placement) {
+  show_test_toast("RewardedVideoAdRewardedEvent " + placement.text());
+  userRewardedIsRewarded = true;
+}
+
+void GoogleAdmobAdMy::RewardedVideoAdShowFailedEvent(const IronSourceError& error) {
+  show_test_toast("RewardedVideoAdShowFailedEvent " + error.text);
+}
+
+}  // namespace tvremote

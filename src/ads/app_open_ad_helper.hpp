@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/admob_sdk.hpp"
+#include "platform/component.hpp"
+
+namespace tvremote {
+
+// Google's public test unit for app-open ads.
+inline constexpr std::string_view kTestAppOpenUnit = "ca-app-pub-3940256099942544/3419835294";
+
+// Keeps at most one loaded AdMob app-open ad and shows it on request: the small helper that
+// the ad manager (and any other component) asks to load and to show an app-open ad. One per
+// run, reached through `Instance`; it sits with the long-lived objects of the first scene.
+class AppOpenAdHelper : public Component {
+ public:
+  static inline AppOpenAdHelper* Instance = nullptr;
+  static constexpr std::string_view kInstanceOwner = "AppOpenAdHelper";
+
+  // A loaded ad older than this is not shown.
+  static constexpr double kAdExpirySeconds = 4 * 3600;
+
+  explicit AppOpenAdHelper(std::string ad_unit_id) : adUnitId(std::move(ad_unit_id)) {}
+  ~AppOpenAdHelper() override;
+
+  void on_create() override;
+
+  // Requests an ad in portrait orientation. A loaded ad is kept with the time it loaded; a
+  // failure is logged. The ad that was kept stays until a new one has loaded.
+  void LoadAd();
+  // Shows the kept ad when there is one, it is younger than kAdExpirySeconds and no app-open
+  // ad is showing; otherwise does nothing. Once the shown ad is dismissed or fails to show, it
+  // is dropped and a new one is loaded.
+  void ShowAdIfAvailable();
+
+  bool IsAdAvailable() const;
+  bool IsShowingAd() const { return showing_; }
+
+ private:
+  std::string adUnitId;
+  std::unique_ptr<AdmobAppOpenAd> loading_;
+  std::unique_ptr<AdmobAppOpenAd> ad_;
+  double loaded_at_ = 0;
+  bool showing_ = false;
+};
+
+}  // namespace tvremote

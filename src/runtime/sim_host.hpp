@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "platform/scene_object.hpp"
+
+namespace tvremote {
+
+// What the simulated ad networks need of the engine they run in. Main thread only, like the
+// networks themselves.
+class SimHost {
+ public:
+  virtual ~SimHost() = default;
+  // Frame time since the run began, in seconds.
+  virtual double now() const = 0;
+  // Runs `task` in the timed-call step of a coming frame, after `seconds` of frame time,
+  // unless the engine ends first.
+  virtual void after(double seconds, std::function<void()> task) = 0;
+  // Runs `task` with the posted work of the next frame; skipped when `owner` (unless
+  // kNoObject) has been destroyed by then.
+  virtual void post(std::function<void()> task, ObjectId owner) = 0;
+  // What the screen shows has changed (an ad appeared or went).
+  virtual void screen_changed() = 0;
+  // A line for the app's log, at information level.
+  virtual void log(std::string_view line) = 0;
+};
+
+}  // namespace tvremote

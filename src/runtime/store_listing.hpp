@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/expected.hpp"
+
+namespace tvremote {
+
+struct StoredEntry {
+  std::string key;
+  std::variant<std::int32_t, std::string> value;
+
+  bool operator==(const StoredEntry&) const = default;
+};
+
+// Every key of the store file and its value, sorted by key (byte order). The file is opened
+// for reading only, so this works while an app runs on it and never changes it. Fails, naming
+// the file, when it is missing, is not this app's store, or cannot be read.
+Expected<std::vector<StoredEntry>> list_store(const std::filesystem::path& file);
+
+}  // namespace tvremote

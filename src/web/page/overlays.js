@@ -1,0 +1,119 @@
+// The ads of the app's ad networks, drawn over the phone's screen from the snapshot's
+// overlays of kind "ad": a full-screen ad covers the screen with its network, format and unit,
+// a close button and, for a rewarded ad, the countdown to its reward; a banner is a bar at the
+// bottom (or top) of the screen. A tap on an ad is its click. Nothing is parsed as HTML.
+'use strict';
+
+const adLayer = (() => {
+  const layer = document.createElement('div');
+  layer.className = 'ad-layer';
+  layer.id = 'ad-layer';
+  const screen = document.getElementById('screen');
+  screen.parentElement.insertBefore(layer, screen.nextSibling);
+  return layer;
+})();
+
+const adNetworkNames = { admob: 'AdMob', audience_network: 'Audience Network', ironsource: 'ironSource' };
+const adFormatNames = { interstitial: 'Interstitial', rewarded: 'Rewarded video', banner: 'Banner', app_open: 'App open' };
+
+// Countdowns run here between snapshots: the server says how many seconds were left when it
+// took the snapshot, and says again once the reward is earned.
+const adCountdowns = new Map();
+
+function adText(className, text) {
+  const element = document.createElement('span');
+  element.className = className;
+  element.textContent = text;
+  return element;
+}
+
+function rewardLine(seconds) {
+  return seconds > 0 ? `Reward in ${seconds} s` : 'Reward earned';
+}
+
+function startCountdown(id, line, seconds) {
+  let left = seconds;
+  line.textContent = rewardLine(left);
+  if (left <= 0) return;
+  const timer = setInterval(() => {
+    left = Math.max(0, left - 1);
+    line.textContent = rewardLine(left);
+    if (left === 0) clearInterval(timer);
+  }, 1000);
+  adCountdowns.set(id, timer);
+}
+
+function drawFullScreenAd(ad, post) {
+  const element = document.createElement('div');
+  element.className = 'ad ad-full';
+  element.setAttribute('role', 'dialog');
+  element.setAttribute('aria-label', `${adNetworkNames[ad.network] || ad.network} ad`);
+  const card = document.createElement('button');
+  card.type = 'button';
+  card.className = 'ad-card';
+  card.append(
+    adText('ad-network', adNetworkNames[ad.network] || ad.network),
+    adText('ad-format', adFormatNames[ad.format] || ad.format),
+    adText('ad-unit', ad.unit),
+  );
+  if (typeof ad.reward_in_s === 'number') {
+    const line = adText('ad-reward', '');
+    card.append(line);
+    startCountdown(ad.id, line, ad.reward_in_s);
+  }
+  card.addEventListener('click', () => post(ad.id, 'click'));
+  const close = document.createElement('button');
+  close.type = 'button';
+  close.className = 'ad-close';
+  close.setAttribute('aria-label', 'Close ad');
+  close.textContent = '✕';
+  close.addEventListener('click', () => post(ad.id, 'close'));
+  element.append(card, close);
+  return element;
+}
+
+function drawBanner(ad, post) {
+  const element = document.createElement('button');
+  element.type = 'button';
+  element.className = `ad ad-banner ad-${ad.position === 'top' ? 'top' : 'bottom'}`;
+  element.append(
+    adText('ad-network', adNetworkNames[ad.network] || ad.network),
+    adText('ad-unit', ad.unit),
+  );
+  element.addEventListener('click', () => post(ad.id, 'click'));
+  return element;
+}
+
+// Draws `overlays` (the snapshot's, of any kind; only ads are drawn) into the ad layer.
+// `post(id, action)` sends POST /api/overlay with action "close" or "click".
+function renderAdOverlays(overlays, post) {
+  for (const timer of adCountdowns.values()) clearInterval(timer);
+  adCountdowns.clear();
+  adLayer.replaceChildren();
+  for (const ad of overlays) {
+    if (ad.kind !== 'ad') continue;
+    const element = ad.position === 'full' ? drawFullScreenAd(ad, post) : drawBanner(ad, post);
+    element.dataset.id = ad.id;
+    element.dataset.network = ad.network;
+    element.dataset.format = ad.format;
+    adLayer.append(element);
+  }
+}
+
+// The page's script draws the snapshot's overlays through renderOverlays(overlays): ads are
+// drawn here, every other overlay is left to it.
+if (typeof renderOverlays === 'function') {
+  const renderOtherOverlays = renderOverlays;
+  const postOverlay = (id, action) =>
+    typeof act === 'function'
+      ? act('/api/overlay', { id, action })
+      : fetch('/api/overlay', {
+          method: 'POST',
+          headers: { 'Content-Type': 'application/json' },
+          body: JSON.stringify({ id, action }),
+        });
+  renderOverlays = (overlays) => {
+    renderAdOverlays(overlays, postOverlay);
+    renderOtherOverlays(overlays.filter((overlay) => overlay.kind !== 'ad'));
+  };
+}
