@@ -13,15 +13,12 @@ spdlog::sink_ptr echo_sink(spdlog::sink_ptr sink) {
   return sink ? std::move(sink) : RuntimeLog::stderr_sink();
 }
 
-std::unique_ptr<IrEmitter> emitter_from(const EmitterFactory& make, Log& log) {
-  return make ? make(log) : nullptr;
-}
-
 }  // namespace
 
 AppRuntime::AppRuntime(AppRuntimeOptions options)
     : log_(echo_sink(std::move(options.log_sink))),
-      java_(log_, toasts_, emitter_from(options.make_emitter, log_), pronto_to_signal) {
+      java_(log_, toasts_, MonitoredEmitter::wrap(options.make_emitter, log_, signals_),
+            pronto_to_signal) {
   AdmobServerAdUnits::begin_run();
   toasts_.set_on_change([this] { bump_version_for_toasts(); });
   if (options.http == HttpAccess::Curl) {

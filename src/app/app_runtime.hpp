@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include "app/signal_monitor.hpp"
 #include "platform/key_value_store.hpp"
 #include "runtime/ad_networks.hpp"
 #include "runtime/clock.hpp"
@@ -65,6 +66,8 @@ class AppRuntime {
   RuntimeLog& log() { return log_; }
   ToastLayer& toasts() { return toasts_; }
   JavaStandIns& java() { return java_; }
+  // Every signal that went to the emitter, and its outcome.
+  SignalMonitor& signals() { return signals_; }
   AdNetworks& ad_networks() { return *ad_networks_; }
   // The simulated networks' ads on screen; null when the networks are not the simulated ones.
   SimOverlayBoard* overlay_board() { return board_; }
@@ -81,6 +84,8 @@ class AppRuntime {
   // Toasts change on the Android UI thread, which may outlive the engine by a toast or two.
   std::mutex version_mutex_;
   RuntimeEngine* version_owner_ = nullptr;
+  // Before the Java side, whose emitter reports to it.
+  SignalMonitor signals_;
   JavaStandIns java_;
   NlohmannJsonReader json_;
   EngineSimHost host_;

@@ -1,0 +1,119 @@
+#include "app/signal_monitor.hpp"
+
+#include <numeric>
+#include <utility>
+
+#include "ir/catalogue_entries.hpp"
+#include "ir/ir_decode.hpp"
+
+namespace tvremote {
+namespace {
+
+// How long the signal is on the air: the once sequence, then the repeat sequence once, up to
+// the end of its last mark.
+std::uint64_t air_time_us(const IrSignal& signal) {
+  std::uint64_t total = 0;
+  total = std::accumulate(signal.once.begin(), signal.once.end(), total);
+  total = std::accumulate(signal.repeat.begin(), signal.repeat.end(), total);
+  const std::vector<std::uint32_t>& last = signal.repeat.empty() ? signal.once : signal.repeat;
+  if (!last.empty() && last.size() % 2 == 0) total -= last.back();
+  return total;
+}
+
+nlohmann::ordered_json keys_sending(const IrSignal& signal) {
+  nlohmann::ordered_json keys = nlohmann::ordered_json::array();
+  for (const CatalogueEntry& entry : catalogue_entries()) {
+    if (entry.signal == signal) keys.push_back({{"key", entry.key}, {"model", entry.model}});
+  }
+  return keys;
+}
+
+}  // namespace
+
+void SignalMonitor::set_on_record(std::function<void(const SignalRecord&)> on_record) {
+  on_record_ = std::move(on_record);
+}
+
+void SignalMonitor::record(SignalRecord record) {
+  {
+    std::lock_guard lock(mutex_);
+    record.seq = ++last_seq_;
+    if (records_.size() == kMonitoredSignals) records_.pop_front();
+    records_.push_back(record);
+  }
+  if (on_record_) on_record_(record);
+}
+
+std::vector<SignalRecord> SignalMonitor::since(std::uint64_t since) const {
+  std::lock_guard lock(mutex_);
+  std::vector<SignalRecord> fresh;
+  for (const SignalRecord& record : records_) {
+    if (record.seq > since) fresh.push_back(record);
+  }
+  return fresh;
+}
+
+std::uint64_t SignalMonitor::last_seq() const {
+  std::lock_guard lock(mutex_);
+  return last_seq_;
+}
+
+void MonitoredEmitter::ReasonLog::error(std::string_view line) {
+  {
+    std::lock_guard lock(mutex_);
+    last_error_ = line;
+  }
+  log_.error(line);
+}
+
+std::string MonitoredEmitter::ReasonLog::take_last_error() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(last_error_, {});
+}
+
+std::unique_ptr<IrEmitter> MonitoredEmitter::wrap(const InnerFactory& make_inner, Log& log,
+                                                  SignalMonitor& monitor) {
+  if (!make_inner) return nullptr;
+  std::unique_ptr<MonitoredEmitter> emitter(
+      new MonitoredEmitter(std::make_unique<ReasonLog>(log), monitor));
+  emitter->inner_ = make_inner(*emitter->log_);
+  if (!emitter->inner_) return nullptr;
+  return emitter;
+}
+
+MonitoredEmitter::MonitoredEmitter(std::unique_ptr<ReasonLog> log, SignalMonitor& monitor)
+    : log_(std::move(log)), monitor_(monitor) {}
+
+bool MonitoredEmitter::send(const IrSignal& signal) {
+  log_->take_last_error();
+  const bool sent = inner_->send(signal);
+  SignalRecord record;
+  record.time = std::chrono::system_clock::now();
+  record.signal = signal;
+  record.sent = sent;
+  if (!sent) record.failure = log_->take_last_error();
+  monitor_.record(std::move(record));
+  return sent;
+}
+
+nlohmann::ordered_json to_json(const SignalRecord& record) {
+  const Expected<IrFrame> frame = decode_ir_signal(record.signal);
+  const auto ms_since_epoch =
+      std::chrono::duration_cast<std::chrono::milliseconds>(record.time.time_since_epoch()).count();
+  const std::uint64_t duration_us = air_time_us(record.signal);
+  return {
+      {"seq", record.seq},
+      {"time_ms", ms_since_epoch},
+      {"keys", keys_sending(record.signal)},
+      {"decoded", frame ? nlohmann::ordered_json(describe_frame(*frame)) : nullptr},
+      {"carrier_hz", record.signal.carrier_hz},
+      {"duration_ms", static_cast<double>(duration_us) / 1000.0},
+      {"sent", record.sent},
+      {"failure",
+       record.sent ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(record.failure)},
+      {"once", record.signal.once},
+      {"repeat", record.signal.repeat},
+  };
+}
+
+}  // namespace tvremote

@@ -1,0 +1,105 @@
+#include "app/signal_monitor.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ir/code_list.hpp"
+#include "ir/pronto.hpp"
+#include "runtime/engine_test_support.hpp"
+
+namespace tvremote {
+namespace {
+
+using engine_test::RecordingLog;
+
+// Takes or refuses every signal, refusing the way a real emitter does: with an error line.
+class ScriptedEmitter final : public IrEmitter {
+ public:
+  ScriptedEmitter(Log& log, bool takes) : log_(log), takes_(takes) {}
+  bool send(const IrSignal&) override {
+    if (!takes_) log_.error("IR transmitter /dev/lirc0: cannot open: the device is missing");
+    return takes_;
+  }
+  std::string description() const override { return "scripted"; }
+
+ private:
+  Log& log_;
+  bool takes_;
+};
+
+MonitoredEmitter::InnerFactory scripted(bool takes) {
+  return [takes](Log& log) { return std::make_unique<ScriptedEmitter>(log, takes); };
+}
+
+IrSignal volume_up() {
+  return *pronto_to_signal(CodeList::CMD_TV_VOLUME_UP[1]);
+}
+
+TEST(SignalMonitorTest, EachSignalIsRecordedWithItsOutcomeAndTheEmittersReason) {
+  RecordingLog log;
+  SignalMonitor monitor;
+  std::vector<std::uint64_t> told;
+  monitor.set_on_record([&told](const SignalRecord& record) { told.push_back(record.seq); });
+  auto taking = MonitoredEmitter::wrap(scripted(true), log, monitor);
+  auto refusing = MonitoredEmitter::wrap(scripted(false), log, monitor);
+  EXPECT_TRUE(taking->send(volume_up()));
+  EXPECT_FALSE(refusing->send(volume_up()));
+
+  const std::vector<SignalRecord> records = monitor.since(0);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_TRUE(records[0].sent);
+  EXPECT_EQ(records[0].failure, "");
+  EXPECT_FALSE(records[1].sent);
+  EXPECT_EQ(records[1].failure, "IR transmitter /dev/lirc0: cannot open: the device is missing");
+  EXPECT_TRUE(log.has_error_containing("cannot open")) << "the reason still reaches the log";
+  EXPECT_EQ(told, (std::vector<std::uint64_t>{1, 2}));
+  EXPECT_EQ(monitor.since(1).size(), 1u);
+}
+
+TEST(SignalMonitorTest, OnlyTheLatestSignalsAreKept) {
+  RecordingLog log;
+  SignalMonitor monitor;
+  auto emitter = MonitoredEmitter::wrap(scripted(true), log, monitor);
+  for (std::size_t i = 0; i < kMonitoredSignals + 7; ++i) emitter->send(volume_up());
+  const std::vector<SignalRecord> kept = monitor.since(0);
+  ASSERT_EQ(kept.size(), kMonitoredSignals);
+  EXPECT_EQ(kept.front().seq, 8u);
+  EXPECT_EQ(kept.back().seq, monitor.last_seq());
+}
+
+TEST(SignalMonitorTest, ARecordNamesTheKeysThatSendItAndWhatItCarries) {
+  SignalRecord record;
+  record.seq = 4;
+  record.signal = volume_up();
+  record.sent = true;
+  const nlohmann::ordered_json json = to_json(record);
+  EXPECT_EQ(json.at("decoded"), "samsung32 device=07 command=07");
+  // Model 1 carries the same frame with other timing: only the exact entry sends this signal.
+  EXPECT_EQ(json.at("keys"),
+            nlohmann::ordered_json::parse(R"([{"key":"CMD_TV_VOLUME_UP","model":2}])"));
+  EXPECT_EQ(json.at("carrier_hz"), record.signal.carrier_hz);
+  EXPECT_EQ(json.at("failure"), nullptr);
+  EXPECT_GT(json.at("duration_ms").get<double>(), 50.0);
+  EXPECT_EQ(json.at("once").size(), record.signal.once.size());
+
+  record.signal = IrSignal{38000, {9000, 4500}, {}};
+  record.sent = false;
+  record.failure = "no device";
+  const nlohmann::ordered_json odd = to_json(record);
+  EXPECT_EQ(odd.at("keys"), nlohmann::ordered_json::array());
+  EXPECT_EQ(odd.at("decoded"), nullptr);
+  EXPECT_EQ(odd.at("failure"), "no device");
+  EXPECT_DOUBLE_EQ(odd.at("duration_ms").get<double>(), 9.0) << "the trailing space is no air time";
+}
+
+TEST(SignalMonitorTest, NoEmitterMeansNothingToMonitor) {
+  RecordingLog log;
+  SignalMonitor monitor;
+  EXPECT_EQ(MonitoredEmitter::wrap(nullptr, log, monitor), nullptr);
+  EXPECT_EQ(MonitoredEmitter::wrap([](Log&) { return std::unique_ptr<IrEmitter>(); }, log, monitor),
+            nullptr);
+}
+
+}  // namespace
+}  // namespace tvremote
