@@ -1,0 +1,95 @@
+#include "app/running_app.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <system_error>
+
+namespace tvremote {
+namespace {
+
+std::string os_error() {
+  return std::error_code(errno, std::generic_category()).message();
+}
+
+bool process_alive(pid_t pid) {
+  return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
+}
+
+bool write_all(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    done += static_cast<std::size_t>(wrote);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::filesystem::path running_app_file(const std::filesystem::path& data_dir) {
+  return data_dir / "tvremote.running";
+}
+
+Expected<bool> publish_running_app(const std::filesystem::path& data_dir, const RunningApp& app) {
+  const std::filesystem::path file = running_app_file(data_dir);
+  const std::filesystem::path temporary =
+      file.string() + ".tmp-" + std::to_string(static_cast<long>(::getpid()));
+  const std::string text =
+      nlohmann::json{{"pid", app.pid}, {"url", app.url}, {"token", app.token}}.dump() + "\n";
+  ::unlink(temporary.c_str());
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return Error{"cannot write " + temporary.string() + ": " + os_error()};
+  const bool written = write_all(fd, text) && ::fsync(fd) == 0;
+  const std::string why = written ? std::string() : os_error();
+  ::close(fd);
+  if (!written || ::rename(temporary.c_str(), file.c_str()) != 0) {
+    const std::string reason = written ? os_error() : why;
+    ::unlink(temporary.c_str());
+    return Error{"cannot write " + file.string() + ": " + reason};
+  }
+  return true;
+}
+
+void withdraw_running_app(const std::filesystem::path& data_dir) {
+  const std::optional<RunningApp> app = find_running_app(data_dir);
+  if (app && app->pid == ::getpid()) ::unlink(running_app_file(data_dir).c_str());
+}
+
+std::optional<RunningApp> find_running_app(const std::filesystem::path& data_dir) {
+  const std::filesystem::path file = running_app_file(data_dir);
+  struct stat info {};
+  // Another user's file, or one others may read, is not to be trusted with the token.
+  if (::stat(file.c_str(), &info) != 0 || info.st_uid != ::getuid() || (info.st_mode & 077) != 0 ||
+      !S_ISREG(info.st_mode)) {
+    return std::nullopt;
+  }
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  const nlohmann::json parsed = nlohmann::json::parse(text.str(), nullptr, false);
+  if (!parsed.is_object()) return std::nullopt;
+  const auto pid = parsed.find("pid");
+  const auto url = parsed.find("url");
+  const auto token = parsed.find("token");
+  if (pid == parsed.end() || !pid->is_number_integer() || url == parsed.end() ||
+      !url->is_string() || token == parsed.end() || !token->is_string()) {
+    return std::nullopt;
+  }
+  const long long number = pid->get<long long>();
+  if (number <= 0 || number > std::numeric_limits<pid_t>::max()) return std::nullopt;
+  RunningApp app{static_cast<pid_t>(number), url->get<std::string>(), token->get<std::string>()};
+  if (!process_alive(app.pid)) return std::nullopt;
+  return app;
+}
+
+}  // namespace tvremote
