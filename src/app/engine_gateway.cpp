@@ -18,6 +18,7 @@ std::string level_name(LogLevel level) {
 ClickOutcome outcome_of(ClickResult result) {
   switch (result) {
     case ClickResult::Clicked:
+    case ClickResult::Failed:
       return ClickOutcome::Clicked;
     case ClickResult::NotVisible:
       return ClickOutcome::NotVisible;

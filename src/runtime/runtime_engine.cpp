@@ -122,7 +122,7 @@ SceneObject* RuntimeEngine::find_object(std::string_view name) {
   return tree_.find_kept(name);
 }
 
-ClickResult RuntimeEngine::click(SceneObject& object) {
+ClickResult RuntimeEngine::click(SceneObject& object, std::string* failure) {
   auto* ours = dynamic_cast<RuntimeObject*>(&object);
   if (ours == nullptr || &ours->tree() != &tree_) {
     throw std::invalid_argument("RuntimeEngine::click: '" + object.name() +
@@ -131,7 +131,7 @@ ClickResult RuntimeEngine::click(SceneObject& object) {
   if (cover_ != nullptr && cover_->covers_screen()) return ClickResult::NotVisible;
   ButtonImpl* button = ours->button_impl();
   if (button == nullptr) return ClickResult::NotClickable;
-  return button->click();
+  return button->click(failure);
 }
 
 void RuntimeEngine::for_each_object(const std::function<void(SceneObject&)>& visit) {

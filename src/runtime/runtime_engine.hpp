@@ -96,7 +96,8 @@ class RuntimeEngine final : public Engine, public RoutineScheduler {
   SceneObject* find_object(std::string_view name);
   // Main thread: what a tap on the object does. Listeners run at once, in the order added.
   // While a screen cover covers the screen, the tap does nothing and reports NotVisible.
-  ClickResult click(SceneObject& object);
+  // A listener that throws makes it Failed, with the first such message in `failure`.
+  ClickResult click(SceneObject& object, std::string* failure = nullptr);
   // Main thread: every object in tree order (parents before children): the scene root and its
   // subtree first, then each kept object with its subtree in the order they were kept. The
   // visitor must not destroy or keep objects.

@@ -20,14 +20,23 @@ SceneObject& ButtonImpl::object() {
   return object_;
 }
 
-ClickResult ButtonImpl::click() {
+ClickResult ButtonImpl::click(std::string* failure) {
   if (!object_.visible()) return ClickResult::NotVisible;
   // A copy: a listener may add listeners or load a scene while the click runs.
   const std::vector<std::function<void()>> listeners = listeners_;
+  bool failed = false;
   for (const auto& listener : listeners) {
-    object_.tree().failures().guard("a click listener", object_.name(), listener);
+    const bool ran = object_.tree().failures().guard("a click listener", object_.name(), [&] {
+      try {
+        listener();
+      } catch (const std::exception& error) {
+        if (!failed && failure != nullptr) *failure = error.what();
+        throw;
+      }
+    });
+    failed = failed || !ran;
   }
-  return ClickResult::Clicked;
+  return failed ? ClickResult::Failed : ClickResult::Clicked;
 }
 
 void LabelImpl::set_text(std::string text) {

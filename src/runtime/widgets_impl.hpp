@@ -10,7 +10,8 @@ namespace tvremote {
 
 class RuntimeObject;
 
-enum class ClickResult { Clicked, NotVisible, NotClickable };
+// Failed: the listeners ran, and at least one of them threw (it was logged).
+enum class ClickResult { Clicked, Failed, NotVisible, NotClickable };
 
 // The widget facets of a RuntimeObject. Every change that a snapshot would show bumps the
 // engine's StateVersion; setting the current value again changes nothing. Main thread only.
@@ -21,8 +22,9 @@ class ButtonImpl final : public Button {
   void add_click_listener(std::function<void()> listener) override;
   SceneObject& object() override;
   // Runs the listeners as they were when the click came (a listener added by one runs from
-  // the next click on); does nothing when the object is not visible.
-  ClickResult click();
+  // the next click on); does nothing when the object is not visible. A listener that throws
+  // is logged and the others still run; the first one's message goes to `failure`.
+  ClickResult click(std::string* failure = nullptr);
 
  private:
   RuntimeObject& object_;

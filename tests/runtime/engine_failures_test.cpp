@@ -115,6 +115,22 @@ TEST_P(EngineFailureTest, IsLoggedWithItsMessageAndTheRunGoesOn) {
 INSTANTIATE_TEST_SUITE_P(Engine, EngineFailureTest, ::testing::ValuesIn(kFailureCases),
                          [](const auto& test_case) { return std::string(test_case.param.name); });
 
+TEST_F(EngineTest, AClickWhoseListenerThrowsSaysSoWithTheFirstMessage) {
+  add_scene("one", [&](SceneObject& root) {
+    Button& button = *root.add_child("save", ObjectKind::Button).button();
+    button.add_click_listener([] { throw std::runtime_error("database or disk is full"); });
+    button.add_click_listener([] { throw std::runtime_error("second"); });
+    root.add_child("fine", ObjectKind::Button).button()->add_click_listener([] {});
+  });
+  RuntimeEngine& engine = start("one");
+  std::string failure;
+  EXPECT_EQ(engine.click(*engine.find_object("save"), &failure), ClickResult::Failed);
+  EXPECT_EQ(failure, "database or disk is full");
+  failure.clear();
+  EXPECT_EQ(engine.click(*engine.find_object("fine"), &failure), ClickResult::Clicked);
+  EXPECT_EQ(failure, "");
+}
+
 TEST_F(EngineTest, ComponentWhoseFrameStepThrowsStillGetsLaterFrames) {
   int frames_seen = 0;
   class Flaky : public Component {

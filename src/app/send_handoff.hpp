@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+#include "app/running_app.hpp"
+#include "platform/expected.hpp"
+
+namespace tvremote {
+
+// Hands one key press to the running app through its HTTP API (POST /api/send), so that it
+// goes through that app's own path and emitter. The answer says whether the code was sent; an
+// Error says why the app could not be asked, or what it refused.
+Expected<bool> send_through_running_app(const RunningApp& app, const std::string& key, int model);
+
+}  // namespace tvremote
