@@ -15,8 +15,7 @@ PublishedSnapshot::PublishedSnapshot(const Snapshot& snapshot)
       vibrations_(snapshot.vibrations),
       quit_(snapshot.quit),
       // Compact JSON escapes every line break, so the text fits on one data line.
-      state_event_(std::string(kStatePrefix) + dump_json(to_json(snapshot)) +
-                   std::string(kEventEnd)) {}
+      state_event_(std::string(kStatePrefix) + snapshot_json(snapshot) + std::string(kEventEnd)) {}
 
 std::string_view PublishedSnapshot::json() const {
   std::string_view text = state_event_;
