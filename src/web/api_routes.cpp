@@ -6,14 +6,14 @@
 namespace tvremote {
 namespace {
 
-using Respond = std::function<void(HttpResponse)>;
+using Respond = std::function<void(WebResponse)>;
 
-HttpResponse version_response(const Expected<std::uint64_t>& version) {
+WebResponse version_response(const Expected<std::uint64_t>& version) {
   if (!version) return error_response(503, version.error());
   return json_response(200, {{"version", *version}});
 }
 
-HttpResponse click_response(const std::string& name, const Expected<ClickReply>& reply) {
+WebResponse click_response(const std::string& name, const Expected<ClickReply>& reply) {
   if (!reply) return error_response(503, reply.error());
   switch (reply->outcome) {
     case ClickOutcome::Clicked:
@@ -28,7 +28,7 @@ HttpResponse click_response(const std::string& name, const Expected<ClickReply>&
   return error_response(409, "\"" + echoed(name) + "\" does nothing when clicked");
 }
 
-HttpResponse overlay_response(const std::string& id, const Expected<OverlayReply>& reply) {
+WebResponse overlay_response(const std::string& id, const Expected<OverlayReply>& reply) {
   if (!reply) return error_response(503, reply.error());
   switch (reply->outcome) {
     case OverlayOutcome::Done:
@@ -53,7 +53,7 @@ AppAction action(Send send, ToResponse to_response) {
   }};
 }
 
-Routed click_action(const HttpRequest& request, AppGateway& app) {
+Routed click_action(const WebRequest& request, AppGateway& app) {
   Expected<std::string> name = parse_click_body(request.body);
   if (!name) return error_response(400, name.error());
   return action<ClickReply>(
@@ -61,7 +61,7 @@ Routed click_action(const HttpRequest& request, AppGateway& app) {
       [name = *name](const Expected<ClickReply>& reply) { return click_response(name, reply); });
 }
 
-Routed back_action(const HttpRequest& request, AppGateway& app) {
+Routed back_action(const WebRequest& request, AppGateway& app) {
   const Expected<bool> empty = parse_empty_body(request.body);
   if (!empty) return error_response(400, empty.error());
   return action<std::uint64_t>(
@@ -69,7 +69,7 @@ Routed back_action(const HttpRequest& request, AppGateway& app) {
       version_response);
 }
 
-Routed pause_action(const HttpRequest& request, AppGateway& app) {
+Routed pause_action(const WebRequest& request, AppGateway& app) {
   const Expected<bool> paused = parse_pause_body(request.body);
   if (!paused) return error_response(400, paused.error());
   return action<std::uint64_t>(
@@ -79,7 +79,7 @@ Routed pause_action(const HttpRequest& request, AppGateway& app) {
       version_response);
 }
 
-Routed overlay_action(const HttpRequest& request, AppGateway& app) {
+Routed overlay_action(const WebRequest& request, AppGateway& app) {
   Expected<OverlayRequest> overlay = parse_overlay_body(request.body);
   if (!overlay) return error_response(400, overlay.error());
   return action<OverlayReply>(
@@ -91,7 +91,7 @@ Routed overlay_action(const HttpRequest& request, AppGateway& app) {
       });
 }
 
-Routed log_lines(const HttpRequest& request, AppGateway& app) {
+Routed log_lines(const WebRequest& request, AppGateway& app) {
   const Expected<std::uint64_t> since = parse_log_since(request.query_value("since"));
   if (!since) return error_response(400, since.error());
   nlohmann::ordered_json lines = nlohmann::ordered_json::array();
@@ -101,15 +101,15 @@ Routed log_lines(const HttpRequest& request, AppGateway& app) {
   return json_response(200, {{"lines", std::move(lines)}});
 }
 
-HttpResponse wrong_method(std::string_view allowed) {
-  HttpResponse response = error_response(405, "use " + std::string(allowed) + " here");
+WebResponse wrong_method(std::string_view allowed) {
+  WebResponse response = error_response(405, "use " + std::string(allowed) + " here");
   response.headers.emplace_back("Allow", std::string(allowed));
   return response;
 }
 
 }  // namespace
 
-std::optional<Routed> route_api(const HttpRequest& request, AppGateway& app) {
+std::optional<Routed> route_api(const WebRequest& request, AppGateway& app) {
   const std::string& path = request.path;
   const bool get = request.method == "GET";
   const bool post = request.method == "POST";

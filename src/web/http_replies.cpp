@@ -8,8 +8,8 @@ constexpr std::size_t kMaxEchoed = 80;
 
 }  // namespace
 
-HttpResponse json_response(int status, const nlohmann::ordered_json& body) {
-  HttpResponse response;
+WebResponse json_response(int status, const nlohmann::ordered_json& body) {
+  WebResponse response;
   response.status = status;
   response.content_type = "application/json";
   response.headers.emplace_back("Cache-Control", "no-store");
@@ -17,12 +17,12 @@ HttpResponse json_response(int status, const nlohmann::ordered_json& body) {
   return response;
 }
 
-HttpResponse error_response(int status, std::string_view message) {
+WebResponse error_response(int status, std::string_view message) {
   return json_response(status, {{"error", message}});
 }
 
-HttpResponse snapshot_response(const SnapshotPtr& snapshot) {
-  HttpResponse response;
+WebResponse snapshot_response(const SnapshotPtr& snapshot) {
+  WebResponse response;
   response.content_type = "application/json";
   response.headers.emplace_back("Cache-Control", "no-store");
   response.view = snapshot->json();
@@ -30,8 +30,8 @@ HttpResponse snapshot_response(const SnapshotPtr& snapshot) {
   return response;
 }
 
-HttpResponse event_stream_head() {
-  HttpResponse response;
+WebResponse event_stream_head() {
+  WebResponse response;
   response.content_type = "text/event-stream";
   response.headers.emplace_back("Cache-Control", "no-store");
   response.open_ended = true;
@@ -43,7 +43,7 @@ std::string echoed(std::string_view text) {
   return std::string(text.substr(0, kMaxEchoed)) + "…";
 }
 
-GuardResult guard_request(const AccessGuard& guard, const HttpRequest& request) {
+GuardResult guard_request(const AccessGuard& guard, const WebRequest& request) {
   const std::string query_token = request.query_value("token");
   const RequestFacts facts{
       .is_post = request.method == "POST",
@@ -76,7 +76,7 @@ GuardResult guard_request(const AccessGuard& guard, const HttpRequest& request) 
   return {error_response(500, "internal error")};
 }
 
-Routed route_request(const HttpRequest& request, AppGateway& app) {
+Routed route_request(const WebRequest& request, AppGateway& app) {
   if (std::optional<Routed> api = route_api(request, app)) return *std::move(api);
   if (std::optional<Routed> page = route_page(request)) return *std::move(page);
   return error_response(404, "not found: " + echoed(request.path));

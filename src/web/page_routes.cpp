@@ -3,12 +3,12 @@
 
 namespace tvremote {
 
-std::optional<Routed> route_page(const HttpRequest& request) {
+std::optional<Routed> route_page(const WebRequest& request) {
   if (request.method != "GET") return std::nullopt;
   if (request.path == "/" && request.has_query("token")) {
     // The token has done its work once the cookie is set; out of the address bar it stays out
     // of the history and of shared links.
-    HttpResponse redirect;
+    WebResponse redirect;
     redirect.status = 303;
     redirect.headers.emplace_back("Location", "/");
     return redirect;
@@ -16,7 +16,7 @@ std::optional<Routed> route_page(const HttpRequest& request) {
   const PageAsset* asset = find_page_asset(request.path);
   if (asset == nullptr) return std::nullopt;
   // A Range header is not honoured: the files are small, and every answer is the whole file.
-  HttpResponse response;
+  WebResponse response;
   response.content_type = std::string(asset->content_type);
   response.headers.emplace_back("Cache-Control", "no-cache");
   response.view = asset->bytes;

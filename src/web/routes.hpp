@@ -8,7 +8,7 @@
 
 #include "web/access_guard.hpp"
 #include "web/app_gateway.hpp"
-#include "web/http_message.hpp"
+#include "web/web_message.hpp"
 
 namespace tvremote {
 
@@ -22,30 +22,30 @@ struct EventsOpen {};
 struct AppAction {
   // Hands the action to the app. `respond` gets the answer, on any thread, at most once; the
   // call is returned so that the server can abandon it at its deadline.
-  std::function<std::shared_ptr<AppCallBase>(std::function<void(HttpResponse)> respond)> start;
+  std::function<std::shared_ptr<AppCallBase>(std::function<void(WebResponse)> respond)> start;
 };
-using Routed = std::variant<HttpResponse, SnapshotRead, EventsOpen, AppAction>;
+using Routed = std::variant<WebResponse, SnapshotRead, EventsOpen, AppAction>;
 
 // Every answer that is not a page file is JSON; errors are {"error": "…"}.
-HttpResponse json_response(int status, const nlohmann::ordered_json& body);
-HttpResponse error_response(int status, std::string_view message);
-HttpResponse snapshot_response(const SnapshotPtr& snapshot);
-HttpResponse event_stream_head();
+WebResponse json_response(int status, const nlohmann::ordered_json& body);
+WebResponse error_response(int status, std::string_view message);
+WebResponse snapshot_response(const SnapshotPtr& snapshot);
+WebResponse event_stream_head();
 // At most this much of a client's text is echoed in an error.
 std::string echoed(std::string_view text);
 
 // The guard's verdict on a request: the refusal to send, or whether the answer sets the cookie.
 struct GuardResult {
-  std::optional<HttpResponse> refusal;
+  std::optional<WebResponse> refusal;
   bool set_cookie = false;
 };
-GuardResult guard_request(const AccessGuard& guard, const HttpRequest& request);
+GuardResult guard_request(const AccessGuard& guard, const WebRequest& request);
 
 // GET /, the page's files; nothing when the path is not one of them.
-std::optional<Routed> route_page(const HttpRequest& request);
+std::optional<Routed> route_page(const WebRequest& request);
 // /api/…; nothing when the path is not one of them.
-std::optional<Routed> route_api(const HttpRequest& request, AppGateway& app);
+std::optional<Routed> route_api(const WebRequest& request, AppGateway& app);
 // Either, or 404.
-Routed route_request(const HttpRequest& request, AppGateway& app);
+Routed route_request(const WebRequest& request, AppGateway& app);
 
 }  // namespace tvremote

@@ -95,8 +95,8 @@ std::string field_text(const http::request<http::string_body>& request, http::fi
   return found == request.end() ? std::string() : std::string(found->value());
 }
 
-HttpRequest request_of(http::request<http::string_body>& message) {
-  HttpRequest request;
+WebRequest request_of(http::request<http::string_body>& message) {
+  WebRequest request;
   request.method = std::string(message.method_string());
   const std::string_view target(message.target().data(), message.target().size());
   const std::size_t question = target.find('?');
@@ -113,9 +113,9 @@ HttpRequest request_of(http::request<http::string_body>& message) {
 }
 
 // The answer to a request that could not be read whole; the connection closes after it.
-std::optional<HttpResponse> refusal_of_unreadable(const ErrorCode& error,
-                                                  const WebServerLimits& limits) {
-  HttpResponse response;
+std::optional<WebResponse> refusal_of_unreadable(const ErrorCode& error,
+                                                 const WebServerLimits& limits) {
+  WebResponse response;
   if (error == http::error::header_limit) {
     response = error_response(431, "the request head is larger than " +
                                        std::to_string(limits.max_header_bytes / 1024) + " KiB");
@@ -214,13 +214,12 @@ class WebServer::Impl {
   asio::awaitable<void> accept_connections();
   bool make_room();
   asio::awaitable<void> serve(tcp::socket socket);
-  asio::awaitable<bool> write(Connection& connection, const HttpResponse& response,
-                              bool keep_alive);
-  asio::awaitable<void> refuse(Connection& connection, const HttpResponse& refusal);
-  asio::awaitable<HttpResponse> answer(Routed routed);
-  asio::awaitable<HttpResponse> read_snapshot();
-  asio::awaitable<HttpResponse> run_action(const AppAction& action);
-  asio::awaitable<void> run_event_stream(Connection& connection, HttpResponse head);
+  asio::awaitable<bool> write(Connection& connection, const WebResponse& response, bool keep_alive);
+  asio::awaitable<void> refuse(Connection& connection, const WebResponse& refusal);
+  asio::awaitable<WebResponse> answer(Routed routed);
+  asio::awaitable<WebResponse> read_snapshot();
+  asio::awaitable<WebResponse> run_action(const AppAction& action);
+  asio::awaitable<void> run_event_stream(Connection& connection, WebResponse head);
   void wake_waiters();
   void count_visit();
 
@@ -356,7 +355,7 @@ asio::awaitable<void> WebServer::Impl::serve(tcp::socket socket) {
     }
     connection.set_idle(false);
 
-    HttpRequest request = request_of(parser.get());
+    WebRequest request = request_of(parser.get());
     GuardResult guard = guard_request(*guard_, request);
     if (guard.refusal) {
       // Refused on its head: the body, whatever it is, is never read.
@@ -395,14 +394,14 @@ asio::awaitable<void> WebServer::Impl::serve(tcp::socket socket) {
     }();
     if (std::holds_alternative<EventsOpen>(routed)) {
       if (streams_.try_open()) {
-        HttpResponse head = event_stream_head();
+        WebResponse head = event_stream_head();
         if (guard.set_cookie) head.headers.emplace_back("Set-Cookie", guard_->set_cookie_value());
         co_await run_event_stream(connection, std::move(head));
         co_return;
       }
       routed = error_response(503, "too many open pages");
     }
-    HttpResponse response = co_await answer(std::move(routed));
+    WebResponse response = co_await answer(std::move(routed));
     if (guard.set_cookie) response.headers.emplace_back("Set-Cookie", guard_->set_cookie_value());
     if (!co_await write(connection, response, keep_alive) || !keep_alive || response.close) {
       co_return;
@@ -410,7 +409,7 @@ asio::awaitable<void> WebServer::Impl::serve(tcp::socket socket) {
   }
 }
 
-asio::awaitable<bool> WebServer::Impl::write(Connection& connection, const HttpResponse& response,
+asio::awaitable<bool> WebServer::Impl::write(Connection& connection, const WebResponse& response,
                                              bool keep_alive) {
   const std::string head = response_head(response, keep_alive);
   const std::string_view body = response.body();
@@ -425,8 +424,8 @@ asio::awaitable<bool> WebServer::Impl::write(Connection& connection, const HttpR
   co_return !error;
 }
 
-asio::awaitable<void> WebServer::Impl::refuse(Connection& connection, const HttpResponse& refusal) {
-  HttpResponse closing = refusal;
+asio::awaitable<void> WebServer::Impl::refuse(Connection& connection, const WebResponse& refusal) {
+  WebResponse closing = refusal;
   closing.close = true;
   if (!co_await write(connection, closing, false)) co_return;
   // What the client still sends is read and dropped for a moment before the close: closing
@@ -438,13 +437,13 @@ asio::awaitable<void> WebServer::Impl::refuse(Connection& connection, const Http
   while (!error) co_await stream.async_read_some(asio::buffer(scratch), with(error));
 }
 
-asio::awaitable<HttpResponse> WebServer::Impl::answer(Routed routed) {
-  if (auto* response = std::get_if<HttpResponse>(&routed)) co_return std::move(*response);
+asio::awaitable<WebResponse> WebServer::Impl::answer(Routed routed) {
+  if (auto* response = std::get_if<WebResponse>(&routed)) co_return std::move(*response);
   if (std::holds_alternative<SnapshotRead>(routed)) co_return co_await read_snapshot();
   co_return co_await run_action(std::get<AppAction>(routed));
 }
 
-asio::awaitable<HttpResponse> WebServer::Impl::read_snapshot() {
+asio::awaitable<WebResponse> WebServer::Impl::read_snapshot() {
   // Before the app's first frame there is nothing to show yet; the first snapshot is waited for
   // as an action's answer would be.
   const auto deadline = SteadyClock::now() + app_.answer_timeout();
@@ -462,10 +461,10 @@ asio::awaitable<HttpResponse> WebServer::Impl::read_snapshot() {
   co_return snapshot_response(latest);
 }
 
-asio::awaitable<HttpResponse> WebServer::Impl::run_action(const AppAction& action) {
+asio::awaitable<WebResponse> WebServer::Impl::run_action(const AppAction& action) {
   // Touched on the server thread only; the app's thread posts the answer here.
   struct Answer {
-    std::optional<HttpResponse> response;
+    std::optional<WebResponse> response;
     asio::steady_timer* wake = nullptr;
   };
   auto answer = std::make_shared<Answer>();
@@ -477,7 +476,7 @@ asio::awaitable<HttpResponse> WebServer::Impl::run_action(const AppAction& actio
   } unhook{*answer};
 
   const std::shared_ptr<AppCallBase> call =
-      action.start([inbox = inbox_, answer](HttpResponse response) {
+      action.start([inbox = inbox_, answer](WebResponse response) {
         inbox->post([answer, response = std::move(response)]() mutable {
           answer->response = std::move(response);
           if (answer->wake != nullptr) answer->wake->cancel();
@@ -500,7 +499,7 @@ asio::awaitable<HttpResponse> WebServer::Impl::run_action(const AppAction& actio
   co_return std::move(*answer->response);
 }
 
-asio::awaitable<void> WebServer::Impl::run_event_stream(Connection& connection, HttpResponse head) {
+asio::awaitable<void> WebServer::Impl::run_event_stream(Connection& connection, WebResponse head) {
   const WebServerLimits& limits = options_.limits;
   EventStream events(streams_);
   if (!co_await write(connection, head, false)) co_return;

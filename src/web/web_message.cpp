@@ -1,4 +1,4 @@
-#include "web/http_message.hpp"
+#include "web/web_message.hpp"
 
 namespace tvremote {
 namespace {
@@ -76,17 +76,17 @@ std::string_view reason_phrase(int status) {
 
 }  // namespace
 
-std::string HttpRequest::query_value(std::string_view name) const {
+std::string WebRequest::query_value(std::string_view name) const {
   std::string_view value;
   return find_query(query, name, value) ? percent_decoded(value) : std::string();
 }
 
-bool HttpRequest::has_query(std::string_view name) const {
+bool WebRequest::has_query(std::string_view name) const {
   std::string_view value;
   return find_query(query, name, value);
 }
 
-std::string response_head(const HttpResponse& response, bool keep_alive) {
+std::string response_head(const WebResponse& response, bool keep_alive) {
   std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " +
                      std::string(reason_phrase(response.status)) + "\r\n";
   const auto add = [&head](std::string_view name, std::string_view value) {

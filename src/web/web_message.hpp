@@ -11,7 +11,7 @@ namespace tvremote {
 
 // A request as the routes see it, read and checked by the server: the head within its limits,
 // the body within its cap. Internal to src/web.
-struct HttpRequest {
+struct WebRequest {
   std::string method;  // "GET", "POST", …
   std::string path;    // the target up to '?'
   std::string query;   // after '?', as sent
@@ -30,7 +30,7 @@ struct HttpRequest {
 
 // An answer. The body is either text of its own or a view of bytes that `keep` (or the program,
 // for embedded files) keeps alive.
-struct HttpResponse {
+struct WebResponse {
   int status = 200;
   std::string content_type;
   std::vector<std::pair<std::string, std::string>> headers;
@@ -47,6 +47,6 @@ struct HttpResponse {
 
 // The status line and the header block, ending in the empty line; the security headers that
 // every answer carries are added here.
-std::string response_head(const HttpResponse& response, bool keep_alive);
+std::string response_head(const WebResponse& response, bool keep_alive);
 
 }  // namespace tvremote
