@@ -211,9 +211,19 @@ class WebServer::Impl {
     std::list<asio::steady_timer*>::iterator place_;
   };
 
+  // A request read whole and let through by the guard.
+  struct ReadRequest {
+    WebRequest request;
+    bool keep_alive = false;
+    bool set_cookie = false;
+  };
+
   asio::awaitable<void> accept_connections();
   bool make_room();
   asio::awaitable<void> serve(tcp::socket socket);
+  // The next request, or nothing when the connection is to end (any refusal has been sent).
+  asio::awaitable<std::optional<ReadRequest>> read_request(Connection& connection,
+                                                           beast::flat_buffer& buffer);
   asio::awaitable<bool> write(Connection& connection, const WebResponse& response, bool keep_alive);
   asio::awaitable<void> refuse(Connection& connection, const WebResponse& refusal);
   asio::awaitable<WebResponse> answer(Routed routed);
@@ -330,64 +340,14 @@ bool WebServer::Impl::make_room() {
 }
 
 asio::awaitable<void> WebServer::Impl::serve(tcp::socket socket) {
-  const WebServerLimits& limits = options_.limits;
   Connection connection(*this, std::move(socket));
-  beast::tcp_stream& stream = connection.stream();
   beast::flat_buffer buffer(kReadBufferBytes);
   while (true) {
-    connection.set_idle(true);
-    ErrorCode error;
-    if (buffer.size() == 0) {
-      stream.expires_after(limits.idle_timeout);
-      const std::size_t got = co_await stream.async_read_some(buffer.prepare(4096), with(error));
-      if (error) co_return;
-      buffer.commit(got);
-    }
-    http::request_parser<http::string_body> parser;
-    parser.header_limit(static_cast<std::uint32_t>(limits.max_header_bytes));
-    parser.body_limit(limits.max_body_bytes);
-    stream.expires_after(limits.head_deadline);
-    co_await http::async_read_header(stream, buffer, parser, with(error));
-    if (error) {
-      if (auto refusal = refusal_of_unreadable(error, limits))
-        co_await refuse(connection, *refusal);
-      co_return;
-    }
-    connection.set_idle(false);
-
-    WebRequest request = request_of(parser.get());
-    GuardResult guard = guard_request(*guard_, request);
-    if (guard.refusal) {
-      // Refused on its head: the body, whatever it is, is never read.
-      co_await refuse(connection, *guard.refusal);
-      co_return;
-    }
-    count_visit();
-    if (!parser.is_done()) {
-      if (parser.content_length() && *parser.content_length() > limits.max_body_bytes) {
-        co_await refuse(connection, *refusal_of_unreadable(http::error::body_limit, limits));
-        co_return;
-      }
-      if (beast::iequals(parser.get()[http::field::expect], "100-continue")) {
-        static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
-        stream.expires_after(limits.write_deadline);
-        co_await asio::async_write(stream, asio::buffer(kContinue), with(error));
-        if (error) co_return;
-      }
-      stream.expires_after(limits.body_deadline);
-      co_await http::async_read(stream, buffer, parser, with(error));
-      if (error) {
-        if (auto refusal = refusal_of_unreadable(error, limits))
-          co_await refuse(connection, *refusal);
-        co_return;
-      }
-      request.body = std::move(parser.get().body());
-    }
-    const bool keep_alive = parser.get().keep_alive();
-
+    std::optional<ReadRequest> read = co_await read_request(connection, buffer);
+    if (!read) co_return;
     Routed routed = [&]() -> Routed {
       try {
-        return route_request(request, app_);
+        return route_request(read->request, app_);
       } catch (const std::exception&) {
         return error_response(500, "internal error");
       }
@@ -395,18 +355,72 @@ asio::awaitable<void> WebServer::Impl::serve(tcp::socket socket) {
     if (std::holds_alternative<EventsOpen>(routed)) {
       if (streams_.try_open()) {
         WebResponse head = event_stream_head();
-        if (guard.set_cookie) head.headers.emplace_back("Set-Cookie", guard_->set_cookie_value());
+        if (read->set_cookie) head.headers.emplace_back("Set-Cookie", guard_->set_cookie_value());
         co_await run_event_stream(connection, std::move(head));
         co_return;
       }
       routed = error_response(503, "too many open pages");
     }
     WebResponse response = co_await answer(std::move(routed));
-    if (guard.set_cookie) response.headers.emplace_back("Set-Cookie", guard_->set_cookie_value());
-    if (!co_await write(connection, response, keep_alive) || !keep_alive || response.close) {
+    if (read->set_cookie) response.headers.emplace_back("Set-Cookie", guard_->set_cookie_value());
+    if (!co_await write(connection, response, read->keep_alive) || !read->keep_alive ||
+        response.close) {
       co_return;
     }
   }
+}
+
+asio::awaitable<std::optional<WebServer::Impl::ReadRequest>> WebServer::Impl::read_request(
+    Connection& connection, beast::flat_buffer& buffer) {
+  const WebServerLimits& limits = options_.limits;
+  beast::tcp_stream& stream = connection.stream();
+  connection.set_idle(true);
+  ErrorCode error;
+  if (buffer.size() == 0) {
+    stream.expires_after(limits.idle_timeout);
+    const std::size_t got = co_await stream.async_read_some(buffer.prepare(4096), with(error));
+    if (error) co_return std::nullopt;
+    buffer.commit(got);
+  }
+  http::request_parser<http::string_body> parser;
+  parser.header_limit(static_cast<std::uint32_t>(limits.max_header_bytes));
+  parser.body_limit(limits.max_body_bytes);
+  stream.expires_after(limits.head_deadline);
+  co_await http::async_read_header(stream, buffer, parser, with(error));
+  if (error) {
+    if (auto refusal = refusal_of_unreadable(error, limits)) co_await refuse(connection, *refusal);
+    co_return std::nullopt;
+  }
+  connection.set_idle(false);
+
+  ReadRequest read{request_of(parser.get()), parser.get().keep_alive(), false};
+  GuardResult guard = guard_request(*guard_, read.request);
+  if (guard.refusal) {
+    // Refused on its head: the body, whatever it is, is never read.
+    co_await refuse(connection, *guard.refusal);
+    co_return std::nullopt;
+  }
+  read.set_cookie = guard.set_cookie;
+  count_visit();
+  if (parser.is_done()) co_return read;
+  if (parser.content_length() && *parser.content_length() > limits.max_body_bytes) {
+    co_await refuse(connection, *refusal_of_unreadable(http::error::body_limit, limits));
+    co_return std::nullopt;
+  }
+  if (beast::iequals(parser.get()[http::field::expect], "100-continue")) {
+    static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+    stream.expires_after(limits.write_deadline);
+    co_await asio::async_write(stream, asio::buffer(kContinue), with(error));
+    if (error) co_return std::nullopt;
+  }
+  stream.expires_after(limits.body_deadline);
+  co_await http::async_read(stream, buffer, parser, with(error));
+  if (error) {
+    if (auto refusal = refusal_of_unreadable(error, limits)) co_await refuse(connection, *refusal);
+    co_return std::nullopt;
+  }
+  read.request.body = std::move(parser.get().body());
+  co_return read;
 }
 
 asio::awaitable<bool> WebServer::Impl::write(Connection& connection, const WebResponse& response,

@@ -72,9 +72,8 @@ class WebServer {
   // dropped where it is.
   void stop();
 
-  class Impl;
-
  private:
+  class Impl;
   explicit WebServer(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
