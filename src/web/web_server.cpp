@@ -29,6 +29,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "web/access_guard.hpp"
 #include "web/event_stream.hpp"
@@ -80,6 +81,15 @@ asio::awaitable<void> sleep_until(asio::steady_timer& timer, SteadyClock::time_p
   timer.expires_at(deadline);
   ErrorCode ignored;
   co_await timer.async_wait(with(ignored));
+}
+
+std::array<asio::const_buffer, 3> buffers_of(const EventStream::Events& events) {
+  return {asio::buffer(events.before), asio::buffer(events.snapshot->state_event()),
+          asio::buffer(events.after)};
+}
+
+std::size_t size_of(const EventStream::Events& events) {
+  return events.before.size() + events.snapshot->state_event().size() + events.after.size();
 }
 
 std::string_view openable_host(const ListenAddress& bound, std::string& bracketed) {
@@ -218,6 +228,39 @@ class WebServer::Impl {
     bool set_cookie = false;
   };
 
+  // An open event stream. New snapshots are written to it straight from the wake-up that
+  // announces them; its coroutine sends what a slow page did not take at once, and the
+  // keep-alive comments. Server thread only.
+  struct LiveStream {
+    // Shared with the read that watches for the page leaving, which may end after the stream.
+    struct Watch {
+      explicit Watch(asio::io_context& io) : wake(io) {}
+      asio::steady_timer wake;
+      bool gone = false;
+      std::array<char, 64> scratch{};
+    };
+
+    LiveStream(Impl& server, Connection& connection, StreamRegistry& streams, asio::io_context& io)
+        : server(server),
+          connection(connection),
+          events(streams),
+          watch(std::make_shared<Watch>(io)),
+          place(server.live_streams_.insert(server.live_streams_.end(), this)) {}
+    ~LiveStream() { server.live_streams_.erase(place); }
+    LiveStream(const LiveStream&) = delete;
+    LiveStream& operator=(const LiveStream&) = delete;
+
+    Impl& server;
+    Connection& connection;
+    EventStream events;
+    std::shared_ptr<Watch> watch;
+    bool writing = false;  // the coroutine is waiting for a write to be taken
+    std::optional<EventStream::Events> unsent;
+    std::size_t unsent_from = 0;  // the bytes of `unsent` already sent
+    SteadyClock::time_point last_write = SteadyClock::now();
+    std::list<LiveStream*>::iterator place;
+  };
+
   asio::awaitable<void> accept_connections();
   bool make_room();
   asio::awaitable<void> serve(tcp::socket socket);
@@ -230,6 +273,8 @@ class WebServer::Impl {
   asio::awaitable<WebResponse> read_snapshot();
   asio::awaitable<WebResponse> run_action(const AppAction& action);
   asio::awaitable<void> run_event_stream(Connection& connection, WebResponse head);
+  // Writes the events due to `live` as far as its socket takes them now; false when it ended.
+  bool send_now(LiveStream& live);
   void wake_waiters();
   void count_visit();
 
@@ -246,6 +291,7 @@ class WebServer::Impl {
   std::size_t open_connections_ = 0;
   std::list<Connection*> idle_;  // oldest first
   std::list<asio::steady_timer*> waiters_;
+  std::list<LiveStream*> live_streams_;
   // Declared last, destroyed first: destroying it ends the coroutines still suspended, whose
   // frames refer to the members above.
   asio::io_context io_{1};
@@ -308,6 +354,7 @@ void WebServer::Impl::stop() {
 void WebServer::Impl::wake_waiters() {
   wake_posted_ = false;
   for (asio::steady_timer* timer : waiters_) timer->cancel();
+  for (LiveStream* live : live_streams_) send_now(*live);
 }
 
 void WebServer::Impl::count_visit() {
@@ -513,47 +560,82 @@ asio::awaitable<WebResponse> WebServer::Impl::run_action(const AppAction& action
   co_return std::move(*answer->response);
 }
 
+bool WebServer::Impl::send_now(LiveStream& live) {
+  if (live.watch->gone) return false;
+  // While the coroutine writes (the rest of a batch, a comment), the socket is its own; it
+  // looks again after.
+  if (live.writing || live.unsent) return true;
+  std::optional<EventStream::Events> due = live.events.due(app_.snapshots().latest());
+  if (!due) return true;
+  ErrorCode error;
+  const std::size_t sent = live.connection.stream().socket().write_some(buffers_of(*due), error);
+  if (error && error != asio::error::would_block) {
+    live.watch->gone = true;
+    live.watch->wake.cancel();
+    return false;
+  }
+  if (sent == size_of(*due)) {
+    live.events.sent(*due);
+    live.last_write = SteadyClock::now();
+    return true;
+  }
+  // The page reads slowly: the rest goes out as it reads, within the write deadline.
+  live.unsent = std::move(due);
+  live.unsent_from = sent;
+  live.watch->wake.cancel();
+  return true;
+}
+
 asio::awaitable<void> WebServer::Impl::run_event_stream(Connection& connection, WebResponse head) {
   const WebServerLimits& limits = options_.limits;
-  EventStream events(streams_);
   if (!co_await write(connection, head, false)) co_return;
+  ErrorCode error;
+  // Writes of events go out at once or in part, never waiting; the rest is waited for below.
+  connection.stream().socket().non_blocking(true, error);
+  if (error) co_return;
 
+  LiveStream live(*this, connection, streams_, io_);
   // A page that leaves is noticed at once, not at the next write: the page never sends
   // anything, so any end of a read is the end of the stream.
-  struct Watch {
-    explicit Watch(asio::io_context& io) : wake(io) {}
-    asio::steady_timer wake;
-    bool gone = false;
-    std::array<char, 64> scratch{};
-  };
-  auto watch = std::make_shared<Watch>(io_);
-  connection.stream().socket().async_read_some(asio::buffer(watch->scratch),
-                                               [watch](ErrorCode, std::size_t) {
+  connection.stream().socket().async_read_some(asio::buffer(live.watch->scratch),
+                                               [watch = live.watch](ErrorCode, std::size_t) {
                                                  watch->gone = true;
                                                  watch->wake.cancel();
                                                });
-  SnapshotWaiter waiter(*this, watch->wake);
-  auto last_write = SteadyClock::now();
-  while (!watch->gone) {
-    ErrorCode error;
-    const std::optional<EventStream::Events> due = events.due(app_.snapshots().latest());
-    if (due) {
-      const std::array<asio::const_buffer, 3> buffers{asio::buffer(due->before),
-                                                      asio::buffer(due->snapshot->state_event()),
-                                                      asio::buffer(due->after)};
+  while (!live.watch->gone) {
+    if (live.unsent) {
+      std::vector<asio::const_buffer> rest;
+      std::size_t skip = live.unsent_from;
+      for (const asio::const_buffer& buffer : buffers_of(*live.unsent)) {
+        if (skip >= buffer.size()) {
+          skip -= buffer.size();
+          continue;
+        }
+        rest.push_back(buffer + skip);
+        skip = 0;
+      }
       connection.stream().expires_after(limits.write_deadline);
-      co_await asio::async_write(connection.stream(), buffers, with(error));
+      live.writing = true;
+      co_await asio::async_write(connection.stream(), rest, with(error));
+      live.writing = false;
       if (error) co_return;
-      events.sent(*due);
-      last_write = SteadyClock::now();
-    } else if (SteadyClock::now() - last_write >= limits.keep_alive_comment) {
+      live.events.sent(*live.unsent);
+      live.unsent.reset();
+      live.last_write = SteadyClock::now();
+    } else if (!send_now(live)) {
+      co_return;
+    } else if (live.unsent) {
+      continue;
+    } else if (SteadyClock::now() - live.last_write >= limits.keep_alive_comment) {
       connection.stream().expires_after(limits.write_deadline);
+      live.writing = true;
       co_await asio::async_write(connection.stream(), asio::buffer(EventStream::kKeepAlive),
                                  with(error));
+      live.writing = false;
       if (error) co_return;
-      last_write = SteadyClock::now();
+      live.last_write = SteadyClock::now();
     } else {
-      co_await sleep_until(watch->wake, last_write + limits.keep_alive_comment);
+      co_await sleep_until(live.watch->wake, live.last_write + limits.keep_alive_comment);
     }
   }
 }

@@ -299,6 +299,40 @@ TEST_F(WebLimitsTest, EventStreamsAreBoundedAndALeavingPageFreesItsPlace) {
   EXPECT_EQ(status_of(answer), 200);
 }
 
+TEST_F(WebLimitsTest, APageThatStopsReadingIsCutAtTheWriteDeadlineWhileOthersReadOn) {
+  WebServerLimits limits = short_limits();
+  limits.write_deadline = 300ms;
+  start(limits);
+  const std::string open = request("GET", "/api/events");
+  RawConnection stalled(port());
+  ASSERT_TRUE(stalled.send(open));
+  RawConnection reading(port());
+  ASSERT_TRUE(reading.send(open));
+  ASSERT_THAT(reading.receive(kWatchdog, "\"quit\":false}\n\n"), HasSubstr("event: state"));
+  // More than the kernel buffers for the page that reads nothing (they grow to tens of MiB).
+  Snapshot big;
+  big.scene = std::string(4 << 20, 's');
+  // Reads on until `mark` has gone by, keeping only what may be the start of it.
+  const auto read_past = [&reading](const std::string& mark) {
+    std::string window;
+    const auto give_up = std::chrono::steady_clock::now() + kWatchdog;
+    while (std::chrono::steady_clock::now() < give_up) {
+      const std::optional<std::string> got = reading.receive_some(100ms);
+      if (!got) return false;
+      window += *got;
+      if (window.find(mark) != std::string::npos) return true;
+      if (window.size() > mark.size()) window.erase(0, window.size() - mark.size());
+    }
+    return false;
+  };
+  for (std::uint64_t version = 2; version < 40; ++version) {
+    big.version = version;
+    app_.snapshots().publish(big);
+    ASSERT_TRUE(read_past("\"version\":" + std::to_string(version) + ",")) << version;
+  }
+  EXPECT_TRUE(stalled.closed_within(kWatchdog));
+}
+
 TEST_F(WebLimitsTest, AnActionTheLoopNeverTakesGets503AndIsNeverDone) {
   start();
   const std::string answer =
