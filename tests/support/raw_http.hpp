@@ -12,8 +12,9 @@ namespace tvremote::testing_support {
 // 127.0.0.1. Every wait is bounded, so a server that never answers fails the test.
 class RawConnection {
  public:
-  // Connects at once; connected() says whether it worked.
-  explicit RawConnection(std::uint16_t port);
+  // Connects at once; connected() says whether it worked. A receive buffer size other than 0
+  // fixes the kernel's buffer for this end (it grows by itself otherwise).
+  explicit RawConnection(std::uint16_t port, int receive_buffer_bytes = 0);
   ~RawConnection();
   RawConnection(const RawConnection&) = delete;
   RawConnection& operator=(const RawConnection&) = delete;

@@ -301,17 +301,19 @@ TEST_F(WebLimitsTest, EventStreamsAreBoundedAndALeavingPageFreesItsPlace) {
 
 TEST_F(WebLimitsTest, APageThatStopsReadingIsCutAtTheWriteDeadlineWhileOthersReadOn) {
   WebServerLimits limits = short_limits();
-  limits.write_deadline = 300ms;
+  limits.write_deadline = 500ms;
   start(limits);
   const std::string open = request("GET", "/api/events");
-  RawConnection stalled(port());
+  RawConnection stalled(port(), /*receive_buffer_bytes=*/4096);
   ASSERT_TRUE(stalled.send(open));
+  ASSERT_THAT(stalled.receive(kWatchdog, "\"quit\":false}\n\n"), HasSubstr("event: state"));
   RawConnection reading(port());
   ASSERT_TRUE(reading.send(open));
   ASSERT_THAT(reading.receive(kWatchdog, "\"quit\":false}\n\n"), HasSubstr("event: state"));
-  // More than the kernel buffers for the page that reads nothing (they grow to tens of MiB).
+  // A page that falls behind is sent only the latest snapshot, once its last write went out, so
+  // it stalls a write only when one snapshot is more than the kernel holds for it.
   Snapshot big;
-  big.scene = std::string(4 << 20, 's');
+  big.scene = std::string(8 << 20, 's');
   // Reads on until `mark` has gone by, keeping only what may be the start of it.
   const auto read_past = [&reading](const std::string& mark) {
     std::string window;
@@ -325,11 +327,14 @@ TEST_F(WebLimitsTest, APageThatStopsReadingIsCutAtTheWriteDeadlineWhileOthersRea
     }
     return false;
   };
-  for (std::uint64_t version = 2; version < 40; ++version) {
+  for (std::uint64_t version = 2; version < 4; ++version) {
     big.version = version;
     app_.snapshots().publish(big);
     ASSERT_TRUE(read_past("\"version\":" + std::to_string(version) + ",")) << version;
+    ASSERT_TRUE(read_past("\"quit\":false}\n\n")) << version;
   }
+  // Reading now would let the write go on, so the deadline is let pass first.
+  std::this_thread::sleep_for(limits.write_deadline + 500ms);
   EXPECT_TRUE(stalled.closed_within(kWatchdog));
 }
 
