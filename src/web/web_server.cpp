@@ -240,12 +240,12 @@ class WebServer::Impl {
       std::array<char, 64> scratch{};
     };
 
-    LiveStream(Impl& server, Connection& connection, StreamRegistry& streams, asio::io_context& io)
-        : server(server),
-          connection(connection),
+    LiveStream(Impl& owner, Connection& on, StreamRegistry& streams, asio::io_context& io)
+        : server(owner),
+          connection(on),
           events(streams),
           watch(std::make_shared<Watch>(io)),
-          place(server.live_streams_.insert(server.live_streams_.end(), this)) {}
+          place(owner.live_streams_.insert(owner.live_streams_.end(), this)) {}
     ~LiveStream() { server.live_streams_.erase(place); }
     LiveStream(const LiveStream&) = delete;
     LiveStream& operator=(const LiveStream&) = delete;
@@ -292,8 +292,8 @@ class WebServer::Impl {
   std::list<Connection*> idle_;  // oldest first
   std::list<asio::steady_timer*> waiters_;
   std::list<LiveStream*> live_streams_;
-  // Declared last, destroyed first: destroying it ends the coroutines still suspended, whose
-  // frames refer to the members above.
+  // Declared after what the coroutines use, so destroyed before it: destroying the context ends
+  // the coroutines still suspended, whose frames refer to the members above.
   asio::io_context io_{1};
   std::shared_ptr<Inbox> inbox_ = std::make_shared<Inbox>(io_);
   tcp::acceptor acceptor_{io_};
