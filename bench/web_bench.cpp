@@ -1,104 +1,293 @@
-// The web page's view of the app, over loopback: a click's round trip (POST until the snapshot
-// shows the result) at p50 and p99, and the idle server's CPU and resident memory with a page
-// open. Goals: p99 under 5 ms, idle under 1 % of a core, under 30 MiB.
+// The served app as its users meet it: the real program (its SQLite store in a fresh data
+// directory, a capture file as its emitter) with 1, 10 and 48 pages open on the remote's main
+// screen. Each page does what the page's script does: one event stream, and its actions on one
+// kept-alive connection. One page taps VOL + again and again; every page waits for the state
+// event that shows the tap's vibration.
+//
+// Reported per tap: the server's CPU time and context switches, and the delay until the last
+// page has seen it (p50, p99); then, with every page open and nobody tapping, the server's
+// wake-ups per second and page, and its resident memory. Goals with 48 pages: p99 under 10 ms,
+// under 2 ms of CPU per tap; under 30 MiB resident; under 1 wake-up per second and page.
 #include <benchmark/benchmark.h>
-#include <httplib.h>
-#include <spdlog/sinks/null_sink.h>
-#include <time.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
+#include <condition_variable>
+#include <filesystem>
 #include <fstream>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <mutex>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "app/ad_overlays.hpp"
-#include "app/app_runtime.hpp"
-#include "app/app_scenes.hpp"
-#include "app/engine_gateway.hpp"
-#include "fakes/memory_store.hpp"
-#include "runtime/clock.hpp"
-#include "web/web_server.hpp"
+#include "support/raw_http.hpp"
+
+extern char** environ;
 
 namespace tvremote {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr const char* kToken = "0123456789abcdef0123456789abcdef";
-constexpr auto kGiveUp = std::chrono::seconds(10);
+using testing_support::RawConnection;
+using testing_support::status_of;
+using namespace std::chrono_literals;
 
-// The whole app on the real clock, its loop on a thread of its own, served on a free port.
-class ServedApp {
+constexpr auto kGiveUp = 20s;
+constexpr int kTaps = 200;
+// Between taps, as a quick thumb does; the loop's frames after a tap die down meanwhile.
+constexpr auto kBetweenTaps = 30ms;
+// Two keep-alive comments of every stream fall in it.
+constexpr auto kIdleWindow = 21s;
+
+// The tvremote program on a free loopback port, in a data directory of its own.
+class ServedProgram {
  public:
-  ServedApp() {
-    auto server = WebServer::start(gateway_, {"127.0.0.1", 0}, AccessToken(kToken));
-    if (!server) throw std::runtime_error(server.error());
-    server_ = std::move(server.value());
-    loop_ = std::thread([this] {
-      engine().start(scenes_.first_scene);
-      engine().run();
-      gateway_.finish();
-    });
+  ServedProgram()
+      : dir_(std::filesystem::temp_directory_path() /
+             ("tvremote-bench-" + std::to_string(getpid()))) {
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    int pipe_fds[2];
+    if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> args = {TVREMOTE_BINARY,
+                                     "--listen",
+                                     "127.0.0.1:0",
+                                     "--data-dir",
+                                     (dir_ / "data").string(),
+                                     "--ir",
+                                     "capture:" + (dir_ / "ir.txt").string()};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const int spawned =
+        posix_spawn(&pid_, TVREMOTE_BINARY, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipe_fds[1]);
+    output_ = pipe_fds[0];
+    if (spawned != 0) throw std::runtime_error("cannot start " + std::string(TVREMOTE_BINARY));
+    read_start_line();
   }
-  ~ServedApp() {
-    engine().stop();
-    loop_.join();
-    server_.reset();
+  ~ServedProgram() {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    close(output_);
+    std::filesystem::remove_all(dir_);
+  }
+  ServedProgram(const ServedProgram&) = delete;
+  ServedProgram& operator=(const ServedProgram&) = delete;
+
+  pid_t pid() const { return pid_; }
+  std::uint16_t port() const { return port_; }
+  const std::string& token() const { return token_; }
+
+ private:
+  void read_start_line() {
+    const std::regex start(R"(open http://127\.0\.0\.1:(\d+)/\?token=([0-9a-f]{32}))");
+    std::string text;
+    std::smatch match;
+    const auto give_up = Clock::now() + kGiveUp;
+    while (!std::regex_search(text, match, start)) {
+      pollfd fd{output_, POLLIN, 0};
+      char buffer[512];
+      if (Clock::now() > give_up || poll(&fd, 1, 100) < 0) {
+        throw std::runtime_error("tvremote printed no address");
+      }
+      if (fd.revents == 0) continue;
+      const ssize_t got = read(output_, buffer, sizeof buffer);
+      if (got <= 0) throw std::runtime_error("tvremote ended before printing its address");
+      text.append(buffer, static_cast<std::size_t>(got));
+    }
+    port_ = static_cast<std::uint16_t>(std::stoi(match[1].str()));
+    token_ = match[2].str();
   }
 
-  std::unique_ptr<httplib::Client> client() const {
-    auto client = std::make_unique<httplib::Client>("127.0.0.1", server_->address().port);
-    client->set_keep_alive(true);
-    client->set_tcp_nodelay(true);
-    client->set_read_timeout(10, 0);
-    client->set_default_headers({{"Authorization", std::string("Bearer ") + kToken}});
-    return client;
+  std::filesystem::path dir_;
+  pid_t pid_ = 0;
+  int output_ = -1;
+  std::uint16_t port_ = 0;
+  std::string token_;
+};
+
+// What the kernel counts for a process, summed over its threads.
+struct ProcessCounters {
+  double cpu_ms = 0;
+  long context_switches = 0;
+};
+
+ProcessCounters counters_of(pid_t pid) {
+  ProcessCounters counters;
+  const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks)) {
+    std::ifstream schedstat(task.path() / "schedstat");
+    double run_ns = 0;
+    if (schedstat >> run_ns) counters.cpu_ms += run_ns / 1e6;
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.find("ctxt_switches:") != std::string::npos) {
+        counters.context_switches += std::stol(line.substr(line.find(':') + 1));
+      }
+    }
+  }
+  return counters;
+}
+
+double resident_mib(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmRSS:")) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return 0;
+}
+
+// The last "vibrations" count in `text`, up to `end`; -1 when there is none.
+long vibrations_in(const std::string& text, std::size_t end) {
+  constexpr std::string_view kKey = "\"vibrations\":";
+  const std::size_t at = text.rfind(kKey, end);
+  if (at == std::string::npos) return -1;
+  long count = -1;
+  std::from_chars(text.data() + at + kKey.size(), text.data() + end, count);
+  return count;
+}
+
+// The count of the last whole state event in `events`; -1 when none is whole yet.
+long last_vibrations(const std::string& events) {
+  const std::size_t end = events.rfind("\n\n");
+  return end == std::string::npos ? -1 : vibrations_in(events, end);
+}
+
+// One open page: it loads, then follows its event stream on a thread of its own.
+class Page {
+ public:
+  Page(const ServedProgram& app) : app_(app), actions_(app.port()), events_(app.port()) {
+    for (const char* file : {"/", "/app.js", "/app.css"}) {
+      if (status_of(ask("GET", file)) != 200) throw std::runtime_error("the page did not load");
+    }
+    ask("GET", "/api/state");
+    if (!events_.send(head("GET", "/api/events", 0))) throw std::runtime_error("no event stream");
+    reader_ = std::thread([this] { follow(); });
+  }
+  ~Page() {
+    events_.shut_down();
+    reader_.join();
+  }
+  Page(const Page&) = delete;
+  Page& operator=(const Page&) = delete;
+
+  std::string ask(const std::string& method, const std::string& path,
+                  const std::string& body = {}) {
+    if (!actions_.send(head(method, path, body.size()) + body)) {
+      throw std::runtime_error("the server closed a kept-alive connection");
+    }
+    return actions_.receive_response(kGiveUp);
+  }
+
+  // When this page saw a state event with at least `vibrations`; false if it never did.
+  bool seen(long vibrations, Clock::time_point& at) {
+    std::unique_lock lock(mutex_);
+    const bool got = changed_.wait_for(lock, kGiveUp, [&] { return vibrations_ >= vibrations; });
+    at = seen_at_;
+    return got;
   }
 
  private:
-  RuntimeEngine& engine() { return runtime_.engine(); }
+  std::string head(const std::string& method, const std::string& path, std::size_t length) const {
+    std::string text =
+        method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(app_.port()) +
+        "\r\nCookie: tvremote_token_" + std::to_string(app_.port()) + "=" + app_.token() + "\r\n";
+    if (method == "POST") {
+      text += "Content-Type: application/json\r\nOrigin: http://127.0.0.1:" +
+              std::to_string(app_.port()) + "\r\nContent-Length: " + std::to_string(length) +
+              "\r\n";
+    }
+    return text + "\r\n";
+  }
 
-  AppScenes scenes_ = make_app_scenes(SceneValues{});
-  MemoryStore store_;
-  RealClock clock_;
-  AppRuntime runtime_{AppRuntimeOptions{.store = &store_,
-                                        .clock = &clock_,
-                                        .scenes = std::move(scenes_.registry),
-                                        .make_emitter = nullptr,
-                                        .log_sink = std::make_shared<spdlog::sinks::null_sink_mt>(),
-                                        .http = HttpAccess::None}};
-  EngineGateway gateway_{runtime_.engine(), runtime_.toasts(), runtime_.log(),
-                         kMainThreadAnswerTimeout, ad_overlay_hooks(runtime_)};
-  std::unique_ptr<WebServer> server_;
-  std::thread loop_;
+  void follow() {
+    std::string events;
+    while (const std::optional<std::string> got = events_.receive_some(1h)) {
+      events += *got;
+      const long vibrations = last_vibrations(events);
+      if (vibrations < 0) continue;
+      const auto now = Clock::now();
+      events.erase(0, events.rfind("\n\n") + 2);
+      std::lock_guard lock(mutex_);
+      if (vibrations > vibrations_) {
+        vibrations_ = vibrations;
+        seen_at_ = now;
+        changed_.notify_all();
+      }
+    }
+  }
+
+  const ServedProgram& app_;
+  RawConnection actions_;
+  RawConnection events_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  long vibrations_ = -1;
+  Clock::time_point seen_at_;
+  std::thread reader_;
 };
 
-nlohmann::json get_state(httplib::Client& client) {
-  const auto reply = client.Get("/api/state");
-  if (!reply || reply->status != 200) throw std::runtime_error("GET /api/state failed");
-  return nlohmann::json::parse(reply->body);
+std::string scene_of(const std::string& state) {
+  const std::size_t at = state.find("\"scene\":\"");
+  if (at == std::string::npos) return {};
+  const std::size_t start = at + 9;
+  return state.substr(start, state.find('"', start) - start);
 }
 
-std::string text_of(const nlohmann::json& state, const std::string& name) {
-  for (const auto& object : state.at("objects")) {
-    if (object.at("name") == name) return object.at("text");
-  }
-  return {};
-}
-
-// Polls until the snapshot satisfies `done`; throws after kGiveUp.
-template <class Done>
-void wait_for_state(httplib::Client& client, Done done) {
+void wait_for_scene(Page& page, const std::string& scene) {
   const auto give_up = Clock::now() + kGiveUp;
-  while (!done(get_state(client))) {
-    if (Clock::now() > give_up) throw std::runtime_error("the screen never showed the result");
+  while (scene_of(page.ask("GET", "/api/state")) != scene) {
+    if (Clock::now() > give_up) throw std::runtime_error("never reached the " + scene + " screen");
+    std::this_thread::sleep_for(10ms);
   }
+}
+
+bool shows(const std::string& state, const std::string& name) {
+  const std::size_t at = state.find("{\"name\":\"" + name + "\"");
+  return at != std::string::npos && state.find("\"visible\":true", at) < state.find('}', at);
+}
+
+void wait_until_shown(Page& page, const std::string& name) {
+  const auto give_up = Clock::now() + kGiveUp;
+  while (!shows(page.ask("GET", "/api/state"), name)) {
+    if (Clock::now() > give_up) throw std::runtime_error(name + " never showed");
+    std::this_thread::sleep_for(10ms);
+  }
+}
+
+void click(Page& page, const std::string& name) {
+  const std::string answer = page.ask("POST", "/api/click", "{\"object\":\"" + name + "\"}");
+  if (status_of(answer) != 200) throw std::runtime_error("click on " + name + ": " + answer);
+}
+
+// A new user's path to the remote: the testing screen's power key works, model 1.
+void walk_to_main(Page& page) {
+  wait_for_scene(page, "test");
+  click(page, "testIrPowerBtn");
+  wait_until_shown(page, "yesBtn");
+  click(page, "yesBtn");
+  wait_for_scene(page, "model");
+  click(page, "modelButton1");
+  wait_for_scene(page, "main");
+  wait_until_shown(page, "closeUnlockPopUpBtn");
+  click(page, "closeUnlockPopUpBtn");
 }
 
 double percentile(std::vector<double> samples, double fraction) {
@@ -107,96 +296,61 @@ double percentile(std::vector<double> samples, double fraction) {
   return samples[index];
 }
 
-// Next and previous on the testing screen in turn, each until the counter shows its result.
-// The argument is the pause between clicks in ms: 0 clicks back to back, while the loop still
-// runs the frames the last click set off; 100 leaves it asleep, as a person's taps do.
-void BM_ClickRoundTrip(benchmark::State& state) {
-  ServedApp app;
-  auto client = app.client();
-  wait_for_state(*client, [](const nlohmann::json& s) { return s.at("scene") == "test"; });
-  const auto pause = std::chrono::milliseconds(state.range(0));
-  std::vector<double> round_trips_ms;
-  int counter = 1;
+void BM_ServedAppWithOpenPages(benchmark::State& state) {
+  const auto page_count = static_cast<std::size_t>(state.range(0));
+  ServedProgram app;
+  std::vector<std::unique_ptr<Page>> pages;
+  pages.push_back(std::make_unique<Page>(app));
+  walk_to_main(*pages.front());
+  while (pages.size() < page_count) pages.push_back(std::make_unique<Page>(app));
+  Page& tapping = *pages.front();
+
+  const std::string now_shown = tapping.ask("GET", "/api/state");
+  long vibrations = vibrations_in(now_shown, now_shown.size());
+  std::vector<double> delays_ms;
+  ProcessCounters before{};
   for (auto _ : state) {
-    std::this_thread::sleep_for(pause);
-    const bool forward = counter == 1;
-    const auto start = Clock::now();
-    const std::string body = forward ? R"({"object":"nextBtn"})" : R"({"object":"previousBtn"})";
-    const auto clicked = client->Post("/api/click", body, "application/json");
-    if (!clicked || clicked->status != 200) {
-      state.SkipWithError("the click was refused");
-      return;
+    before = counters_of(app.pid());
+    for (int tap = 0; tap < kTaps; ++tap) {
+      ++vibrations;
+      const auto sent = Clock::now();
+      click(tapping, "volume_up");
+      Clock::time_point last = sent;
+      for (auto& page : pages) {
+        Clock::time_point at;
+        if (!page->seen(vibrations, at)) {
+          state.SkipWithError("a page never saw the tap");
+          return;
+        }
+        last = std::max(last, at);
+      }
+      delays_ms.push_back(std::chrono::duration<double, std::milli>(last - sent).count());
+      std::this_thread::sleep_for(kBetweenTaps);
     }
-    counter += forward ? 1 : -1;
-    const std::string shown = "<color=#009688>" + std::to_string(counter) + "</color>";
-    wait_for_state(*client, [&](const nlohmann::json& s) {
-      return text_of(s, "remoteCountText").starts_with(shown);
-    });
-    const std::chrono::duration<double, std::milli> took = Clock::now() - start;
-    round_trips_ms.push_back(took.count());
-    state.SetIterationTime(took.count() / 1000.0);
   }
-  state.counters["p50_ms"] = percentile(round_trips_ms, 0.50);
-  state.counters["p99_ms"] = percentile(round_trips_ms, 0.99);
+  const ProcessCounters after_taps = counters_of(app.pid());
+  std::this_thread::sleep_for(1s);
+  const ProcessCounters idle_start = counters_of(app.pid());
+  std::this_thread::sleep_for(kIdleWindow);
+  const ProcessCounters idle_end = counters_of(app.pid());
+  const double idle_seconds = std::chrono::duration<double>(kIdleWindow).count();
+
+  state.counters["cpu_ms_per_tap"] = (after_taps.cpu_ms - before.cpu_ms) / kTaps;
+  state.counters["switches_per_tap"] =
+      static_cast<double>(after_taps.context_switches - before.context_switches) / kTaps;
+  state.counters["last_page_p50_ms"] = percentile(delays_ms, 0.50);
+  state.counters["last_page_p99_ms"] = percentile(delays_ms, 0.99);
+  state.counters["idle_wakeups_per_s_per_page"] =
+      static_cast<double>(idle_end.context_switches - idle_start.context_switches) / idle_seconds /
+      static_cast<double>(page_count);
+  state.counters["resident_MiB"] = resident_mib(app.pid());
 }
-BENCHMARK(BM_ClickRoundTrip)
-    ->Arg(0)
-    ->Arg(100)
-    ->Iterations(300)
-    ->UseManualTime()
+BENCHMARK(BM_ServedAppWithOpenPages)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(48)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-
-double process_cpu_seconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-double resident_mib() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0;
-  long resident = 0;
-  statm >> pages >> resident;
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
-         (1024.0 * 1024.0);
-}
-
-// The app with a page open (its event stream connected) and nobody tapping: the CPU it uses
-// over each second, and the memory it holds.
-void BM_IdleServerWithAPageOpen(benchmark::State& state) {
-  ServedApp app;
-  auto client = app.client();
-  wait_for_state(*client, [](const nlohmann::json& s) { return s.at("scene") == "test"; });
-  std::atomic<bool> leaving{false};
-  std::atomic<bool> streaming{false};
-  std::thread page([&] {
-    auto events = app.client();
-    events->Get("/api/events", [&](const char*, std::size_t) {
-      streaming = true;
-      return !leaving.load();
-    });
-  });
-  const auto give_up = Clock::now() + kGiveUp;
-  while (!streaming && Clock::now() < give_up) std::this_thread::yield();
-  // The frames the start set off die down first.
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  double cpu_seconds = 0;
-  double wall_seconds = 0;
-  for (auto _ : state) {
-    const double cpu_before = process_cpu_seconds();
-    const auto wall_before = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    cpu_seconds += process_cpu_seconds() - cpu_before;
-    wall_seconds += std::chrono::duration<double>(Clock::now() - wall_before).count();
-  }
-  state.counters["cpu_percent_of_a_core"] = 100.0 * cpu_seconds / wall_seconds;
-  state.counters["resident_MiB"] = resident_mib();
-  leaving = true;
-  // The stream's next keep-alive or change lets the page leave; a click makes one now.
-  client->Post("/api/click", R"({"object":"nextBtn"})", "application/json");
-  page.join();
-}
-BENCHMARK(BM_IdleServerWithAPageOpen)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tvremote

@@ -6,8 +6,17 @@ import { expectText, object, waitForScene, waitForToast } from '../support/remot
 import { openRemote } from '../support/session.js';
 
 test('a new user goes from the loading screen to the remote', { timeout: 120000 }, async (t) => {
+  // The page reads the state once; after that every snapshot comes with its event.
+  const stateReads = [];
+  const countStateReads = (page) =>
+    page.on('request', (request) => {
+      if (new URL(request.url()).pathname === '/api/state') stateReads.push(request.url());
+    });
   // A slow bar, so the loading screen is still there when the page first looks.
-  const { page } = await openRemote(t, { config: '[LoadingScriptMy]\nloadingSpeed = 0.25\n' });
+  const { page } = await openRemote(t, {
+    config: '[LoadingScriptMy]\nloadingSpeed = 0.25\n',
+    beforeOpen: countStateReads,
+  });
   assert.equal(new URL(page.url()).search, '', 'the token leaves the address bar');
   await waitForScene(page, 'loading');
   await expectText(page, 'title', 'TV Remote');
@@ -48,4 +57,5 @@ test('a new user goes from the loading screen to the remote', { timeout: 120000 
   await object(page, 'closeUnlockPopUpBtn').click();
   await object(page, 'unlockRemotePopUp').waitFor({ state: 'hidden' });
   await screenshot(page, 'main');
+  assert.equal(stateReads.length, 1, 'no GET of the state after the first');
 });

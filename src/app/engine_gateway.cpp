@@ -1,10 +1,8 @@
 #include "app/engine_gateway.hpp"
 
-#include <memory>
+#include <algorithm>
 #include <string>
 #include <utility>
-
-#include "app/snapshot_builder.hpp"
 
 namespace tvremote {
 namespace {
@@ -33,145 +31,87 @@ ClickOutcome outcome_of(ClickResult result) {
 EngineGateway::EngineGateway(RuntimeEngine& engine, const ToastLayer& toasts, const RuntimeLog& log,
                              std::chrono::milliseconds timeout, OverlayHooks overlays)
     : engine_(engine),
-      toasts_(toasts),
       log_(log),
       timeout_(timeout),
-      overlays_(std::move(overlays)) {}
+      overlays_(std::move(overlays)),
+      publisher_(engine, toasts, overlays_.list, feed_) {}
 
 template <class T>
-Expected<T> EngineGateway::ask_main(std::function<void(std::function<void(T)> answer)> work) {
-  if (ended()) return Error{std::string(kEnded)};
-  struct Call {
-    std::optional<T> answer;
-    bool given_up = false;
-  };
-  auto call = std::make_shared<Call>();
-  engine_.post([this, call, work = std::move(work)] {
-    {
-      std::lock_guard lock(mutex_);
-      // Work that its caller no longer waits for is not done: an error must change nothing.
-      if (call->given_up) return;
+void EngineGateway::on_main(AppCallPtr<T> call, std::function<void(const AppCallPtr<T>&)> work) {
+  bool ended = false;
+  {
+    std::lock_guard lock(mutex_);
+    ended = finished_;
+    if (!ended) {
+      std::erase_if(pending_,
+                    [](const std::weak_ptr<AppCallBase>& kept) { return kept.expired(); });
+      pending_.push_back(call);
     }
-    work([this, call](T value) {
-      {
-        std::lock_guard lock(mutex_);
-        call->answer = std::move(value);
-      }
-      answered_.notify_all();
-    });
+  }
+  if (ended) {
+    call->fail(std::string(kEnded));
+    return;
+  }
+  engine_.post([call, work = std::move(work)] {
+    // Work that its caller no longer waits for is not done: an error must change nothing.
+    if (call->take()) work(call);
   });
-  std::unique_lock lock(mutex_);
-  answered_.wait_for(lock, timeout_, [&] { return call->answer.has_value() || finished_; });
-  if (call->answer.has_value()) return std::move(*call->answer);
-  call->given_up = true;
-  if (finished_) return Error{std::string(kEnded)};
-  return Error{"the app did not answer within " + std::to_string(timeout_.count()) + " ms"};
 }
 
 void EngineGateway::finish() {
-  Snapshot last = build_snapshot(engine_, toasts_, current_overlays());
+  std::vector<std::weak_ptr<AppCallBase>> pending;
   {
     std::lock_guard lock(mutex_);
     finished_ = true;
-    cached_ = std::move(last);
+    pending.swap(pending_);
   }
-  answered_.notify_all();
-  // Wakes every event stream, which then finds the last snapshot.
-  engine_.state_version().bump();
-}
-
-bool EngineGateway::ended() const {
-  std::lock_guard lock(mutex_);
-  return finished_;
-}
-
-std::optional<Snapshot> EngineGateway::fresh_cached_snapshot() const {
-  if (!cached_) return std::nullopt;
-  if (finished_) return cached_;
-  if (cached_->version != engine_.state_version().current()) return std::nullopt;
-  if (toasts_.now() >= cached_until_) return std::nullopt;
-  return cached_;
-}
-
-Snapshot EngineGateway::take_snapshot() {
-  {
-    std::lock_guard lock(mutex_);
-    if (std::optional<Snapshot> cached = fresh_cached_snapshot()) return *std::move(cached);
+  publisher_.publish_last();
+  for (const std::weak_ptr<AppCallBase>& kept : pending) {
+    if (const std::shared_ptr<AppCallBase> call = kept.lock()) call->fail(std::string(kEnded));
   }
-  Snapshot snapshot = build_snapshot(engine_, toasts_, current_overlays());
-  const double until = first_toast_expiry(toasts_);
-  std::lock_guard lock(mutex_);
-  cached_ = snapshot;
-  cached_until_ = until;
-  return snapshot;
 }
 
-Expected<Snapshot> EngineGateway::snapshot() {
-  {
-    std::lock_guard lock(mutex_);
-    if (std::optional<Snapshot> cached = fresh_cached_snapshot()) return *std::move(cached);
-  }
-  Expected<Snapshot> taken = ask_main<Snapshot>([this](auto answer) { answer(take_snapshot()); });
-  if (taken) return taken;
-  // The loop may have ended while this call waited: its last snapshot is the answer then.
-  std::lock_guard lock(mutex_);
-  if (finished_ && cached_) return *cached_;
-  return taken;
-}
-
-Expected<ClickReply> EngineGateway::click(const std::string& object_name) {
-  return ask_main<ClickReply>([this, object_name](auto answer) {
+void EngineGateway::click(const std::string& object_name, AppCallPtr<ClickReply> call) {
+  on_main<ClickReply>(std::move(call), [this, object_name](const AppCallPtr<ClickReply>& taken) {
     SceneObject* object = engine_.find_object(object_name);
     if (object == nullptr) {
-      answer(ClickReply{ClickOutcome::UnknownObject, engine_.state_version().current()});
+      taken->answer(ClickReply{ClickOutcome::UnknownObject, publisher_.publish()});
       return;
     }
     const ClickOutcome outcome = outcome_of(engine_.click(*object));
-    // Taken now, the page's next look at the screen needs no trip to the main thread.
-    answer(ClickReply{outcome, take_snapshot().version});
+    // Published now, the page sees the click's effect in the event that follows the answer.
+    taken->answer(ClickReply{outcome, publisher_.publish()});
   });
 }
 
-Expected<std::uint64_t> EngineGateway::press_back() {
-  return ask_main<std::uint64_t>([this](auto answer) {
+void EngineGateway::press_back(AppCallPtr<std::uint64_t> call) {
+  on_main<std::uint64_t>(std::move(call), [this](const AppCallPtr<std::uint64_t>& taken) {
     // Both land in the next frame, in this order: the press is read after that frame's posted
     // work, and the per-frame steps that act on it run before its timed calls, so a call due
     // at once answers after they have.
     engine_.press_back();
-    engine_.post([this, answer] {
+    engine_.post([this, taken] {
       engine_.call_later(engine_.scene_root(), 0.0f,
-                         [this, answer] { answer(take_snapshot().version); });
+                         [this, taken] { taken->answer(publisher_.publish()); });
     });
   });
 }
 
-Expected<std::uint64_t> EngineGateway::set_paused(bool paused) {
-  return ask_main<std::uint64_t>([this, paused](auto answer) {
+void EngineGateway::set_paused(bool paused, AppCallPtr<std::uint64_t> call) {
+  on_main<std::uint64_t>(std::move(call), [this, paused](const AppCallPtr<std::uint64_t>& taken) {
     // Posted after the pause, the answer runs once every component has been told.
     engine_.set_paused(paused);
-    engine_.post([this, answer] { answer(take_snapshot().version); });
+    engine_.post([this, taken] { taken->answer(publisher_.publish()); });
   });
 }
 
-Expected<OverlayReply> EngineGateway::act_on_overlay(const std::string& id, OverlayAction action) {
-  return ask_main<OverlayReply>([this, id, action](auto answer) {
+void EngineGateway::act_on_overlay(const std::string& id, OverlayAction action,
+                                   AppCallPtr<OverlayReply> call) {
+  on_main<OverlayReply>(std::move(call), [this, id, action](const AppCallPtr<OverlayReply>& taken) {
     const OverlayOutcome outcome =
         overlays_.act ? overlays_.act(id, action) : OverlayOutcome::UnknownOverlay;
-    answer(OverlayReply{outcome, take_snapshot().version});
+    taken->answer(OverlayReply{outcome, publisher_.publish()});
   });
-}
-
-std::vector<OverlayView> EngineGateway::current_overlays() const {
-  return overlays_.list ? overlays_.list() : std::vector<OverlayView>{};
-}
-
-std::uint64_t EngineGateway::version() const {
-  return engine_.state_version().current();
-}
-
-std::uint64_t EngineGateway::wait_for_change(std::uint64_t since,
-                                             std::chrono::milliseconds timeout) {
-  return engine_.state_version().wait_for_change(since, timeout);
 }
 
 std::vector<LogLineView> EngineGateway::log_since(std::uint64_t since) {

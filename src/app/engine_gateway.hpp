@@ -1,13 +1,13 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/snapshot_publisher.hpp"
 #include "runtime/runtime_engine.hpp"
 #include "runtime/runtime_log.hpp"
 #include "runtime/toast_layer.hpp"
@@ -26,57 +26,54 @@ struct OverlayHooks {
 };
 
 // The web server's way to a RuntimeEngine whose loop runs on another thread (the main one).
-// Every call posts its work to the main loop and waits for the answer. The last snapshot is
-// kept: while the version has not moved and no toast has gone, it is the answer without a
-// trip to the main thread.
+// Snapshots are published after every change (see SnapshotPublisher); every action is posted to
+// the main loop, which answers through the action's call once it has been handled, with the
+// version of a snapshot that it has published by then.
 class EngineGateway final : public AppGateway {
  public:
-  // All three must outlive the gateway.
+  // All three must outlive the gateway, and the engine runs no frame once the gateway has gone.
+  // The server gives up on an action after `timeout`.
   EngineGateway(RuntimeEngine& engine, const ToastLayer& toasts, const RuntimeLog& log,
                 std::chrono::milliseconds timeout = kMainThreadAnswerTimeout,
                 OverlayHooks overlays = {});
 
   // On the main thread, once the loop has ended: the last snapshot (with "quit" when the app
-  // quit) becomes the answer for good, and the version moves once more so that every event
-  // stream sends it; actions are refused from then on, and calls still waiting return at once.
+  // quit) is published under a new version, so that every event stream sends it; actions are
+  // refused from then on, and those still waiting are answered at once.
   void finish();
 
-  Expected<Snapshot> snapshot() override;
-  // The answer comes once the click's listeners have run; a scene load they asked for happens
-  // at the end of that frame and moves the version again.
-  Expected<ClickReply> click(const std::string& object_name) override;
+  SnapshotFeed& snapshots() override { return feed_; }
+  std::chrono::milliseconds answer_timeout() const override { return timeout_; }
+  // A scene change the click's listeners ask for happens at the end of that frame and is
+  // published after it.
+  void click(const std::string& object_name, AppCallPtr<ClickReply> call) override;
   // The answer comes after the frame's per-frame steps have seen the key.
-  Expected<std::uint64_t> press_back() override;
+  void press_back(AppCallPtr<std::uint64_t> call) override;
   // The answer comes after every component was told.
-  Expected<std::uint64_t> set_paused(bool paused) override;
-  Expected<OverlayReply> act_on_overlay(const std::string& id, OverlayAction action) override;
-
-  std::uint64_t version() const override;
-  std::uint64_t wait_for_change(std::uint64_t since, std::chrono::milliseconds timeout) override;
+  void set_paused(bool paused, AppCallPtr<std::uint64_t> call) override;
+  void act_on_overlay(const std::string& id, OverlayAction action,
+                      AppCallPtr<OverlayReply> call) override;
   std::vector<LogLineView> log_since(std::uint64_t since) override;
 
  private:
-  // Runs `work` on the main thread and waits for what it hands to its `answer` callback.
+  // Posts `work` to the main loop, which does it unless the call was abandoned by then; once the
+  // loop has ended, the call fails at once.
   template <class T>
-  Expected<T> ask_main(std::function<void(std::function<void(T)> answer)> work);
-
-  bool ended() const;
-  // Main thread.
-  std::vector<OverlayView> current_overlays() const;
-  Snapshot take_snapshot();
-  std::optional<Snapshot> fresh_cached_snapshot() const;  // under mutex_
+  void on_main(AppCallPtr<T> call, std::function<void(const AppCallPtr<T>&)> work);
 
   RuntimeEngine& engine_;
-  const ToastLayer& toasts_;
   const RuntimeLog& log_;
   std::chrono::milliseconds timeout_;
   OverlayHooks overlays_;
+  SnapshotFeed feed_;
 
-  mutable std::mutex mutex_;
-  std::condition_variable answered_;
+  std::mutex mutex_;
   bool finished_ = false;
-  std::optional<Snapshot> cached_;
-  double cached_until_ = 0;  // the toast layer's time when the cached snapshot's first toast goes
+  // The calls handed to the loop and perhaps not answered yet, so that finish() can answer them.
+  std::vector<std::weak_ptr<AppCallBase>> pending_;
+
+  // Last: its thread posts to the engine with the members above in place.
+  SnapshotPublisher publisher_;
 };
 
 }  // namespace tvremote

@@ -54,6 +54,7 @@ AccessGuard::AccessGuard(AccessToken token, ListenAddress bound)
       cookie_name_("tvremote_token_" + std::to_string(bound_.port)) {}
 
 AccessVerdict AccessGuard::check(const RequestFacts& request) const {
+  if (request.repeated_host || request.repeated_origin) return AccessVerdict::RepeatedHeader;
   if (!allows_host(request.host)) return AccessVerdict::WrongHost;
   if (request.is_post && request.has_origin && !allows_origin(request.origin)) {
     return AccessVerdict::ForeignOrigin;

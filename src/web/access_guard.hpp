@@ -12,7 +12,9 @@ namespace tvremote {
 struct RequestFacts {
   bool is_post = false;
   std::string_view host;           // Host header
+  bool repeated_host = false;      // more than one Host header
   bool has_origin = false;         // an Origin header, even an empty one, was sent
+  bool repeated_origin = false;    // more than one Origin header
   std::string_view origin;         // Origin header
   std::string_view query_token;    // ?token=
   std::string_view authorization;  // Authorization header
@@ -23,6 +25,8 @@ enum class AccessVerdict {
   Allowed,
   // Allowed by ?token=; the answer sets the cookie so that later requests need no token.
   AllowedSetCookie,
+  // 400: two Host or two Origin headers; which one a check read would be the client's choice.
+  RepeatedHeader,
   WrongHost,      // 403: a name the server does not serve (DNS rebinding)
   ForeignOrigin,  // 403: a POST made by another site's page
   NoToken,        // 401: no valid token in the query, the Authorization header or the cookie

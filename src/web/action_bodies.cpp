@@ -6,7 +6,51 @@
 namespace tvremote {
 namespace {
 
+// Deeper bodies are refused before a value is built: no action needs more than two levels, and
+// a value nested without bound would be copied and destroyed by recursion.
+constexpr std::size_t kMaxDepth = 16;
+
+// Reads the body once, without building anything, and stops at the first level too deep. The
+// reader keeps its levels in a list of its own, so the input cannot make it recurse.
+class DepthCheck final : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  bool too_deep = false;
+
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return enter(); }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return leave(); }
+  bool start_array(std::size_t) override { return enter(); }
+  bool end_array() override { return leave(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return false;
+  }
+
+ private:
+  bool enter() {
+    too_deep = ++depth_ > kMaxDepth;
+    return !too_deep;
+  }
+  bool leave() {
+    --depth_;
+    return true;
+  }
+  std::size_t depth_ = 0;
+};
+
 Expected<nlohmann::json> parse_object(std::string_view body) {
+  DepthCheck depth;
+  const bool well_formed = nlohmann::json::sax_parse(body, &depth);
+  if (depth.too_deep) {
+    return Error{"the body is nested deeper than " + std::to_string(kMaxDepth) + " levels"};
+  }
+  if (!well_formed) return Error{"the body is not valid JSON"};
   nlohmann::json parsed = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
   if (parsed.is_discarded()) return Error{"the body is not valid JSON"};
   if (!parsed.is_object()) return Error{"the body must be a JSON object"};
@@ -14,14 +58,14 @@ Expected<nlohmann::json> parse_object(std::string_view body) {
 }
 
 // The one member `name` of `object`, which must have no other member.
-Expected<nlohmann::json> only_member(const nlohmann::json& object, const std::string& name) {
+Expected<const nlohmann::json*> only_member(const nlohmann::json& object, const std::string& name) {
   for (const auto& [key, value] : object.items()) {
     if (key != name)
       return Error{"unknown member \"" + key + "\" (expected only \"" + name + "\")"};
   }
   const auto found = object.find(name);
   if (found == object.end()) return Error{"missing member \"" + name + "\""};
-  return *found;
+  return &*found;
 }
 
 }  // namespace
@@ -29,21 +73,22 @@ Expected<nlohmann::json> only_member(const nlohmann::json& object, const std::st
 Expected<std::string> parse_click_body(std::string_view body) {
   const Expected<nlohmann::json> object = parse_object(body);
   if (!object) return Error{object.error()};
-  const Expected<nlohmann::json> name = only_member(*object, "object");
+  const Expected<const nlohmann::json*> name = only_member(*object, "object");
   if (!name) return Error{name.error()};
-  if (!name->is_string() || name->get_ref<const std::string&>().empty()) {
+  const nlohmann::json& value = **name;
+  if (!value.is_string() || value.get_ref<const std::string&>().empty()) {
     return Error{"\"object\" must be the name of a scene object, as a non-empty string"};
   }
-  return name->get<std::string>();
+  return value.get<std::string>();
 }
 
 Expected<bool> parse_pause_body(std::string_view body) {
   const Expected<nlohmann::json> object = parse_object(body);
   if (!object) return Error{object.error()};
-  const Expected<nlohmann::json> paused = only_member(*object, "paused");
+  const Expected<const nlohmann::json*> paused = only_member(*object, "paused");
   if (!paused) return Error{paused.error()};
-  if (!paused->is_boolean()) return Error{"\"paused\" must be true or false"};
-  return paused->get<bool>();
+  if (!(*paused)->is_boolean()) return Error{"\"paused\" must be true or false"};
+  return (*paused)->get<bool>();
 }
 
 Expected<OverlayRequest> parse_overlay_body(std::string_view body) {

@@ -1,179 +1,133 @@
-#include <functional>
 #include <memory>
-#include <string_view>
 
 #include "web/action_bodies.hpp"
 #include "web/routes.hpp"
-#include "web/snapshot.hpp"
 
 namespace tvremote {
 namespace {
 
-using httplib::Request;
-using httplib::Response;
+using Respond = std::function<void(WebResponse)>;
 
-void reply_version(Response& response, const Expected<std::uint64_t>& version) {
-  if (version) {
-    reply_json(response, 200, {{"version", *version}});
-  } else {
-    reply_error(response, 503, version.error());
-  }
+WebResponse version_response(const Expected<std::uint64_t>& version) {
+  if (!version) return error_response(503, version.error());
+  return json_response(200, {{"version", *version}});
 }
 
-void reply_click(Response& response, const std::string& name, const Expected<ClickReply>& reply) {
-  if (!reply) {
-    reply_error(response, 503, reply.error());
-    return;
-  }
+WebResponse click_response(const std::string& name, const Expected<ClickReply>& reply) {
+  if (!reply) return error_response(503, reply.error());
   switch (reply->outcome) {
     case ClickOutcome::Clicked:
-      reply_json(response, 200, {{"version", reply->version}});
-      return;
+      return json_response(200, {{"version", reply->version}});
     case ClickOutcome::UnknownObject:
-      reply_error(response, 404, "no object named \"" + name + "\" on the screen");
-      return;
+      return error_response(404, "no object named \"" + echoed(name) + "\" on the screen");
     case ClickOutcome::NotVisible:
-      reply_error(response, 409, "\"" + name + "\" is not visible");
-      return;
+      return error_response(409, "\"" + echoed(name) + "\" is not visible");
     case ClickOutcome::NotClickable:
-      reply_error(response, 409, "\"" + name + "\" does nothing when clicked");
-      return;
+      break;
   }
+  return error_response(409, "\"" + echoed(name) + "\" does nothing when clicked");
 }
 
-void reply_overlay(Response& response, const std::string& id, const Expected<OverlayReply>& reply) {
-  if (!reply) {
-    reply_error(response, 503, reply.error());
-    return;
-  }
+WebResponse overlay_response(const std::string& id, const Expected<OverlayReply>& reply) {
+  if (!reply) return error_response(503, reply.error());
   switch (reply->outcome) {
     case OverlayOutcome::Done:
-      reply_json(response, 200, {{"version", reply->version}});
-      return;
+      return json_response(200, {{"version", reply->version}});
     case OverlayOutcome::UnknownOverlay:
-      reply_error(response, 404, "no overlay with id \"" + id + "\"");
-      return;
+      return error_response(404, "no overlay with id \"" + echoed(id) + "\"");
     case OverlayOutcome::NotClosable:
-      reply_error(response, 409, "overlay \"" + id + "\" stays until the app ends");
-      return;
+      break;
   }
+  return error_response(409, "overlay \"" + echoed(id) + "\" stays until the app ends");
 }
 
-using ActionHandler = std::function<void(std::string_view body, Response& response)>;
+// An action whose answer of type T becomes a response through `to_response`.
+template <class T, class Send, class ToResponse>
+AppAction action(Send send, ToResponse to_response) {
+  return AppAction{[send, to_response](Respond respond) -> std::shared_ptr<AppCallBase> {
+    auto call =
+        std::make_shared<AppCall<T>>([respond = std::move(respond), to_response](
+                                         Expected<T> answer) { respond(to_response(answer)); });
+    send(call);
+    return call;
+  }};
+}
 
-// A POST route that reads its own body. A request with neither Content-Length nor
-// Transfer-Encoding, as `curl -X POST` sends, has no body; the server library would wait for
-// one until the connection timed out, then answer 400.
-void add_action(httplib::Server& server, const std::string& pattern, ActionHandler handle) {
-  server.Post(pattern, [handle = std::move(handle)](const Request& request, Response& response,
-                                                    const httplib::ContentReader& read) {
-    std::string body;
-    if (request.has_header("Content-Length") || request.has_header("Transfer-Encoding")) {
-      const bool complete = read([&body](const char* data, std::size_t size) {
-        body.append(data, size);
-        return true;
+Routed click_action(const WebRequest& request, AppGateway& app) {
+  Expected<std::string> name = parse_click_body(request.body);
+  if (!name) return error_response(400, name.error());
+  return action<ClickReply>(
+      [&app, name = *name](AppCallPtr<ClickReply> call) { app.click(name, std::move(call)); },
+      [name = *name](const Expected<ClickReply>& reply) { return click_response(name, reply); });
+}
+
+Routed back_action(const WebRequest& request, AppGateway& app) {
+  const Expected<bool> empty = parse_empty_body(request.body);
+  if (!empty) return error_response(400, empty.error());
+  return action<std::uint64_t>(
+      [&app](AppCallPtr<std::uint64_t> call) { app.press_back(std::move(call)); },
+      version_response);
+}
+
+Routed pause_action(const WebRequest& request, AppGateway& app) {
+  const Expected<bool> paused = parse_pause_body(request.body);
+  if (!paused) return error_response(400, paused.error());
+  return action<std::uint64_t>(
+      [&app, paused = *paused](AppCallPtr<std::uint64_t> call) {
+        app.set_paused(paused, std::move(call));
+      },
+      version_response);
+}
+
+Routed overlay_action(const WebRequest& request, AppGateway& app) {
+  Expected<OverlayRequest> overlay = parse_overlay_body(request.body);
+  if (!overlay) return error_response(400, overlay.error());
+  return action<OverlayReply>(
+      [&app, overlay = *overlay](AppCallPtr<OverlayReply> call) {
+        app.act_on_overlay(overlay.id, overlay.action, std::move(call));
+      },
+      [id = overlay->id](const Expected<OverlayReply>& reply) {
+        return overlay_response(id, reply);
       });
-      // The library has set the status (400 or 413); the error handler words the answer.
-      if (!complete) return;
-    }
-    handle(body, response);
-  });
 }
 
-void add_event_stream(httplib::Server& server, AppGateway& app, StreamRegistry& streams,
-                      EventStreamTiming timing) {
-  server.Get("/api/events", [&app, &streams, timing](const Request&, Response& response) {
-    if (!streams.try_open()) {
-      reply_error(response, 503, "too many open pages, or the server is stopping");
-      return;
-    }
-    auto stream = std::make_shared<EventStream>(app, streams, timing);
-    response.set_header("Cache-Control", "no-store");
-    response.set_chunked_content_provider(
-        "text/event-stream", [stream](std::size_t, httplib::DataSink& sink) {
-          return stream->step(
-              [&sink](std::string_view text) { return sink.write(text.data(), text.size()); });
-        });
-  });
+Routed log_lines(const WebRequest& request, AppGateway& app) {
+  const Expected<std::uint64_t> since = parse_log_since(request.query_value("since"));
+  if (!since) return error_response(400, since.error());
+  nlohmann::ordered_json lines = nlohmann::ordered_json::array();
+  for (const LogLineView& line : app.log_since(*since)) {
+    lines.push_back({{"seq", line.seq}, {"level", line.level}, {"text", line.text}});
+  }
+  return json_response(200, {{"lines", std::move(lines)}});
 }
 
-void reply_wrong_method(Response& response, const char* allowed) {
-  response.set_header("Allow", allowed);
-  reply_error(response, 405, std::string("use ") + allowed + " here");
-}
-
-// An action path asked for with GET, or a state path with POST.
-void add_wrong_method_replies(httplib::Server& server) {
-  server.Get("/api/(click|back|pause|overlay)",
-             [](const Request&, Response& response) { reply_wrong_method(response, "POST"); });
-  add_action(server, "/api/(state|events|log)",
-             [](std::string_view, Response& response) { reply_wrong_method(response, "GET"); });
+WebResponse wrong_method(std::string_view allowed) {
+  WebResponse response = error_response(405, "use " + std::string(allowed) + " here");
+  response.headers.emplace_back("Allow", std::string(allowed));
+  return response;
 }
 
 }  // namespace
 
-void add_api_routes(httplib::Server& server, AppGateway& app, StreamRegistry& streams,
-                    EventStreamTiming timing) {
-  server.Get("/api/state", [&app](const Request&, Response& response) {
-    const Expected<Snapshot> snapshot = app.snapshot();
-    if (snapshot) {
-      reply_json(response, 200, to_json(*snapshot));
-    } else {
-      reply_error(response, 503, snapshot.error());
-    }
-  });
-
-  server.Get("/api/log", [&app](const Request& request, Response& response) {
-    const Expected<std::uint64_t> since = parse_log_since(request.get_param_value("since"));
-    if (!since) {
-      reply_error(response, 400, since.error());
-      return;
-    }
-    nlohmann::ordered_json lines = nlohmann::ordered_json::array();
-    for (const LogLineView& line : app.log_since(*since)) {
-      lines.push_back({{"seq", line.seq}, {"level", line.level}, {"text", line.text}});
-    }
-    reply_json(response, 200, {{"lines", std::move(lines)}});
-  });
-
-  add_action(server, "/api/click", [&app](std::string_view body, Response& response) {
-    const Expected<std::string> name = parse_click_body(body);
-    if (!name) {
-      reply_error(response, 400, name.error());
-      return;
-    }
-    reply_click(response, *name, app.click(*name));
-  });
-
-  add_action(server, "/api/back", [&app](std::string_view body, Response& response) {
-    const Expected<bool> empty = parse_empty_body(body);
-    if (!empty) {
-      reply_error(response, 400, empty.error());
-      return;
-    }
-    reply_version(response, app.press_back());
-  });
-
-  add_action(server, "/api/pause", [&app](std::string_view body, Response& response) {
-    const Expected<bool> paused = parse_pause_body(body);
-    if (!paused) {
-      reply_error(response, 400, paused.error());
-      return;
-    }
-    reply_version(response, app.set_paused(*paused));
-  });
-
-  add_action(server, "/api/overlay", [&app](std::string_view body, Response& response) {
-    const Expected<OverlayRequest> overlay = parse_overlay_body(body);
-    if (!overlay) {
-      reply_error(response, 400, overlay.error());
-      return;
-    }
-    reply_overlay(response, overlay->id, app.act_on_overlay(overlay->id, overlay->action));
-  });
-
-  add_event_stream(server, app, streams, timing);
-  add_wrong_method_replies(server);
+std::optional<Routed> route_api(const WebRequest& request, AppGateway& app) {
+  const std::string& path = request.path;
+  const bool get = request.method == "GET";
+  const bool post = request.method == "POST";
+  if (path == "/api/state" || path == "/api/events" || path == "/api/log") {
+    if (!get) return wrong_method("GET");
+    if (path == "/api/state") return SnapshotRead{};
+    if (path == "/api/events") return EventsOpen{};
+    return log_lines(request, app);
+  }
+  if (path == "/api/click" || path == "/api/back" || path == "/api/pause" ||
+      path == "/api/overlay") {
+    if (!post) return wrong_method("POST");
+    if (path == "/api/click") return click_action(request, app);
+    if (path == "/api/back") return back_action(request, app);
+    if (path == "/api/pause") return pause_action(request, app);
+    return overlay_action(request, app);
+  }
+  return std::nullopt;
 }
 
 }  // namespace tvremote

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/expected.hpp"
-#include "web/snapshot.hpp"
+#include "web/snapshot_feed.hpp"
 
 namespace tvremote {
 
@@ -31,28 +35,76 @@ struct LogLineView {
   std::string text;
 };
 
-// The web server's only way to the running app. Every call may come from any server thread;
-// whatever touches app state runs on the main thread, and the caller waits for it with a time
-// limit. An Error means the app has ended, or the main thread did not take the call in time
-// (the call is then dropped); nothing was changed then.
+// One action on its way to the app's loop and back. The loop takes the call before doing the
+// work; the caller abandons it when it stops waiting. Only one of the two succeeds, so an action
+// is never done after its caller was told that it failed. Any thread.
+class AppCallBase {
+ public:
+  virtual ~AppCallBase() = default;
+
+  // The loop, before doing the work: false when the caller has given up; nothing may be done.
+  bool take() { return claim(State::Taken); }
+  // The caller: true when the work will now never be done; false when the loop has taken it
+  // already, and the answer is on its way.
+  bool abandon() { return claim(State::Abandoned); }
+  // Answers with an error (the app has ended), unless an answer was given before.
+  virtual void fail(std::string why) = 0;
+
+ private:
+  enum class State { Waiting, Taken, Abandoned };
+  bool claim(State to) {
+    State expected = State::Waiting;
+    return state_.compare_exchange_strong(expected, to);
+  }
+  std::atomic<State> state_{State::Waiting};
+};
+
+template <class T>
+class AppCall final : public AppCallBase {
+ public:
+  using Deliver = std::function<void(Expected<T>)>;
+  explicit AppCall(Deliver deliver) : deliver_(std::move(deliver)) {}
+
+  // The first answer goes to `deliver`, on the answering thread; later ones are dropped.
+  void answer(Expected<T> value) {
+    if (!answered_.exchange(true)) deliver_(std::move(value));
+  }
+  void fail(std::string why) override { answer(Error{std::move(why)}); }
+
+ private:
+  Deliver deliver_;
+  std::atomic<bool> answered_{false};
+};
+
+template <class T>
+using AppCallPtr = std::shared_ptr<AppCall<T>>;
+
+// The web server's only way to the running app. The server never waits on the app: snapshots
+// come published, and an action is handed over with the call that carries its answer back.
+// Whatever touches app state runs on the app's main thread.
 class AppGateway {
  public:
   virtual ~AppGateway() = default;
 
-  virtual Expected<Snapshot> snapshot() = 0;
-  virtual Expected<ClickReply> click(const std::string& object_name) = 0;
-  // Each returns the version once the main loop has handled the key or the pause.
-  virtual Expected<std::uint64_t> press_back() = 0;
-  virtual Expected<std::uint64_t> set_paused(bool paused) = 0;
+  // The snapshots the main thread publishes, one per change.
+  virtual SnapshotFeed& snapshots() = 0;
+  // How long the server waits for an action's answer before it gives up with 503.
+  virtual std::chrono::milliseconds answer_timeout() const = 0;
+
+  // Each answers through `call` (an Error when the app has ended) unless the call was abandoned
+  // before the loop took it; the version is one that has been published already.
+  // The answer comes once the click's listeners have run.
+  virtual void click(const std::string& object_name, AppCallPtr<ClickReply> call) = 0;
+  // Once the screens have seen the key, or every component was told of the pause.
+  virtual void press_back(AppCallPtr<std::uint64_t> call) = 0;
+  virtual void set_paused(bool paused, AppCallPtr<std::uint64_t> call) = 0;
   // Closes or clicks an overlay of the snapshot by its id; the answer comes once its owner has
   // handled it.
-  virtual Expected<OverlayReply> act_on_overlay(const std::string& id, OverlayAction action) = 0;
+  virtual void act_on_overlay(const std::string& id, OverlayAction action,
+                              AppCallPtr<OverlayReply> call) = 0;
 
-  virtual std::uint64_t version() const = 0;
-  // Blocks until the version differs from `since` or `timeout` passes; returns the version.
-  virtual std::uint64_t wait_for_change(std::uint64_t since, std::chrono::milliseconds timeout) = 0;
-
-  // Log lines with a sequence number above `since`, oldest first.
+  // Log lines with a sequence number above `since`, oldest first. Any thread; never waits for
+  // the main thread.
   virtual std::vector<LogLineView> log_since(std::uint64_t since) = 0;
 };
 

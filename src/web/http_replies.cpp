@@ -2,53 +2,84 @@
 #include "web/snapshot.hpp"
 
 namespace tvremote {
+namespace {
 
-void reply_json(httplib::Response& response, int status, const nlohmann::ordered_json& body) {
+constexpr std::size_t kMaxEchoed = 80;
+
+}  // namespace
+
+WebResponse json_response(int status, const nlohmann::ordered_json& body) {
+  WebResponse response;
   response.status = status;
-  response.set_header("Cache-Control", "no-store");
-  response.set_content(dump_json(body), "application/json");
+  response.content_type = "application/json";
+  response.headers.emplace_back("Cache-Control", "no-store");
+  response.text = dump_json(body);
+  return response;
 }
 
-void reply_error(httplib::Response& response, int status, std::string_view message) {
-  reply_json(response, status, {{"error", message}});
+WebResponse error_response(int status, std::string_view message) {
+  return json_response(status, {{"error", message}});
 }
 
-httplib::Server::HandlerResponse guard_request(const AccessGuard& guard,
-                                               const httplib::Request& request,
-                                               httplib::Response& response) {
-  const std::string host = request.get_header_value("Host");
-  const std::string origin = request.get_header_value("Origin");
-  const std::string query_token = request.get_param_value("token");
-  const std::string authorization = request.get_header_value("Authorization");
-  const std::string cookie = request.get_header_value("Cookie");
+WebResponse snapshot_response(const SnapshotPtr& snapshot) {
+  WebResponse response;
+  response.content_type = "application/json";
+  response.headers.emplace_back("Cache-Control", "no-store");
+  response.view = snapshot->json();
+  response.keep = snapshot;
+  return response;
+}
+
+WebResponse event_stream_head() {
+  WebResponse response;
+  response.content_type = "text/event-stream";
+  response.headers.emplace_back("Cache-Control", "no-store");
+  response.open_ended = true;
+  return response;
+}
+
+std::string echoed(std::string_view text) {
+  if (text.size() <= kMaxEchoed) return std::string(text);
+  return std::string(text.substr(0, kMaxEchoed)) + "…";
+}
+
+GuardResult guard_request(const AccessGuard& guard, const WebRequest& request) {
+  const std::string query_token = request.query_value("token");
   const RequestFacts facts{
       .is_post = request.method == "POST",
-      .host = host,
-      .has_origin = request.has_header("Origin"),
-      .origin = origin,
+      .host = request.host,
+      .repeated_host = request.host_headers > 1,
+      .has_origin = request.origin_headers > 0,
+      .repeated_origin = request.origin_headers > 1,
+      .origin = request.origin,
       .query_token = query_token,
-      .authorization = authorization,
-      .cookie = cookie,
+      .authorization = request.authorization,
+      .cookie = request.cookie,
   };
   switch (guard.check(facts)) {
     case AccessVerdict::Allowed:
-      return httplib::Server::HandlerResponse::Unhandled;
+      return {};
     case AccessVerdict::AllowedSetCookie:
-      response.set_header("Set-Cookie", guard.set_cookie_value());
-      return httplib::Server::HandlerResponse::Unhandled;
+      return {.refusal = std::nullopt, .set_cookie = true};
+    case AccessVerdict::RepeatedHeader:
+      return {error_response(400, "a request may carry one Host and at most one Origin header")};
     case AccessVerdict::WrongHost:
-      reply_error(response, 403, "this server does not serve the host \"" + host + "\"");
-      break;
+      return {error_response(
+          403, "this server does not serve the host \"" + echoed(request.host) + "\"")};
     case AccessVerdict::ForeignOrigin:
-      reply_error(response, 403, "requests from another site's page are refused");
-      break;
+      return {error_response(403, "requests from another site's page are refused")};
     case AccessVerdict::NoToken:
-      reply_error(response, 401,
-                  "the access token is missing or wrong: open the address that tvremote "
-                  "printed at start");
-      break;
+      return {error_response(401,
+                             "the access token is missing or wrong: open the address that "
+                             "tvremote printed at start")};
   }
-  return httplib::Server::HandlerResponse::Handled;
+  return {error_response(500, "internal error")};
+}
+
+Routed route_request(const WebRequest& request, AppGateway& app) {
+  if (std::optional<Routed> api = route_api(request, app)) return *std::move(api);
+  if (std::optional<Routed> page = route_page(request)) return *std::move(page);
+  return error_response(404, "not found: " + echoed(request.path));
 }
 
 }  // namespace tvremote

@@ -3,24 +3,24 @@
 
 namespace tvremote {
 
-void add_page_routes(httplib::Server& server) {
-  server.Get(R"(/|/[A-Za-z0-9_-]+\.[a-z]+)",
-             [](const httplib::Request& request, httplib::Response& response) {
-               // The token has done its work once the cookie is set; out of the address bar
-               // it stays out of the history and of shared links.
-               if (request.path == "/" && request.has_param("token")) {
-                 response.set_redirect("/", 303);
-                 return;
-               }
-               const PageAsset* asset = find_page_asset(request.path);
-               if (asset == nullptr) {
-                 reply_error(response, 404, "no such page file: " + request.path);
-                 return;
-               }
-               response.set_header("Cache-Control", "no-cache");
-               response.set_content(asset->bytes.data(), asset->bytes.size(),
-                                    std::string(asset->content_type));
-             });
+std::optional<Routed> route_page(const WebRequest& request) {
+  if (request.method != "GET") return std::nullopt;
+  if (request.path == "/" && request.has_query("token")) {
+    // The token has done its work once the cookie is set; out of the address bar it stays out
+    // of the history and of shared links.
+    WebResponse redirect;
+    redirect.status = 303;
+    redirect.headers.emplace_back("Location", "/");
+    return redirect;
+  }
+  const PageAsset* asset = find_page_asset(request.path);
+  if (asset == nullptr) return std::nullopt;
+  // A Range header is not honoured: the files are small, and every answer is the whole file.
+  WebResponse response;
+  response.content_type = std::string(asset->content_type);
+  response.headers.emplace_back("Cache-Control", "no-cache");
+  response.view = asset->bytes;
+  return response;
 }
 
 }  // namespace tvremote

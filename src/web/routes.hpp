@@ -1,31 +1,51 @@
 #pragma once
 
-#include <httplib.h>
-
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <string_view>
+#include <variant>
 
 #include "web/access_guard.hpp"
 #include "web/app_gateway.hpp"
-#include "web/event_stream.hpp"
+#include "web/web_message.hpp"
 
 namespace tvremote {
 
-// The handlers of the web server, split from its lifecycle. Internal to src/web.
+// What the server does with a request, decided without any I/O. Internal to src/web.
+
+// GET /api/state: the latest published snapshot, once there is one.
+struct SnapshotRead {};
+// GET /api/events: the connection becomes the page's event stream.
+struct EventsOpen {};
+// A POST that the app's loop answers.
+struct AppAction {
+  // Hands the action to the app. `respond` gets the answer, on any thread, at most once; the
+  // call is returned so that the server can abandon it at its deadline.
+  std::function<std::shared_ptr<AppCallBase>(std::function<void(WebResponse)> respond)> start;
+};
+using Routed = std::variant<WebResponse, SnapshotRead, EventsOpen, AppAction>;
 
 // Every answer that is not a page file is JSON; errors are {"error": "…"}.
-void reply_json(httplib::Response& response, int status, const nlohmann::ordered_json& body);
-void reply_error(httplib::Response& response, int status, std::string_view message);
+WebResponse json_response(int status, const nlohmann::ordered_json& body);
+WebResponse error_response(int status, std::string_view message);
+WebResponse snapshot_response(const SnapshotPtr& snapshot);
+WebResponse event_stream_head();
+// At most this much of a client's text is echoed in an error.
+std::string echoed(std::string_view text);
 
-// Refuses what the guard refuses before any handler runs; sets the cookie when the token came
-// in the query.
-httplib::Server::HandlerResponse guard_request(const AccessGuard& guard,
-                                               const httplib::Request& request,
-                                               httplib::Response& response);
+// The guard's verdict on a request: the refusal to send, or whether the answer sets the cookie.
+struct GuardResult {
+  std::optional<WebResponse> refusal;
+  bool set_cookie = false;
+};
+GuardResult guard_request(const AccessGuard& guard, const WebRequest& request);
 
-// GET /, the page's files.
-void add_page_routes(httplib::Server& server);
-// /api/state, /api/events, /api/log, /api/click, /api/back, /api/pause.
-void add_api_routes(httplib::Server& server, AppGateway& app, StreamRegistry& streams,
-                    EventStreamTiming timing);
+// GET /, the page's files; nothing when the path is not one of them.
+std::optional<Routed> route_page(const WebRequest& request);
+// /api/…; nothing when the path is not one of them.
+std::optional<Routed> route_api(const WebRequest& request, AppGateway& app);
+// Either, or 404.
+Routed route_request(const WebRequest& request, AppGateway& app);
 
 }  // namespace tvremote

@@ -53,7 +53,8 @@ struct Snapshot {
 // "button", "label", "panel", "slider", "object".
 std::string_view kind_name(ObjectKind kind);
 
-nlohmann::ordered_json to_json(const Snapshot& snapshot);
+// The snapshot as one line of JSON.
+std::string snapshot_json(const Snapshot& snapshot);
 
 // JSON text that never throws on bad UTF-8 in a label: such bytes become U+FFFD.
 std::string dump_json(const nlohmann::ordered_json& value);

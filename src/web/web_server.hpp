@@ -1,56 +1,66 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "platform/expected.hpp"
-#include "web/access_guard.hpp"
 #include "web/access_token.hpp"
 #include "web/app_gateway.hpp"
-#include "web/event_stream.hpp"
 #include "web/listen_address.hpp"
-#include "web/server_thread.hpp"
-
-namespace httplib {
-class Server;
-}
 
 namespace tvremote {
 
 inline constexpr std::size_t kMaxRequestBody = 64 * 1024;
 
+// What one client may take of the server. Whatever a client does, it holds at most one
+// connection's buffers for at most these times.
+struct WebServerLimits {
+  std::size_t max_header_bytes = 16 * 1024;      // 431 beyond
+  std::size_t max_body_bytes = kMaxRequestBody;  // 413 beyond, chunked or not
+  // From a request's first byte to the end of its head; then the connection closes.
+  std::chrono::milliseconds head_deadline{10'000};
+  // A kept-alive connection that sends no request for this long is closed.
+  std::chrono::milliseconds idle_timeout{60'000};
+  // From the end of the head to the end of the body.
+  std::chrono::milliseconds body_deadline{10'000};
+  // For one answer, or one batch of events, to be taken by the client.
+  std::chrono::milliseconds write_deadline{10'000};
+  // A comment line on an event stream after this much silence, so that proxies keep it open.
+  std::chrono::milliseconds keep_alive_comment{10'000};
+  // More connections than this close the oldest idle one (one with no request in progress),
+  // or the new one when none is idle.
+  std::size_t max_connections = 512;
+  // More event streams are refused with 503.
+  std::size_t max_event_streams = 256;
+};
+
 struct WebServerOptions {
-  // Every open page holds one thread for its event stream, plus one while a request of it
-  // runs; requests beyond the pool wait for a free thread.
-  std::size_t threads = 64;
-  // More event streams than this are refused (503), so pages can never take every thread.
-  std::size_t max_event_streams = 48;
-  EventStreamTiming event_timing;
-  // Called once, on a server thread, when the first request that carries the token arrives.
+  WebServerLimits limits;
+  // Called once, on the server's thread, when the first request that carries the token arrives.
   std::function<void()> on_first_visit;
 };
 
-// The HTTP server of the web page and its API, on threads of its own. It reaches the app only
-// through `app`, which must outlive it.
+// The HTTP server of the web page and its API, on one thread of its own that waits on every
+// connection at once and never blocks: snapshots come published by the app, actions are handed
+// to it and answered when it answers. It reaches the app only through `app`, which must outlive
+// it.
 class WebServer {
  public:
-  // Binds `listen` (port 0: a free port) and starts serving. An Error says why the address
-  // could not be bound.
+  // Binds `listen` (port 0: a free port) for this instance alone and starts serving. An Error
+  // says why the address could not be bound (a port in use among them).
   static Expected<std::unique_ptr<WebServer>> start(AppGateway& app, const ListenAddress& listen,
                                                     AccessToken token,
                                                     WebServerOptions options = {});
-  // Stops serving and joins every thread of the server.
+  // Stops serving and joins the server's thread.
   ~WebServer();
   WebServer(const WebServer&) = delete;
   WebServer& operator=(const WebServer&) = delete;
 
   // As bound: the real port when 0 was asked for.
-  const ListenAddress& address() const { return bound_; }
+  const ListenAddress& address() const;
   // The address to open, token included: "http://127.0.0.1:8080/?token=…".
   std::string page_url() const;
 
@@ -58,22 +68,14 @@ class WebServer {
   // `timeout` passes. True when every page was told.
   bool wait_until_pages_told_quit(std::chrono::milliseconds timeout);
 
-  // Any thread; idempotent.
+  // Any thread; idempotent. Returns at once, whatever the clients do: every connection is
+  // dropped where it is.
   void stop();
 
  private:
-  WebServer(AppGateway& app, ListenAddress bound, AccessToken token, WebServerOptions options,
-            std::unique_ptr<httplib::Server> server);
-
-  AppGateway& app_;
-  ListenAddress bound_;
-  AccessToken token_;
-  AccessGuard guard_;
-  WebServerOptions options_;
-  StreamRegistry streams_;
-  std::atomic<bool> visited_{false};
-  std::unique_ptr<httplib::Server> server_;
-  std::optional<ServerThread> listener_;
+  class Impl;
+  explicit WebServer(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace tvremote

@@ -74,12 +74,12 @@ class AdOverlayApiTest : public ::testing::Test {
                                       const char* what) {
     const auto give_up = std::chrono::steady_clock::now() + kWatchdog;
     for (;;) {
-      const std::uint64_t seen = gateway_.version();
+      const std::uint64_t seen = runtime_.engine().state_version().current();
       if (done(state())) return ::testing::AssertionSuccess();
       if (std::chrono::steady_clock::now() > give_up) {
         return ::testing::AssertionFailure() << "never saw " << what;
       }
-      gateway_.wait_for_change(seen, std::chrono::milliseconds(100));
+      runtime_.engine().state_version().wait_for_change(seen, std::chrono::milliseconds(100));
     }
   }
 

@@ -5,9 +5,11 @@
 #include <spdlog/sinks/null_sink.h>
 
 #include <chrono>
-#include <future>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "fakes/memory_store.hpp"
 #include "fakes/virtual_clock.hpp"
@@ -21,30 +23,40 @@ namespace {
 using ::testing::HasSubstr;
 using namespace std::chrono_literals;
 
-// The engine runs frame by frame on this thread; the gateway's callers are other threads, as
-// the server's are. A call that nobody answers gives up after kAnswerTimeout.
-constexpr auto kAnswerTimeout = 20ms;
-constexpr int kWatchdogFrames = 1000;
+// The engine runs frame by frame on this thread, as the main loop would; the gateway's publisher
+// has a thread of its own, so frames go on until what a test waits for has happened.
+constexpr int kWatchdogFrames = 2000;
+
+// A call whose answer the test reads. Answers come on this thread (in a frame, or in finish()).
+template <class T>
+struct Recorded {
+  std::shared_ptr<std::optional<Expected<T>>> answer =
+      std::make_shared<std::optional<Expected<T>>>();
+  AppCallPtr<T> call = std::make_shared<AppCall<T>>(
+      [answer = answer](Expected<T> value) { answer->emplace(std::move(value)); });
+};
 
 class EngineGatewayTest : public ::testing::Test {
  protected:
-  EngineGatewayTest() {
-    engine_.start("room");
-    engine_.run_frame();
-  }
+  EngineGatewayTest() { engine_.start("room"); }
 
-  // Runs `call` on another thread and frames here until it has its answer.
-  template <class Call>
-  auto answered(Call call) {
-    auto result = std::async(std::launch::async, call);
-    for (int frame = 0;
-         frame < kWatchdogFrames && result.wait_for(1ms) != std::future_status::ready; ++frame) {
+  // Runs frames until `done` holds; false when it never did.
+  template <class Done>
+  bool frames_until(Done done) {
+    for (int frame = 0; frame < kWatchdogFrames; ++frame) {
+      if (done()) return true;
       clock_.advance(kFrameSeconds);
       engine_.run_frame();
+      std::this_thread::sleep_for(100us);
     }
-    return result.get();
+    return done();
   }
 
+  SnapshotPtr latest() { return gateway_.snapshots().latest(); }
+  bool published_current() {
+    return latest() != nullptr && latest()->version() == engine_.state_version().current();
+  }
+  nlohmann::json latest_json() { return nlohmann::json::parse(latest()->json()); }
   std::string counter() { return engine_.find_object("counter")->label()->text(); }
 
   double toast_time_ = 0;
@@ -62,74 +74,83 @@ class EngineGatewayTest : public ::testing::Test {
             counter.set_text(std::to_string(std::stoi(counter.text()) + 1));
           });
         }}}};
-  EngineGateway gateway_{engine_, toasts_, log_, kAnswerTimeout};
+  EngineGateway gateway_{engine_, toasts_, log_, 50ms};
 };
 
-TEST_F(EngineGatewayTest, ACallThatTheLoopDoesNotTakeInTimeIsDropped) {
-  const Expected<ClickReply> late = gateway_.click("countBtn");  // no frame runs meanwhile
-  ASSERT_FALSE(late.ok());
-  EXPECT_THAT(late.error(), HasSubstr("did not answer within 20 ms"));
-  engine_.run_frame();
-  EXPECT_EQ(counter(), "0") << "a refused click must not happen later";
+TEST_F(EngineGatewayTest, EveryChangeIsPublishedOnceWithItsText) {
+  ASSERT_TRUE(frames_until([&] { return published_current(); }));
+  const SnapshotPtr first = latest();
+  EXPECT_EQ(latest_json().at("scene"), "room");
+  for (int frame = 0; frame < 5; ++frame) engine_.run_frame();
+  EXPECT_EQ(latest(), first) << "no change, no new snapshot";
 
-  const Expected<ClickReply> clicked = answered([&] { return gateway_.click("countBtn"); });
-  ASSERT_TRUE(clicked.ok()) << clicked.error();
-  EXPECT_EQ(clicked->outcome, ClickOutcome::Clicked);
-  EXPECT_EQ(counter(), "1");
+  engine_.find_object("counter")->label()->set_text("7");
+  ASSERT_TRUE(frames_until([&] { return published_current(); }));
+  EXPECT_NE(latest(), first);
+  EXPECT_THAT(std::string(latest()->json()), HasSubstr(R"("text":"7")"));
 }
 
-TEST_F(EngineGatewayTest, AnUnchangedScreenIsAnsweredWithoutTheLoop) {
-  const Expected<Snapshot> first = answered([&] { return gateway_.snapshot(); });
-  ASSERT_TRUE(first.ok()) << first.error();
-  // No frame runs now, so only the kept snapshot can answer.
-  const Expected<Snapshot> again = gateway_.snapshot();
-  ASSERT_TRUE(again.ok()) << again.error();
-  EXPECT_EQ(again->version, first->version);
+TEST_F(EngineGatewayTest, AClickIsAnsweredWithAVersionAlreadyPublished) {
+  Recorded<ClickReply> click;
+  gateway_.click("countBtn", click.call);
+  ASSERT_TRUE(frames_until([&] { return click.answer->has_value(); }));
+  ASSERT_TRUE(click.answer->value().ok()) << click.answer->value().error();
+  EXPECT_EQ(click.answer->value()->outcome, ClickOutcome::Clicked);
+  EXPECT_EQ(latest()->version(), click.answer->value()->version);
+  EXPECT_THAT(std::string(latest()->json()), HasSubstr(R"("text":"1")"));
 
-  engine_.state_version().bump();
-  EXPECT_FALSE(gateway_.snapshot().ok()) << "a changed screen needs a fresh look";
+  Recorded<ClickReply> unknown;
+  gateway_.click("noSuchBtn", unknown.call);
+  ASSERT_TRUE(frames_until([&] { return unknown.answer->has_value(); }));
+  EXPECT_EQ(unknown.answer->value()->outcome, ClickOutcome::UnknownObject);
+}
+
+TEST_F(EngineGatewayTest, ACallAbandonedBeforeTheLoopTookItIsNeverDone) {
+  Recorded<ClickReply> late;
+  gateway_.click("countBtn", late.call);
+  ASSERT_TRUE(late.call->abandon());
+  for (int frame = 0; frame < 5; ++frame) engine_.run_frame();
+  EXPECT_EQ(counter(), "0");
+  EXPECT_FALSE(late.answer->has_value());
 }
 
 TEST_F(EngineGatewayTest, AToastGoingOffTheScreenIsAChange) {
   toasts_.show("Hello ", ToastLength::Short);
-  const Expected<Snapshot> shown = answered([&] { return gateway_.snapshot(); });
-  ASSERT_TRUE(shown.ok()) << shown.error();
-  ASSERT_EQ(shown->toasts.size(), 1u);
-  EXPECT_EQ(shown->toasts[0].text, "Hello ");
-  EXPECT_TRUE(gateway_.snapshot().ok());
+  ASSERT_TRUE(frames_until([&] { return published_current(); }));
+  ASSERT_EQ(latest_json().at("toasts").size(), 1u);
+  EXPECT_EQ(latest_json().at("toasts")[0].at("text"), "Hello ");
 
   toast_time_ = kShortToastSeconds;
-  EXPECT_FALSE(gateway_.snapshot().ok()) << "the kept snapshot still shows the toast";
-  const Expected<Snapshot> gone = answered([&] { return gateway_.snapshot(); });
-  ASSERT_TRUE(gone.ok()) << gone.error();
-  EXPECT_TRUE(gone->toasts.empty());
+  ASSERT_TRUE(frames_until([&] { return latest_json().at("toasts").empty(); }))
+      << "the snapshot still shows the toast";
 }
 
-TEST_F(EngineGatewayTest, OnceTheLoopHasEndedTheLastScreenStaysAndActionsAreRefused) {
-  const std::uint64_t before = engine_.state_version().current();
+TEST_F(EngineGatewayTest, OnceTheLoopHasEndedTheLastScreenIsPublishedAndActionsAreRefused) {
+  ASSERT_TRUE(frames_until([&] { return published_current(); }));
+  Recorded<std::uint64_t> waiting;  // taken, its answer due in a frame that never comes
+  gateway_.press_back(waiting.call);
+  engine_.run_frame();
+  const std::uint64_t before = latest()->version();
   engine_.device().quit();
   gateway_.finish();
-  EXPECT_GT(engine_.state_version().current(), before + 1) << "the quit, then the finish";
 
-  const Expected<Snapshot> last = gateway_.snapshot();
-  ASSERT_TRUE(last.ok()) << last.error();
-  EXPECT_TRUE(last->quit);
-  for (const Expected<std::uint64_t>& refused :
-       {gateway_.press_back(), gateway_.set_paused(true)}) {
-    ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error(), "the app has ended");
-  }
-  EXPECT_FALSE(gateway_.click("countBtn").ok());
+  EXPECT_GT(latest()->version(), before);
+  EXPECT_TRUE(latest()->quit());
+  ASSERT_TRUE(waiting.answer->has_value());
+  EXPECT_EQ(waiting.answer->value().error(), "the app has ended");
+  Recorded<ClickReply> click;
+  gateway_.click("countBtn", click.call);
+  ASSERT_TRUE(click.answer->has_value()) << "refused at once";
+  EXPECT_EQ(click.answer->value().error(), "the app has ended");
   engine_.run_frame();
   EXPECT_EQ(counter(), "0");
 }
 
-}  // namespace
 TEST_F(EngineGatewayTest, OverlaysComeFromTheirOwnerWhoHandlesTheirActions) {
   std::vector<std::string> actions;
   std::vector<OverlayView> shown = {{{"id", "ad-1"}, {"kind", "ad"}}};
   EngineGateway gateway(
-      engine_, toasts_, log_, kAnswerTimeout,
+      engine_, toasts_, log_, 50ms,
       OverlayHooks{.list = [&shown] { return shown; },
                    .act =
                        [&](const std::string& id, OverlayAction action) {
@@ -140,30 +161,29 @@ TEST_F(EngineGatewayTest, OverlaysComeFromTheirOwnerWhoHandlesTheirActions) {
                          engine_.state_version().bump();
                          return OverlayOutcome::Done;
                        }});
+  const auto overlays = [&gateway] {
+    const SnapshotPtr snapshot = gateway.snapshots().latest();
+    return snapshot ? nlohmann::json::parse(snapshot->json()).at("overlays") : nlohmann::json();
+  };
+  ASSERT_TRUE(frames_until([&] { return !overlays().is_null(); }));
+  EXPECT_EQ(overlays(), nlohmann::json::parse(R"([{"id":"ad-1","kind":"ad"}])"));
 
-  const Expected<Snapshot> before = answered([&] { return gateway.snapshot(); });
-  ASSERT_TRUE(before.ok()) << before.error();
-  EXPECT_EQ(before->overlays, shown);
-
-  const Expected<OverlayReply> unknown =
-      answered([&] { return gateway.act_on_overlay("ad-9", OverlayAction::Click); });
-  ASSERT_TRUE(unknown.ok()) << unknown.error();
-  EXPECT_EQ(unknown->outcome, OverlayOutcome::UnknownOverlay);
-  const Expected<OverlayReply> closed =
-      answered([&] { return gateway.act_on_overlay("ad-1", OverlayAction::Close); });
-  ASSERT_TRUE(closed.ok()) << closed.error();
-  EXPECT_EQ(closed->outcome, OverlayOutcome::Done);
+  Recorded<OverlayReply> unknown;
+  gateway.act_on_overlay("ad-9", OverlayAction::Click, unknown.call);
+  Recorded<OverlayReply> closed;
+  gateway.act_on_overlay("ad-1", OverlayAction::Close, closed.call);
+  ASSERT_TRUE(frames_until([&] { return closed.answer->has_value(); }));
+  EXPECT_EQ(unknown.answer->value()->outcome, OverlayOutcome::UnknownOverlay);
+  EXPECT_EQ(closed.answer->value()->outcome, OverlayOutcome::Done);
   EXPECT_EQ(actions, (std::vector<std::string>{"ad-9 click", "ad-1 close"}));
+  EXPECT_TRUE(overlays().empty()) << "published before the answer";
+  EXPECT_EQ(gateway.snapshots().latest()->version(), closed.answer->value()->version);
 
-  const Expected<Snapshot> after = answered([&] { return gateway.snapshot(); });
-  ASSERT_TRUE(after.ok()) << after.error();
-  EXPECT_TRUE(after->overlays.empty()) << "the closed overlay must not come from a cached snapshot";
-  EXPECT_GE(after->version, closed->version);
-
-  const Expected<OverlayReply> without_owner =
-      answered([&] { return gateway_.act_on_overlay("ad-1", OverlayAction::Close); });
-  ASSERT_TRUE(without_owner.ok()) << without_owner.error();
-  EXPECT_EQ(without_owner->outcome, OverlayOutcome::UnknownOverlay);
+  Recorded<OverlayReply> without_owner;
+  gateway_.act_on_overlay("ad-1", OverlayAction::Close, without_owner.call);
+  ASSERT_TRUE(frames_until([&] { return without_owner.answer->has_value(); }));
+  EXPECT_EQ(without_owner.answer->value()->outcome, OverlayOutcome::UnknownOverlay);
 }
 
+}  // namespace
 }  // namespace tvremote

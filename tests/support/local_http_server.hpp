@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "web/server_thread.hpp"
+#include "support/server_thread.hpp"
 
 namespace tvremote::testing_support {
 

@@ -67,6 +67,14 @@ TEST(ActionBodiesTest, RefusesBadBodiesSayingWhy) {
     EXPECT_THAT(parsed.error(), HasSubstr(c.why)) << c.body;
   }
   EXPECT_THAT(parse_empty_body(R"({"key": "back"})").error(), HasSubstr("no members"));
+  // Depth is checked while reading, before any value is built or copied.
+  const std::string deep =
+      "{\"object\":" + std::string(100'000, '[') + std::string(100'000, ']') + "}";
+  const std::string unclosed = std::string(100'000, '[');
+  for (const std::string& body : {deep, unclosed}) {
+    EXPECT_THAT(parse_click_body(body).error(), HasSubstr("nested deeper than 16 levels"));
+  }
+  EXPECT_THAT(parse_click_body(R"({"object": [[["a"]]]})").error(), HasSubstr("non-empty string"));
   for (const char* since : {"-1", "x", "1.5", "99999999999999999999999"}) {
     EXPECT_FALSE(parse_log_since(since).ok()) << since;
   }

@@ -2,117 +2,118 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace tvremote {
 namespace {
 
-// A gateway whose state the test sets; a wait returns at once with the version as set, or
-// with `latest` when the snapshot lags behind it.
-class ScriptedApp final : public AppGateway {
- public:
-  Snapshot state;
-  std::uint64_t latest = 0;
+SnapshotPtr published(std::uint64_t version, std::uint64_t vibrations = 0, bool quit = false) {
+  Snapshot snapshot;
+  snapshot.version = version;
+  snapshot.scene = "room";
+  snapshot.vibrations = vibrations;
+  snapshot.quit = quit;
+  return std::make_shared<const PublishedSnapshot>(snapshot);
+}
 
-  Expected<Snapshot> snapshot() override { return state; }
-  Expected<ClickReply> click(const std::string&) override { return Error{"not used"}; }
-  Expected<std::uint64_t> press_back() override { return Error{"not used"}; }
-  Expected<std::uint64_t> set_paused(bool) override { return Error{"not used"}; }
-  Expected<OverlayReply> act_on_overlay(const std::string&, OverlayAction) override {
-    return Error{"not used"};
-  }
-  std::uint64_t version() const override { return std::max(latest, state.version); }
-  std::uint64_t wait_for_change(std::uint64_t, std::chrono::milliseconds) override {
-    return version();
-  }
-  std::vector<LogLineView> log_since(std::uint64_t) override { return {}; }
-};
+// What the stream sends for `latest`, marked as sent; "" when nothing is due.
+std::string send(EventStream& stream, const SnapshotPtr& latest) {
+  const std::optional<EventStream::Events> due = stream.due(latest);
+  if (!due) return "";
+  stream.sent(*due);
+  return due->before + std::string(due->snapshot->state_event()) + due->after;
+}
+
+std::string state_event(const SnapshotPtr& snapshot) {
+  return std::string(snapshot->state_event());
+}
+
+TEST(PublishedSnapshotTest, MakesItsTextOnceForTheAnswerAndTheEvent) {
+  const SnapshotPtr snapshot = published(4);
+  EXPECT_EQ(std::string(snapshot->json().substr(0, 25)), R"({"version":4,"scene":"roo)");
+  EXPECT_EQ(std::string(snapshot->state_event()),
+            "event: state\ndata: " + std::string(snapshot->json()) + "\n\n");
+  // The answer is a view of the event's own text.
+  EXPECT_GE(snapshot->json().data(), snapshot->state_event().data());
+  EXPECT_LE(snapshot->json().data() + snapshot->json().size(),
+            snapshot->state_event().data() + snapshot->state_event().size());
+}
+
+TEST(SnapshotFeedTest, KeepsTheLatestAndTellsItsListener) {
+  SnapshotFeed feed;
+  EXPECT_EQ(feed.latest(), nullptr);
+  int told = 0;
+  feed.set_listener([&told] { ++told; });
+  Snapshot snapshot;
+  snapshot.version = 7;
+  feed.publish(snapshot);
+  ASSERT_NE(feed.latest(), nullptr);
+  EXPECT_EQ(feed.latest()->version(), 7u);
+  EXPECT_EQ(feed.latest(), feed.latest()) << "one text for every reader";
+  feed.set_listener({});
+  feed.publish(snapshot);
+  EXPECT_EQ(told, 1);
+}
 
 class EventStreamTest : public ::testing::Test {
  protected:
-  EventStreamTest() { state().version = 4; }
-
-  Snapshot& state() { return app_.state; }
-  // One step; what it wrote.
-  std::string step(EventStream& stream) {
-    std::string written;
-    EXPECT_TRUE(stream.step([&](std::string_view text) {
-      written += text;
-      return true;
-    }));
-    return written;
-  }
-
-  ScriptedApp app_;
   StreamRegistry registry_{4};
-  // No keep-alive wait, so an idle step shows its comment at once.
-  EventStreamTiming timing_{std::chrono::milliseconds(1), std::chrono::milliseconds(0)};
 };
 
-TEST_F(EventStreamTest, TellsEachChangeVibrationAndTheQuit) {
-  state().vibrations = 2;  // before the page came: not buzzed
+TEST_F(EventStreamTest, TellsEachNewSnapshotVibrationAndTheQuit) {
   ASSERT_TRUE(registry_.try_open());
-  EventStream stream(app_, registry_, timing_);
-  EXPECT_EQ(step(stream), "retry: 1000\n\nevent: state\ndata: {\"version\":4}\n\n");
-  EXPECT_EQ(step(stream), ": keep-alive\n\n");
+  EventStream stream(registry_);
+  EXPECT_EQ(send(stream, nullptr), "") << "nothing before the first snapshot";
+  const SnapshotPtr first = published(4, /*vibrations=*/2);  // before the page came: not buzzed
+  EXPECT_EQ(send(stream, first), "retry: 1000\n\n" + state_event(first));
+  EXPECT_EQ(send(stream, first), "") << "the page has it";
 
-  state().version = 5;
-  state().vibrations = 4;
-  EXPECT_EQ(step(stream),
+  const SnapshotPtr buzzed = published(5, 4);
+  EXPECT_EQ(send(stream, buzzed),
             "event: vibration\ndata: {\"count\":4}\n\n"
-            "event: vibration\ndata: {\"count\":4}\n\n"
-            "event: state\ndata: {\"version\":5}\n\n");
+            "event: vibration\ndata: {\"count\":4}\n\n" +
+                state_event(buzzed));
 
-  state().version = 6;
-  state().quit = true;
-  EXPECT_EQ(step(stream), "event: state\ndata: {\"version\":6}\n\nevent: quit\ndata: {}\n\n");
+  const SnapshotPtr quit = published(6, 4, true);
+  EXPECT_EQ(send(stream, quit), state_event(quit) + "event: quit\ndata: {}\n\n");
   EXPECT_TRUE(registry_.wait_until_all_told_quit(std::chrono::milliseconds(0)));
-  state().version = 7;
-  EXPECT_EQ(step(stream), "event: state\ndata: {\"version\":7}\n\n") << "quit is told once";
+  const SnapshotPtr after = published(7, 4, true);
+  EXPECT_EQ(send(stream, after), state_event(after)) << "quit is told once";
 }
 
-// Once the app has ended, its last snapshot stays behind the version that announced it.
-TEST_F(EventStreamTest, ASnapshotBehindTheVersionIsToldOnce) {
+TEST_F(EventStreamTest, ManyVibrationsBetweenTwoLooksBuzzAFewTimes) {
   ASSERT_TRUE(registry_.try_open());
-  EventStream stream(app_, registry_, timing_);
-  step(stream);
-  state().quit = true;
-  app_.latest = 5;
-  EXPECT_EQ(step(stream), "event: state\ndata: {\"version\":5}\n\nevent: quit\ndata: {}\n\n");
-  EXPECT_EQ(step(stream), ": keep-alive\n\n");
-}
-
-TEST_F(EventStreamTest, EndsWhenTheClientLeavesOrTheServerStops) {
-  ASSERT_TRUE(registry_.try_open());
-  EventStream gone(app_, registry_, timing_);
-  EXPECT_FALSE(gone.step([](std::string_view) { return false; }));
-
-  ASSERT_TRUE(registry_.try_open());
-  EventStream stopped(app_, registry_, timing_);
-  step(stopped);
-  registry_.stop();
-  EXPECT_FALSE(stopped.step([](std::string_view) { return true; }));
-  EXPECT_FALSE(registry_.try_open()) << "a stopping server opens no stream";
+  EventStream stream(registry_);
+  send(stream, published(1));
+  const std::string text = send(stream, published(2, 40));
+  std::size_t buzzes = 0;
+  for (std::size_t at = text.find("event: vibration"); at != std::string::npos;
+       at = text.find("event: vibration", at + 1)) {
+    ++buzzes;
+  }
+  EXPECT_EQ(buzzes, 5u);
 }
 
 TEST_F(EventStreamTest, RegistryCountsOpenStreamsUpToItsLimit) {
   std::vector<std::unique_ptr<EventStream>> streams;
   for (int i = 0; i < 4; ++i) {
     ASSERT_TRUE(registry_.try_open());
-    streams.push_back(std::make_unique<EventStream>(app_, registry_, timing_));
+    streams.push_back(std::make_unique<EventStream>(registry_));
   }
   EXPECT_FALSE(registry_.try_open());
   streams.pop_back();
   EXPECT_TRUE(registry_.try_open());
-  streams.push_back(std::make_unique<EventStream>(app_, registry_, timing_));
+  streams.push_back(std::make_unique<EventStream>(registry_));
 
-  // Not every page was told the app quit: one that never stepped keeps the wait from ending.
-  state().quit = true;
-  for (std::size_t i = 1; i < streams.size(); ++i) step(*streams[i]);
+  // Not every page was told the app quit: one that was sent nothing keeps the wait from ending.
+  const SnapshotPtr quit = published(3, 0, true);
+  for (std::size_t i = 1; i < streams.size(); ++i) send(*streams[i], quit);
   EXPECT_FALSE(registry_.wait_until_all_told_quit(std::chrono::milliseconds(0)));
-  step(*streams[0]);
+  send(*streams[0], quit);
+  EXPECT_TRUE(registry_.wait_until_all_told_quit(std::chrono::milliseconds(0)));
+  streams.clear();
   EXPECT_TRUE(registry_.wait_until_all_told_quit(std::chrono::milliseconds(0)));
 }
 

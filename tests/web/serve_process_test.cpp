@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "support/raw_http.hpp"
+
 extern char** environ;
 
 namespace tvremote {
@@ -108,7 +110,19 @@ class Program {
   std::optional<int> status_;
 };
 
-const std::regex kStartLine(R"(tvremote: open http://127\.0\.0\.1:\d+/\?token=[0-9a-f]{32}\n)");
+const std::regex kStartLine(R"(tvremote: open http://127\.0\.0\.1:(\d+)/\?token=([0-9a-f]{32})\n)");
+
+struct StartLine {
+  std::uint16_t port = 0;
+  std::string token;
+};
+
+// The port and token of the start line in `output`; port 0 when there is none.
+StartLine start_line_of(const std::string& output) {
+  std::smatch match;
+  if (!std::regex_search(output, match, kStartLine)) return {};
+  return {static_cast<std::uint16_t>(std::stoi(match[1].str())), match[2].str()};
+}
 
 class ServeProcessTest : public ::testing::Test {
  protected:
@@ -146,6 +160,40 @@ TEST_F(ServeProcessTest, ASecondInstanceOnTheSameDataRefusesToStart) {
   EXPECT_EQ(second.wait_exit(), 1);
   EXPECT_THAT(second.read_all(), HasSubstr("already running"));
   first.signal(SIGINT);
+  EXPECT_EQ(first.wait_exit(), 0);
+}
+
+TEST_F(ServeProcessTest, SigtermEndsTheAppAtOnceWhateverItsClientsDo) {
+  Program app(args({"--ir", "none"}));
+  const StartLine start = start_line_of(app.read_until(kStartLine));
+  ASSERT_NE(start.port, 0);
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(start.port) + "\r\n";
+  // An open page, so that the app runs, with its event stream.
+  testing_support::RawConnection page(start.port);
+  page.send("GET /api/events?token=" + start.token + " HTTP/1.1\r\n" + host + "\r\n");
+  ASSERT_THAT(page.receive(kWatchdog, "\"quit\":false}\n\n"), HasSubstr("event: state"));
+  // And one that never finishes its request.
+  testing_support::RawConnection trickling(start.port);
+  trickling.send("GET /api/state HTTP/1.1\r\n" + host + "X-Slow: 1\r\n");
+
+  const auto signalled = std::chrono::steady_clock::now();
+  app.signal(SIGTERM);
+  EXPECT_EQ(app.wait_exit(), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - signalled, 1s);
+}
+
+TEST_F(ServeProcessTest, ASecondInstanceOnTheSamePortRefusesToStart) {
+  Program first(args({"--ir", "none"}));
+  const StartLine start = start_line_of(first.read_until(kStartLine));
+  ASSERT_NE(start.port, 0);
+  const std::string taken = "127.0.0.1:" + std::to_string(start.port);
+  Program second({"--listen", taken, "--data-dir", (dir_ / "other").string(), "--ir", "none"});
+  EXPECT_EQ(second.wait_exit(), 1);
+  const std::string output = second.read_all();
+  EXPECT_THAT(output, HasSubstr("cannot listen on " + taken + ": the port " +
+                                std::to_string(start.port) + " is in use"));
+  EXPECT_THAT(output, ::testing::Not(HasSubstr("tvremote: open")));
+  first.signal(SIGTERM);
   EXPECT_EQ(first.wait_exit(), 0);
 }
 

@@ -148,6 +148,23 @@ TEST(AccessGuardTest, RefusesForeignHostsAndCrossSitePostsBeforeTheToken) {
   EXPECT_EQ(guard.check(request), AccessVerdict::AllowedSetCookie);
 }
 
+// With two of them, which one a check reads would be the client's choice: both are refused
+// before anything else, whatever they say.
+TEST(AccessGuardTest, RefusesARepeatedHostOrOrigin) {
+  const AccessGuard guard(AccessToken(kToken), {"127.0.0.1", 8080});
+  RequestFacts request = request_with("127.0.0.1:8080");
+  const std::string bearer = std::string("Bearer ") + kToken;
+  request.authorization = bearer;
+  EXPECT_EQ(guard.check(request), AccessVerdict::Allowed);
+  request.repeated_host = true;
+  EXPECT_EQ(guard.check(request), AccessVerdict::RepeatedHeader);
+  request.repeated_host = false;
+  request.has_origin = true;
+  request.repeated_origin = true;
+  request.origin = "http://127.0.0.1:8080";
+  EXPECT_EQ(guard.check(request), AccessVerdict::RepeatedHeader);
+}
+
 TEST(AccessGuardTest, CookieIsHttpOnlyStrictAndNamedAfterThePort) {
   const AccessGuard guard(AccessToken(kToken), {"127.0.0.1", 8123});
   EXPECT_EQ(guard.set_cookie_value(),

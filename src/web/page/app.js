@@ -1,5 +1,6 @@
-// The remote's page: renders what GET /api/state says, sends taps, the back key and
-// pause/resume, and follows GET /api/events. Nothing the server sends is ever parsed as HTML.
+// The remote's page: renders the snapshots that GET /api/events brings (GET /api/state once at
+// first), sends taps, the back key and pause/resume. Nothing the server sends is ever parsed as
+// HTML.
 'use strict';
 
 const screenElement = document.getElementById('screen');
@@ -229,13 +230,11 @@ function renderToasts(toasts) {
   }
 }
 
-let shownVersion = -1;
 let quitShown = false;
 
-// Snapshots come one GET at a time, so the latest is always the newest. (Versions are not
-// compared for order: a restarted server counts from the start again.)
+// The event stream brings snapshots in order, so the latest is always the newest. (Versions are
+// not compared for order: a restarted server counts from the start again.)
 function render(snapshot) {
-  shownVersion = snapshot.version;
   document.body.dataset.scene = snapshot.scene;
   renderScene(snapshot);
   renderOverlays(snapshot.overlays || []);
@@ -264,25 +263,22 @@ function showQuit() {
 
 // ---- Keeping up with the server ----
 
+// Snapshots rendered from the event stream; a GET that one overtook is stale when it lands.
+let streamed = 0;
 let refreshing = null;
-let refreshAgain = false;
 
-// One GET at a time; a change announced meanwhile asks for one more.
+// One GET at a time: the first look, and after the stream was refused (the answer says why).
 async function refresh() {
-  if (refreshing) {
-    refreshAgain = true;
-    return refreshing;
-  }
+  if (refreshing) return refreshing;
   refreshing = (async () => {
-    do {
-      refreshAgain = false;
-      try {
-        render(await request('GET', '/api/state'));
-        setConnection('connected');
-      } catch (error) {
-        reportProblem(error);
-      }
-    } while (refreshAgain);
+    const before = streamed;
+    try {
+      const snapshot = await request('GET', '/api/state');
+      if (streamed === before) render(snapshot);
+      setConnection('connected');
+    } catch (error) {
+      reportProblem(error);
+    }
     refreshing = null;
   })();
   return refreshing;
@@ -313,9 +309,11 @@ function connectEvents() {
   if (events) events.close();
   events = new EventSource('/api/events');
   events.addEventListener('open', () => setConnection('connected'));
+  // Each state event carries the whole snapshot.
   events.addEventListener('state', (event) => {
-    const { version } = JSON.parse(event.data);
-    if (version !== shownVersion) refresh();
+    streamed += 1;
+    render(JSON.parse(event.data));
+    setConnection('connected');
   });
   events.addEventListener('vibration', () => vibrate());
   // The server goes right after telling; the event itself is the news.
@@ -343,10 +341,10 @@ function vibrate() {
 
 // ---- Input ----
 
+// The answer's version is already published: its snapshot comes over the event stream.
 async function act(path, body) {
   try {
-    const reply = await request('POST', path, body);
-    if (reply && reply.version !== shownVersion) refresh();
+    await request('POST', path, body);
   } catch (error) {
     reportProblem(error);
   }

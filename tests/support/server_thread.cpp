@@ -1,4 +1,4 @@
-#include "web/server_thread.hpp"
+#include "support/server_thread.hpp"
 
 #include <httplib.h>
 
