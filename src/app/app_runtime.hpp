@@ -9,10 +9,15 @@
 #include "platform/key_value_store.hpp"
 #include "runtime/clock.hpp"
 #include "runtime/curl_http_client.hpp"
+#include "runtime/engine_sim_host.hpp"
 #include "runtime/ir_emitter.hpp"
 #include "runtime/java_stand_ins.hpp"
+#include "runtime/overlay_list.hpp"
 #include "runtime/runtime_engine.hpp"
 #include "runtime/runtime_log.hpp"
+#include "runtime/sim_store_review.hpp"
+#include "runtime/sim_store_settings.hpp"
+#include "runtime/sim_store_update.hpp"
 #include "runtime/toast_layer.hpp"
 
 namespace tvremote {
@@ -31,12 +36,18 @@ struct AppRuntimeOptions {
   // Where log lines are echoed; null: stderr.
   spdlog::sink_ptr log_sink;
   HttpAccess http = HttpAccess::None;
+  // The app store's services: the simulated ones, answering as `store_sim` says, unless a
+  // test hands its own (which must outlive the runtime).
+  StoreSimSettings store_sim{};
+  StoreReviewService* review_service = nullptr;
+  StoreUpdateService* update_service = nullptr;
 };
 
 // The one assembly of the engine runtime that the app, its commands, the tests and the
 // benchmarks run on, so that they cannot drift apart: the log, the toast layer (every toast
 // change moves the state version), the Java stand-ins with the IR plugin, the HTTP client
-// (whose completions are posted to the engine) and the engine itself.
+// (whose completions are posted to the engine), the app store's services (whose prompts are
+// overlays over the screen) and the engine itself.
 //
 // Destruction ends the HTTP transfers first, then the engine with every component, then the
 // Java side: nothing the engine's components started can reach them once they are gone.
@@ -51,6 +62,8 @@ class AppRuntime {
   RuntimeLog& log() { return log_; }
   ToastLayer& toasts() { return toasts_; }
   JavaStandIns& java() { return java_; }
+  // The simulated store services' prompts on screen.
+  OverlayList& store_prompts() { return store_prompts_; }
 
   // Ends every HTTP transfer (no completion is posted afterwards); for a run whose engine has
   // stopped but whose objects are still read.
@@ -65,6 +78,10 @@ class AppRuntime {
   std::mutex version_mutex_;
   RuntimeEngine* version_owner_ = nullptr;
   JavaStandIns java_;
+  EngineSimHost host_;
+  OverlayList store_prompts_;
+  SimStoreReview sim_review_;
+  SimStoreUpdate sim_update_;
   std::unique_ptr<RuntimeEngine> engine_;
   // Declared after the engine so that it goes first: its worker posts to the engine.
   std::unique_ptr<CurlHttpClient> http_;

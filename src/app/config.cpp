@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "app/config_store.hpp"
+
 namespace tvremote {
 namespace {
 
@@ -121,9 +123,18 @@ std::optional<Error> read_key(const Reader& reader, std::string_view key, const 
     if (table == nullptr) return reader.fail(key, "must be a table ([" + std::string(key) + "])");
     return key == "TestingMy" ? read_testing(reader, *table, config.scenes)
                               : read_loading(reader, *table, config.scenes);
+  } else if (key == "sim" || key == "InAppReviewMy") {
+    const toml::table* table = node.as_table();
+    if (table == nullptr) return reader.fail(key, "must be a table ([" + std::string(key) + "])");
+    const ConfigFail fail = [&reader](std::string_view at, std::string_view problem) {
+      return reader.fail(at, problem);
+    };
+    return key == "sim" ? read_store_sim(*table, fail, config.store_sim)
+                        : read_review_values(*table, fail, config.scenes);
   } else {
     return reader.fail(key,
-                       "unknown key (known: listen, data_dir, ir, [TestingMy], [LoadingScriptMy])");
+                       "unknown key (known: listen, data_dir, ir, [TestingMy], [LoadingScriptMy], "
+                       "[InAppReviewMy], [sim.review], [sim.update])");
   }
   return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include "app/scene_values.hpp"
 #include "platform/expected.hpp"
 #include "runtime/emitter_setting.hpp"
+#include "runtime/sim_store_settings.hpp"
 #include "web/listen_address.hpp"
 
 namespace tvremote {
@@ -19,6 +20,8 @@ struct AppConfig {
   std::optional<std::filesystem::path> data_dir;
   EmitterSetting ir;
   SceneValues scenes;
+  // How the simulated store services answer ([sim.review], [sim.update]).
+  StoreSimSettings store_sim;
 };
 
 // Reads the file. Unknown keys, values of the wrong type and values out of range are refused

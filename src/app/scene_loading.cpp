@@ -5,6 +5,8 @@
 #include "ir/native_android_fun.hpp"
 #include "ir/plugin_my_custom.hpp"
 #include "screens/loading_script_my.hpp"
+#include "services/in_app_review_my.hpp"
+#include "services/in_app_update.hpp"
 
 namespace tvremote {
 
@@ -19,6 +21,13 @@ void build_loading_scene(SceneObject& root, const SceneValues& values) {
   app_services.keep_across_scenes();
   add_group(root, "adManager").add_component<GoogleAdmobAdMy>();
   add_group(root, "irBridge").add_component<PluginMyCustom>();
+  InAppReviewMy& review = add_group(root, "inAppReview").add_component<InAppReviewMy>();
+  review.startAtStart = values.start_at_start;
+  // The update check belongs to the loading screen, which comes once a run; kept with the other
+  // long-lived objects, so that the store's answer and the update flow do not end with it.
+  SceneObject& update = add_group(root, "inAppUpdate");
+  update.add_component<InAppUpdate>();
+  update.keep_across_scenes();
 
   LoadingScriptMy& screen = root.add_component<LoadingScriptMy>();
   screen.loadingSpeed = values.loading_speed;

@@ -10,6 +10,9 @@ struct SceneValues {
   int max_counter = 71;
   // The loading bar's fill rate, in bar units per second of frame time.
   float loading_speed = 2.1f;
+  // Whether the store review component asks for a review before its first frame (in testing
+  // builds only).
+  bool start_at_start = true;
 };
 
 // Slower, the loading bar would take more than 100 s to fill and look stuck.

@@ -13,6 +13,7 @@
 #include "app/commands.hpp"
 #include "app/config.hpp"
 #include "app/engine_gateway.hpp"
+#include "app/overlay_hooks.hpp"
 #include "app/stop_signals.hpp"
 #include "runtime/clock.hpp"
 #include "runtime/emitter_setting.hpp"
@@ -122,10 +123,12 @@ int serve(const ServeOptions& options) {
       .scenes = std::move(scenes.registry),
       .make_emitter = [ir = config->ir](Log& log) { return make_emitter(ir, log); },
       .log_sink = nullptr,
-      .http = HttpAccess::Curl});
+      .http = HttpAccess::Curl,
+      .store_sim = config->store_sim});
   RuntimeEngine& engine = runtime.engine();
 
-  EngineGateway gateway(engine, runtime.toasts(), runtime.log());
+  EngineGateway gateway(engine, runtime.toasts(), runtime.log(), kMainThreadAnswerTimeout,
+                        app_overlay_hooks(runtime));
   WebServerOptions web_options;
   web_options.on_first_visit = [&launch] { launch.open(); };
   Expected<std::unique_ptr<WebServer>> server =

@@ -11,6 +11,8 @@
 #include "platform/log.hpp"
 #include "platform/routine.hpp"
 #include "platform/scene_object.hpp"
+#include "platform/store_review_service.hpp"
+#include "platform/store_update_service.hpp"
 
 namespace tvremote {
 
@@ -50,6 +52,9 @@ class Engine {
   virtual Log& log() = 0;
   virtual HttpClient& http() = 0;
   virtual JavaBridge& java() = 0;
+  // The app store's review and update services.
+  virtual StoreReviewService& review_service() = 0;
+  virtual StoreUpdateService& update_service() = 0;
 };
 
 inline Engine& Component::engine() const {

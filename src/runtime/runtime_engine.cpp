@@ -169,6 +169,11 @@ void RuntimeEngine::call_later(SceneObject& owner, float seconds, std::function<
   timers_.schedule(time_ + delay, owner.id(), std::move(call));
 }
 
+void RuntimeEngine::call_later_unowned(float seconds, std::function<void()> call) {
+  timers_.schedule(time_ + checked_delay(seconds, "call_later_unowned"), kNoObject,
+                   std::move(call));
+}
+
 void RuntimeEngine::start_routine(SceneObject& owner, Routine routine) {
   if (tree_.find(owner.id()) == nullptr) return;
   routines_.start(*this, owner.id(), std::move(routine));
@@ -199,6 +204,14 @@ HttpClient& RuntimeEngine::http() {
 
 JavaBridge& RuntimeEngine::java() {
   return require(services_.java, "JavaBridge (EngineServices::java)");
+}
+
+StoreReviewService& RuntimeEngine::review_service() {
+  return require(services_.review, "StoreReviewService (EngineServices::review)");
+}
+
+StoreUpdateService& RuntimeEngine::update_service() {
+  return require(services_.update, "StoreUpdateService (EngineServices::update)");
 }
 
 bool RuntimeEngine::run_posted_tasks() {
@@ -251,6 +264,10 @@ void RuntimeEngine::run_frame_steps() {
 bool RuntimeEngine::run_due_timers() {
   std::vector<TimedCall> calls = timers_.take_due(time_);
   for (TimedCall& call : calls) {
+    if (call.owner == kNoObject) {
+      failures_.guard("a timed call", "", call.call);
+      continue;
+    }
     RuntimeObject* owner = tree_.find(call.owner);
     if (owner == nullptr) continue;
     failures_.guard("a timed call", owner->name(), call.call);

@@ -48,6 +48,11 @@ AppDriver::AliveMark::AliveMark() {
 AppDriver::AppDriver(AppDriverOptions options)
     : store_(options.store != nullptr ? options.store : &own_store_) {
   AppScenes scenes = make_app_scenes(options.values);
+  if (!options.scenes.empty()) {
+    scenes.registry = std::move(options.scenes);
+    scenes.first_scene = std::move(options.first_scene);
+  }
+  const bool simulated = options.simulated_store.has_value();
   runtime_ = std::make_unique<AppRuntime>(AppRuntimeOptions{
       .store = store_,
       .clock = &clock_,
@@ -55,8 +60,16 @@ AppDriver::AppDriver(AppDriverOptions options)
       .make_emitter = [this, answer = options.emitter](
                           Log&) { return std::make_unique<RecordingEmitter>(signals_, answer); },
       .log_sink = std::make_shared<spdlog::sinks::null_sink_mt>(),
-      .http = HttpAccess::None});
+      .http = HttpAccess::None,
+      .store_sim = options.simulated_store.value_or(StoreSimSettings{}),
+      .review_service = simulated ? nullptr : &review_,
+      .update_service = simulated ? nullptr : &update_});
   first_scene_ = std::move(scenes.first_scene);
+  set_internet_reachable(true);
+}
+
+void AppDriver::set_internet_reachable(bool reachable) {
+  engine().runtime_device().set_reachability_probe([reachable] { return reachable; });
 }
 
 AppDriver::~AppDriver() {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "app/app_runtime.hpp"
 #include "app/scene_values.hpp"
 #include "fakes/memory_store.hpp"
+#include "fakes/scripted_store.hpp"
 #include "fakes/virtual_clock.hpp"
 #include "platform/ir_signal.hpp"
 #include "runtime/ir_emitter.hpp"
@@ -40,11 +42,18 @@ struct AppDriverOptions {
   // restart); null: a fresh MemoryStore of the driver's own.
   KeyValueStore* store = nullptr;
   EmitterAnswer emitter = EmitterAnswer::Sent;
+  // The store services: the driver's scripted ones, which answer only when a test tells them,
+  // unless this is set: then the app's simulated ones, answering as it says.
+  std::optional<StoreSimSettings> simulated_store{};
+  // Scenes to run instead of the app's; the run starts with `first_scene`.
+  SceneRegistry scenes{};
+  std::string first_scene{};
 };
 
 // Runs the real app (its scenes, the Java stand-ins with the IR plugin, the ad manager) on a
 // virtual clock, one frame at a time, and reads back what a person would see and what left the
-// app: stored values, IR signals, ad requests, toasts, vibrations, quitting.
+// app: stored values, IR signals, ad requests, toasts, vibrations, quitting, store prompts and
+// URLs opened. Its device has an internet connection until told otherwise.
 //
 // Lookups by name fail with an exception naming the object, so a misspelt name fails the test
 // at the line that made it. One driver at a time: the app's `Instance` fields are process-wide,
@@ -103,6 +112,14 @@ class AppDriver {
   RuntimeEngine& engine() { return runtime_->engine(); }
   RuntimeLog& log() { return runtime_->log(); }
 
+  // The scripted store services (unused when the options ask for the simulated ones).
+  ScriptedReviewService& review_service() { return review_; }
+  ScriptedUpdateService& update_service() { return update_; }
+  // The simulated store services' prompts on screen, and the URLs waiting for a page.
+  OverlayList& store_prompts() { return runtime_->store_prompts(); }
+  OverlayList& url_requests() { return engine().runtime_device().url_requests(); }
+  void set_internet_reachable(bool reachable);
+
  private:
   std::vector<ShownToast> shown_toasts();
 
@@ -116,6 +133,8 @@ class AppDriver {
   MemoryStore own_store_;
   KeyValueStore* store_;
   std::vector<IrSignal> signals_;
+  ScriptedReviewService review_;
+  ScriptedUpdateService update_;
   VirtualClock clock_;
   std::unique_ptr<AppRuntime> runtime_;
   std::string first_scene_;
