@@ -88,7 +88,8 @@ std::optional<Error> read_store_sim(const toml::table& sim, const ConfigFail& fa
   for (const auto& [name, node] : sim) {
     const std::string key = "sim." + std::string(name.str());
     const bool review = name == "review";
-    if (!review && name != "update") return fail(key, "unknown key (known: [sim.review], [sim.update])");
+    if (!review && name != "update")
+      return fail(key, "unknown key (known: [sim.review], [sim.update])");
     const toml::table* table = node.as_table();
     if (table == nullptr) return fail(key, "must be a table ([" + key + "])");
     if (review) {

@@ -34,8 +34,9 @@ OverlayHooks overlay_list_hooks(OverlayList& list) {
       .list = [&list] { return list.list(); },
       .act =
           [&list](const std::string& id, OverlayAction action) {
-            const OverlayListResult result = list.act(
-                id, action == OverlayAction::Close ? OverlayListAction::Close : OverlayListAction::Click);
+            const OverlayListResult result =
+                list.act(id, action == OverlayAction::Close ? OverlayListAction::Close
+                                                            : OverlayListAction::Click);
             return result == OverlayListResult::Done ? OverlayOutcome::Done
                                                      : OverlayOutcome::UnknownOverlay;
           },

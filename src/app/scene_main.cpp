@@ -90,7 +90,8 @@ void add_settings_popup(SceneObject& panel) {
     const std::string& url = checked_instance<GameConstants>().privacy_policy_url;
     if (!url.empty()) popup.engine().device().open_url(url);
   });
-  settings.rateUsBtn->add_click_listener([] { checked_instance<InAppReviewMy>().ShowInAppReview(); });
+  settings.rateUsBtn->add_click_listener(
+      [] { checked_instance<InAppReviewMy>().ShowInAppReview(); });
 }
 
 void add_unlock_popup(MainMy& screen, SceneObject& root) {

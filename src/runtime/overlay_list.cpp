@@ -22,8 +22,8 @@ std::vector<nlohmann::ordered_json> OverlayList::list() const {
 }
 
 OverlayListResult OverlayList::act(const std::string& id, OverlayListAction action) {
-  const auto found =
-      std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) { return entry.id == id; });
+  const auto found = std::find_if(entries_.begin(), entries_.end(),
+                                  [&](const Entry& entry) { return entry.id == id; });
   if (found == entries_.end()) return OverlayListResult::Unknown;
   if (action == OverlayListAction::Click) return OverlayListResult::Done;
   std::function<void()> on_close = std::move(found->on_close);

@@ -28,7 +28,9 @@ class RuntimeDevice final : public Device {
   void open_url(const std::string& url) override;
 
   // Tests: where internet_reachable() asks from now on; null: the machine's interfaces.
-  void set_reachability_probe(std::function<bool()> probe) { reachability_probe_ = std::move(probe); }
+  void set_reachability_probe(std::function<bool()> probe) {
+    reachability_probe_ = std::move(probe);
+  }
   // The URLs waiting for a page to open them.
   OverlayList& url_requests() { return url_requests_; }
 

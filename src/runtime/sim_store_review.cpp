@@ -36,7 +36,8 @@ Pending<ReviewErrorCode> SimStoreReview::launch_flow(const ReviewFlowToken& toke
   Pending<ReviewErrorCode> pending;
   host_.after(latency_seconds(), [this, pending, token] {
     const bool known = unused_tokens_.erase(token.id) > 0;
-    const ReviewErrorCode error = known ? settings_.launch_error : ReviewErrorCode::ErrorLaunchingFlow;
+    const ReviewErrorCode error =
+        known ? settings_.launch_error : ReviewErrorCode::ErrorLaunchingFlow;
     if (error != ReviewErrorCode::NoError) {
       complete_posted(host_, pending, error);
       return;

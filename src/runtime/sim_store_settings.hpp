@@ -18,6 +18,8 @@ struct ReviewSimSettings {
   ReviewErrorCode request_error = ReviewErrorCode::NoError;
   ReviewErrorCode launch_error = ReviewErrorCode::NoError;
   int latency_ms = 500;
+
+  bool operator==(const ReviewSimSettings&) const = default;
 };
 
 // How the simulated update service answers. A request answers after `latency_ms` of frame time,
@@ -26,13 +28,17 @@ struct ReviewSimSettings {
 // user closes it. With no update available the start fails after `latency_ms`.
 struct UpdateSimSettings {
   UpdateAvailability availability = UpdateAvailability::NoUpdate;
-  std::optional<UpdateErrorCode> request_error;
+  std::optional<UpdateErrorCode> request_error{};
   int latency_ms = 500;
+
+  bool operator==(const UpdateSimSettings&) const = default;
 };
 
 struct StoreSimSettings {
-  ReviewSimSettings review;
-  UpdateSimSettings update;
+  ReviewSimSettings review{};
+  UpdateSimSettings update{};
+
+  bool operator==(const StoreSimSettings&) const = default;
 };
 
 }  // namespace tvremote

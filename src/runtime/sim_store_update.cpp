@@ -43,10 +43,11 @@ Pending<UpdateFlowOutcome> SimStoreUpdate::start(const AppUpdateInfo& info,
       complete_posted(host_, pending, UpdateFlowOutcome::Failed);
       return;
     }
-    prompts_.add({{"kind", "store"},
-                  {"flow", "update"},
-                  {"allow_asset_pack_deletion", options.allow_asset_pack_deletion}},
-                 [this, pending] { complete_posted(host_, pending, UpdateFlowOutcome::CanceledByUser); });
+    prompts_.add(
+        {{"kind", "store"},
+         {"flow", "update"},
+         {"allow_asset_pack_deletion", options.allow_asset_pack_deletion}},
+        [this, pending] { complete_posted(host_, pending, UpdateFlowOutcome::CanceledByUser); });
   });
   return pending;
 }

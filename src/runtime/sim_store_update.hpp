@@ -26,7 +26,8 @@ class SimStoreUpdate final : public StoreUpdateService {
   class Client;
 
   Pending<AppUpdateInfoResult> request_info();
-  Pending<UpdateFlowOutcome> start(const AppUpdateInfo& info, const ImmediateUpdateOptions& options);
+  Pending<UpdateFlowOutcome> start(const AppUpdateInfo& info,
+                                   const ImmediateUpdateOptions& options);
   double latency_seconds() const { return settings_.latency_ms / 1000.0; }
 
   SimHost& host_;

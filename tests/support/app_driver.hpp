@@ -37,7 +37,7 @@ class RecordingEmitter final : public IrEmitter {
 };
 
 struct AppDriverOptions {
-  SceneValues values;
+  SceneValues values{};
   // The store to run on, which must outlive the driver (a SqliteStore file to simulate a
   // restart); null: a fresh MemoryStore of the driver's own.
   KeyValueStore* store = nullptr;
