@@ -34,11 +34,17 @@ export async function writeConfig(work, text) {
   return file;
 }
 
+// Testing builds ask the store for a review at start, and toast what the update check found:
+// the screens' tests run without either (the store takes a minute to answer a check).
+export const quietStoreConfig = '[InAppReviewMy]\nstartAtStart = false\n[sim.update]\nlatency_ms = 60000\n';
+
 const startLine = /^tvremote: open (http:\/\/127\.0\.0\.1:(\d+)\/\?token=[0-9a-f]+)$/m;
 
 // Resolves once the app has printed its address; rejects when it exits first or says nothing
-// within `timeoutMs`. `port` 0 takes any free port.
-export function startApp(work, { ir = `capture:${work.captureFile}`, port = 0, args = [], timeoutMs = 20000 } = {}) {
+// within `timeoutMs`. `port` 0 takes any free port. Without a --config in `args`, the app runs
+// on quietStoreConfig.
+export async function startApp(work, { ir = `capture:${work.captureFile}`, port = 0, args = [], timeoutMs = 20000 } = {}) {
+  if (!args.includes('--config')) args = [...args, '--config', await writeConfig(work, quietStoreConfig)];
   const child = spawn(
     tvremoteBinary(),
     ['--listen', `127.0.0.1:${port}`, '--data-dir', work.dataDir, '--ir', ir, ...args],
