@@ -83,18 +83,27 @@ std::optional<Error> read_update(const toml::table& table, const ConfigFail& fai
 
 }  // namespace
 
+bool is_store_sim_table(std::string_view name) {
+  return name == "review" || name == "update";
+}
+
+std::optional<Error> read_store_sim_table(std::string_view name, const toml::node& node,
+                                          const ConfigFail& fail, StoreSimSettings& settings) {
+  const std::string key = "sim." + std::string(name);
+  const toml::table* table = node.as_table();
+  if (table == nullptr) return fail(key, "must be a table ([" + key + "])");
+  return name == "review" ? read_review(*table, fail, settings.review)
+                          : read_update(*table, fail, settings.update);
+}
+
 std::optional<Error> read_store_sim(const toml::table& sim, const ConfigFail& fail,
                                     StoreSimSettings& settings) {
   for (const auto& [name, node] : sim) {
-    const std::string key = "sim." + std::string(name.str());
-    const bool review = name == "review";
-    if (!review && name != "update")
-      return fail(key, "unknown key (known: [sim.review], [sim.update])");
-    const toml::table* table = node.as_table();
-    if (table == nullptr) return fail(key, "must be a table ([" + key + "])");
-    if (review) {
-      if (std::optional<Error> error = read_review(*table, fail, settings.review)) return error;
-    } else if (std::optional<Error> error = read_update(*table, fail, settings.update)) {
+    if (!is_store_sim_table(name.str())) {
+      return fail("sim." + std::string(name.str()),
+                  "unknown key (known: [sim.review], [sim.update])");
+    }
+    if (std::optional<Error> error = read_store_sim_table(name.str(), node, fail, settings)) {
       return error;
     }
   }

@@ -15,8 +15,12 @@ namespace tvremote {
 // The configuration's error for `key` (its dotted path): says which file and what is wrong.
 using ConfigFail = std::function<Error(std::string_view key, std::string_view problem)>;
 
-// [sim.review] and [sim.update]: how the simulated store services answer. `sim` is the [sim]
-// table; any other key in it is refused.
+// Whether [sim.NAME] is one of the store's tables: [sim.review] or [sim.update].
+bool is_store_sim_table(std::string_view name);
+// [sim.review] or [sim.update], as `name` says: how the simulated store services answer.
+std::optional<Error> read_store_sim_table(std::string_view name, const toml::node& node,
+                                          const ConfigFail& fail, StoreSimSettings& settings);
+// The [sim] table, whose every key must be one of the store's tables.
 std::optional<Error> read_store_sim(const toml::table& sim, const ConfigFail& fail,
                                     StoreSimSettings& settings);
 

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <functional>
-#include <utility>
 
-#include "platform/routine.hpp"
 #include "platform/scene_object.hpp"
 
 namespace tvremote {
@@ -22,13 +20,5 @@ class SimHost {
   // What the screen shows has changed (an overlay appeared or went).
   virtual void screen_changed() = 0;
 };
-
-// Completes `pending` with `value` in a posted task, as the answer of a service's own thread
-// reaches the main thread: never inside the call that asked.
-template <class T>
-void complete_posted(SimHost& host, Pending<T> pending, T value) {
-  host.post([pending, value = std::move(value)]() mutable { pending.complete(std::move(value)); },
-            kNoObject);
-}
 
 }  // namespace tvremote

@@ -6,6 +6,7 @@
 
 #include "platform/store_review_service.hpp"
 #include "runtime/overlay_list.hpp"
+#include "runtime/posted_completion.hpp"
 #include "runtime/sim_host.hpp"
 #include "runtime/sim_store_settings.hpp"
 

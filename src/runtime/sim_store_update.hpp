@@ -5,6 +5,7 @@
 
 #include "platform/store_update_service.hpp"
 #include "runtime/overlay_list.hpp"
+#include "runtime/posted_completion.hpp"
 #include "runtime/sim_host.hpp"
 #include "runtime/sim_store_settings.hpp"
 
