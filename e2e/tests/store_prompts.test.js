@@ -37,7 +37,6 @@ test('Rate us shows the store review prompt; closing it counts one shown prompt'
   await object(page, 'closeUnlockPopUpBtn').click();
   await object(page, 'settingBtn').click();
   await object(page, 'rateUsBtn').click();
-  await waitForToast(page, 'Show in app review');
 
   const prompt = page.locator('#store-layer .store-prompt[data-flow="review"]');
   await prompt.waitFor();

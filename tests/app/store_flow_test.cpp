@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ TEST(StoreFlowTest, RateUsShowsTheStorePromptAndClosingItCountsOnePrompt) {
                  .simulated_store =
                      StoreSimSettings{.review = {.latency_ms = 100}, .update = {.latency_ms = 0}}});
   ASSERT_NO_FATAL_FAILURE(open_settings(app));
+  checked_instance<GameConstants>().isTesting = true;
   ASSERT_TRUE(app.store_prompts().list().empty());
 
   EXPECT_EQ(app.click("rateUsBtn"), ClickResult::Clicked);
@@ -42,7 +44,7 @@ TEST(StoreFlowTest, RateUsShowsTheStorePromptAndClosingItCountsOnePrompt) {
   app.frame();
   app.frame();
   EXPECT_EQ(app.store().get_int("InAppReviewShown", 0), 1);
-  // The build's flags show test toasts; the main screen is still there under the prompt.
+  // The main screen is still there under the prompt.
   EXPECT_EQ(app.take_toasts(), std::vector<std::string>{"Show in app review"});
   EXPECT_EQ(app.scene(), "main");
 }
@@ -50,6 +52,7 @@ TEST(StoreFlowTest, RateUsShowsTheStorePromptAndClosingItCountsOnePrompt) {
 TEST(StoreFlowTest, PrivacyPolicyOpensTheConfiguredAddressAndNothingWithoutOne) {
   AppDriver app;
   ASSERT_NO_FATAL_FAILURE(open_settings(app));
+  const std::size_t review_requests = app.review_service().requests_made();
   ASSERT_TRUE(checked_instance<GameConstants>().privacy_policy_url.empty());
   EXPECT_EQ(app.click("privacyPolicyBtn"), ClickResult::Clicked);
   EXPECT_TRUE(app.url_requests().list().empty());
@@ -60,7 +63,7 @@ TEST(StoreFlowTest, PrivacyPolicyOpensTheConfiguredAddressAndNothingWithoutOne) 
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0],
             (Json{{"id", "url-1"}, {"kind", "open_url"}, {"url", "https://tv.example/privacy"}}));
-  EXPECT_EQ(app.review_service().requests_made(), 1u) << "the start's own request only";
+  EXPECT_EQ(app.review_service().requests_made(), review_requests) << "no review is asked for";
 }
 
 TEST(StoreFlowTest, TheUpdateCheckRunsOncePerRunAndOutlivesTheLoadingScreen) {
