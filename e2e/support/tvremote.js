@@ -28,6 +28,10 @@ export async function makeWorkDir() {
   };
 }
 
+// Testing builds ask the store for a review at start, and toast what the update check found:
+// the screens' tests run without either (the store takes a minute to answer a check).
+export const quietStoreConfig = '[InAppReviewMy]\nstartAtStart = false\n[sim.update]\nlatency_ms = 60000\n';
+
 const startLine = /^tvremote: open (http:\/\/127\.0\.0\.1:(\d+)\/\?token=[0-9a-f]+)$/m;
 
 // The screens' tests run without ads: every load of the simulated ad networks comes back empty.
@@ -41,14 +45,15 @@ export const noAdsConfig = [
 
 // Resolves once the app has printed its address; rejects when it exits first or says nothing
 // within `timeoutMs`. `port` 0 takes any free port. `config` is TOML for --config; unless `ads`
-// is set, noAdsConfig is added to it (a test of the ads gives its own [sim] tables).
+// is set, noAdsConfig is added to it (a test of the ads gives its own [sim] tables), and unless
+// `store` is set, quietStoreConfig (a test of the store's prompts gives its own tables).
 export function startApp(
   work,
-  { ir = `capture:${work.captureFile}`, port = 0, args = [], config = '', ads = false, timeoutMs = 20000 } = {},
+  { ir = `capture:${work.captureFile}`, port = 0, args = [], config = '', ads = false, store = false, timeoutMs = 20000 } = {},
 ) {
   // Tables last: the top-level keys of `config` must come before any table.
   const file = path.join(work.dir, 'tvremote.toml');
-  writeFileSync(file, ads ? config : `${config}\n${noAdsConfig}`);
+  writeFileSync(file, `${config}\n${ads ? '' : noAdsConfig}${store ? '' : quietStoreConfig}`);
   const child = spawn(
     tvremoteBinary(),
     ['--listen', `127.0.0.1:${port}`, '--data-dir', work.dataDir, '--ir', ir, '--config', file, ...args],

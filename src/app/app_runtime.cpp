@@ -18,7 +18,10 @@ spdlog::sink_ptr echo_sink(spdlog::sink_ptr sink) {
 AppRuntime::AppRuntime(AppRuntimeOptions options)
     : log_(echo_sink(std::move(options.log_sink))),
       java_(log_, toasts_, MonitoredEmitter::wrap(options.make_emitter, log_, signals_),
-            pronto_to_signal) {
+            pronto_to_signal),
+      store_prompts_("store", [this] { host_.screen_changed(); }),
+      sim_review_(host_, store_prompts_, options.store_sim.review),
+      sim_update_(host_, store_prompts_, options.store_sim.update) {
   AdmobServerAdUnits::begin_run();
   toasts_.set_on_change([this] { bump_version_for_toasts(); });
   signals_.set_on_record([this](const SignalRecord&) { bump_version_for_toasts(); });
@@ -42,7 +45,9 @@ AppRuntime::AppRuntime(AppRuntimeOptions options)
                      .json = &json_,
                      .admob = &ad_networks_->admob(),
                      .audience_network = &ad_networks_->audience_network(),
-                     .ironsource = &ad_networks_->ironsource()},
+                     .ironsource = &ad_networks_->ironsource(),
+                     .review = options.review_service ? options.review_service : &sim_review_,
+                     .update = options.update_service ? options.update_service : &sim_update_},
       *options.clock, std::move(options.scenes));
   host_.attach(engine_.get(), &log_);
   engine_->set_screen_cover(board_);
@@ -55,7 +60,8 @@ AppRuntime::~AppRuntime() {
     std::lock_guard lock(version_mutex_);
     version_owner_ = nullptr;
   }
-  // Ads that leave the screen as their owners end have no one left to tell.
+  // Ads that leave the screen as their owners end have no one left to tell, and what the ending
+  // components still ask of the simulated services must not reach the engine.
   host_.attach(nullptr);
   engine_.reset();
 }

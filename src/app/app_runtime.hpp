@@ -15,10 +15,14 @@
 #include "runtime/ir_emitter.hpp"
 #include "runtime/java_stand_ins.hpp"
 #include "runtime/nlohmann_json_reader.hpp"
+#include "runtime/overlay_list.hpp"
 #include "runtime/runtime_engine.hpp"
 #include "runtime/runtime_log.hpp"
 #include "runtime/sim_overlay_board.hpp"
 #include "runtime/sim_settings.hpp"
+#include "runtime/sim_store_review.hpp"
+#include "runtime/sim_store_settings.hpp"
+#include "runtime/sim_store_update.hpp"
 #include "runtime/toast_layer.hpp"
 
 namespace tvremote {
@@ -43,6 +47,11 @@ struct AppRuntimeOptions {
   // others (a test's scripted fakes).
   SimSettings sim{};
   AdNetworksFactory make_ad_networks = nullptr;
+  // The app store's services: the simulated ones, answering as `store_sim` says, unless a
+  // test hands its own (which must outlive the runtime).
+  StoreSimSettings store_sim{};
+  StoreReviewService* review_service = nullptr;
+  StoreUpdateService* update_service = nullptr;
 };
 
 // The one assembly of the engine runtime that the app, its commands, the tests and the
@@ -50,7 +59,8 @@ struct AppRuntimeOptions {
 // change moves the state version), the Java stand-ins with the IR plugin, the HTTP client
 // (whose completions are posted to the engine), the JSON reader, the ad networks (whose
 // overlays cover the screen) and the engine itself. A runtime is one run: it starts without
-// downloaded ad unit ids.
+// downloaded ad unit ids. The app store's services come in too, their prompts overlays over the
+// screen.
 //
 // Destruction ends the HTTP transfers first, then the engine with every component, then the
 // ad networks and the Java side: nothing the engine's components started can reach them once
@@ -71,6 +81,8 @@ class AppRuntime {
   AdNetworks& ad_networks() { return *ad_networks_; }
   // The simulated networks' ads on screen; null when the networks are not the simulated ones.
   SimOverlayBoard* overlay_board() { return board_; }
+  // The simulated store services' prompts on screen.
+  OverlayList& store_prompts() { return store_prompts_; }
 
   // Ends every HTTP transfer (no completion is posted afterwards); for a run whose engine has
   // stopped but whose objects are still read.
@@ -91,6 +103,9 @@ class AppRuntime {
   EngineSimHost host_;
   std::unique_ptr<AdNetworks> ad_networks_;
   SimOverlayBoard* board_ = nullptr;
+  OverlayList store_prompts_;
+  SimStoreReview sim_review_;
+  SimStoreUpdate sim_update_;
   std::unique_ptr<RuntimeEngine> engine_;
   // Declared after the engine so that it goes first: its worker posts to the engine.
   std::unique_ptr<CurlHttpClient> http_;

@@ -8,6 +8,7 @@
 
 #include "app/config_reader.hpp"
 #include "app/config_sections.hpp"
+#include "app/config_store.hpp"
 
 namespace tvremote {
 namespace {
@@ -65,7 +66,27 @@ std::optional<Error> read_key(const ConfigReader& reader, std::string_view key,
   } else if (key == kSimSection) {
     Expected<const toml::table*> table = reader.table_value(key, node);
     if (!table) return Error{table.error()};
-    return read_sim_section(reader, **table, config.sim);
+    const ConfigFail fail = [&reader](std::string_view at, std::string_view problem) {
+      return reader.fail(at, problem);
+    };
+    // [sim.review] and [sim.update] are the store's; the rest belong to the ad networks.
+    toml::table ad_networks;
+    for (const auto& [name, value] : **table) {
+      if (!is_store_sim_table(name.str())) {
+        ad_networks.insert(name, value);
+      } else if (std::optional<Error> error =
+                     read_store_sim_table(name.str(), value, fail, config.store_sim)) {
+        return error;
+      }
+    }
+    return read_sim_section(reader, ad_networks, config.sim);
+  } else if (key == "InAppReviewMy") {
+    const toml::table* table = node.as_table();
+    if (table == nullptr) return reader.fail(key, "must be a table ([InAppReviewMy])");
+    const ConfigFail fail = [&reader](std::string_view at, std::string_view problem) {
+      return reader.fail(at, problem);
+    };
+    return read_review_values(*table, fail, config.scenes);
   } else if (is_ad_section(key)) {
     Expected<const toml::table*> table = reader.table_value(key, node);
     if (!table) return Error{table.error()};
@@ -74,7 +95,7 @@ std::optional<Error> read_key(const ConfigReader& reader, std::string_view key,
     return reader.fail(key,
                        "unknown key (known: listen, data_dir, ir, [TestingMy], [LoadingScriptMy], "
                        "[GameConstants], [GoogleAdmobAdMy], [AdmobServer], [AppOpenAdHelper], "
-                       "[sim])");
+                       "[InAppReviewMy], [sim])");
   }
   return std::nullopt;
 }

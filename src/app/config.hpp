@@ -8,6 +8,7 @@
 #include "platform/expected.hpp"
 #include "runtime/emitter_setting.hpp"
 #include "runtime/sim_settings.hpp"
+#include "runtime/sim_store_settings.hpp"
 #include "web/listen_address.hpp"
 
 namespace tvremote {
@@ -22,6 +23,8 @@ struct AppConfig {
   SceneValues scenes;
   // How the simulated ad networks behave ([sim] and its sub-tables).
   SimSettings sim;
+  // How the simulated store services answer ([sim.review], [sim.update]).
+  StoreSimSettings store_sim;
 };
 
 // Reads the file. Unknown keys, values of the wrong type and values out of range are refused

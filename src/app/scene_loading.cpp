@@ -7,6 +7,8 @@
 #include "ir/native_android_fun.hpp"
 #include "ir/plugin_my_custom.hpp"
 #include "screens/loading_script_my.hpp"
+#include "services/in_app_review_my.hpp"
+#include "services/in_app_update.hpp"
 
 namespace tvremote {
 
@@ -30,6 +32,13 @@ void add_long_lived_objects(SceneObject& root, const AdComponentValues& ads) {
 void build_loading_scene(SceneObject& root, const SceneValues& values) {
   // First, so their `Instance` is set before the loading screen's first ad request.
   add_long_lived_objects(root, values.ads);
+  InAppReviewMy& review = add_group(root, "inAppReview").add_component<InAppReviewMy>();
+  review.startAtStart = values.start_at_start;
+  // The update check belongs to the loading screen, which comes once a run; kept with the other
+  // long-lived objects, so that the store's answer and the update flow do not end with it.
+  SceneObject& update = add_group(root, "inAppUpdate");
+  update.add_component<InAppUpdate>();
+  update.keep_across_scenes();
 
   LoadingScriptMy& screen = root.add_component<LoadingScriptMy>();
   screen.loadingSpeed = values.loading_speed;

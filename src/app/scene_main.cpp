@@ -1,9 +1,13 @@
 #include <span>
 
+#include "ads/game_constants.hpp"
 #include "app/scene_builders.hpp"
 #include "app/scene_widgets.hpp"
+#include "platform/engine.hpp"
+#include "platform/singleton.hpp"
 #include "screens/main_my.hpp"
 #include "screens/setting_pop_up_my.hpp"
+#include "services/in_app_review_my.hpp"
 
 namespace tvremote {
 
@@ -81,6 +85,13 @@ void add_settings_popup(SceneObject& panel) {
   settings.hapticBtn->object().add_highlight();
   settings.privacyPolicyBtn = &add_button(popup, "privacyPolicyBtn", "Privacy policy");
   settings.rateUsBtn = &add_button(popup, "rateUsBtn", "Rate us");
+  // The popup's controller leaves these two to the scene.
+  settings.privacyPolicyBtn->add_click_listener([&popup] {
+    const std::string& url = checked_instance<GameConstants>().privacy_policy_url;
+    if (!url.empty()) popup.engine().device().open_url(url);
+  });
+  settings.rateUsBtn->add_click_listener(
+      [] { checked_instance<InAppReviewMy>().ShowInAppReview(); });
 }
 
 void add_unlock_popup(MainMy& screen, SceneObject& root) {

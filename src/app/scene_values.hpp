@@ -13,6 +13,9 @@ struct SceneValues {
   float loading_speed = 2.1f;
   // The first scene's long-lived ad objects.
   AdComponentValues ads{};
+  // Whether the store review component asks for a review before its first frame (in testing
+  // builds only).
+  bool start_at_start = true;
 };
 
 // Slower, the loading bar would take more than 100 s to fill and look stuck.

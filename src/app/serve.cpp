@@ -18,6 +18,7 @@
 #include "app/data_dir.hpp"
 #include "app/engine_gateway.hpp"
 #include "app/key_sender.hpp"
+#include "app/overlay_hooks.hpp"
 #include "app/running_app.hpp"
 #include "app/stop_signals.hpp"
 #include "runtime/clock.hpp"
@@ -130,11 +131,12 @@ int serve(const ServeOptions& options) {
       .log_sink = nullptr,
       .http = HttpAccess::Curl,
       .sim = config->sim,
-      .make_ad_networks = nullptr});
+      .make_ad_networks = nullptr,
+      .store_sim = config->store_sim});
   RuntimeEngine& engine = runtime.engine();
 
   EngineGateway gateway(
-      engine, runtime.toasts(), runtime.log(), kMainThreadAnswerTimeout, ad_overlay_hooks(runtime),
+      engine, runtime.toasts(), runtime.log(), kMainThreadAnswerTimeout, app_overlay_hooks(runtime),
       [&runtime, store = data->store.get()](const SendRequest& request) {
         return send_catalogue_key(*store, runtime.signals(), request);
       },

@@ -16,6 +16,8 @@ class Device {
   virtual bool internet_reachable() = 0;
   // "Android", "Linux", …
   virtual std::string platform_name() = 0;
+  // Opens `url` in the user's browser, in a new tab; returns at once.
+  virtual void open_url(const std::string& url) = 0;
 };
 
 }  // namespace tvremote

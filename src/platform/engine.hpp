@@ -15,6 +15,8 @@
 #include "platform/log.hpp"
 #include "platform/routine.hpp"
 #include "platform/scene_object.hpp"
+#include "platform/store_review_service.hpp"
+#include "platform/store_update_service.hpp"
 
 namespace tvremote {
 
@@ -58,6 +60,9 @@ class Engine {
   virtual AdmobSdk& admob() = 0;
   virtual AudienceNetworkSdk& audience_network() = 0;
   virtual IronSourceSdk& ironsource() = 0;
+  // The app store's review and update services.
+  virtual StoreReviewService& review_service() = 0;
+  virtual StoreUpdateService& update_service() = 0;
 };
 
 inline Engine& Component::engine() const {

@@ -14,7 +14,12 @@ void RuntimeDevice::quit() {
 }
 
 bool RuntimeDevice::internet_reachable() {
-  return network_reachable();
+  return reachability_probe_ ? reachability_probe_() : network_reachable();
+}
+
+void RuntimeDevice::open_url(const std::string& url) {
+  // Nothing is left to do once a page has opened it.
+  url_requests_.add({{"kind", "open_url"}, {"url", url}}, nullptr);
 }
 
 }  // namespace tvremote

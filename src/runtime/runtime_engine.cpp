@@ -224,6 +224,14 @@ IronSourceSdk& RuntimeEngine::ironsource() {
   return require(services_.ironsource, "IronSourceSdk (EngineServices::ironsource)");
 }
 
+StoreReviewService& RuntimeEngine::review_service() {
+  return require(services_.review, "StoreReviewService (EngineServices::review)");
+}
+
+StoreUpdateService& RuntimeEngine::update_service() {
+  return require(services_.update, "StoreUpdateService (EngineServices::update)");
+}
+
 bool RuntimeEngine::run_posted_tasks() {
   std::vector<MainQueue::Task> tasks = queue_.take_all();
   for (MainQueue::Task& task : tasks) {

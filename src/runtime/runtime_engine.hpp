@@ -42,6 +42,8 @@ struct EngineServices {
   AdmobSdk* admob = nullptr;
   AudienceNetworkSdk* audience_network = nullptr;
   IronSourceSdk* ironsource = nullptr;
+  StoreReviewService* review = nullptr;
+  StoreUpdateService* update = nullptr;
 };
 
 // The at most 60 frames a second of the real loop.
@@ -117,14 +119,16 @@ class RuntimeEngine final : public Engine, public RoutineScheduler {
   std::uint64_t vibration_count() const { return device_.vibration_count(); }
   // Bumped on every change of what a snapshot shows; others (toasts, ads) bump it too.
   StateVersion& state_version() { return version_; }
+  // Main thread: the device behind device(), with what only the runtime sees of it.
+  RuntimeDevice& runtime_device() { return device_; }
+
+  // Main thread: a timed call for the engine's own services (the simulated ones), which
+  // belong to no object: it runs after `seconds` of frame time unless the engine ends first.
+  void call_later_unowned(float seconds, std::function<void()> call);
 
   // Main thread: what covers the screen from now on (null: nothing). It must outlive the
   // engine or be unset first.
   void set_screen_cover(ScreenCover* cover) { cover_ = cover; }
-
-  // Main thread: a timed call for the engine's own services (the simulated ad networks), which
-  // belong to no object: it runs after `seconds` of frame time unless the engine ends first.
-  void call_later_unowned(float seconds, std::function<void()> call);
 
   // Engine. Delays of call_later and wait_seconds count from the current frame's time; a
   // negative one counts as 0 and NaN throws std::invalid_argument. Work handed to an object
@@ -146,6 +150,8 @@ class RuntimeEngine final : public Engine, public RoutineScheduler {
   AdmobSdk& admob() override;
   AudienceNetworkSdk& audience_network() override;
   IronSourceSdk& ironsource() override;
+  StoreReviewService& review_service() override;
+  StoreUpdateService& update_service() override;
 
   // RoutineScheduler
   void resume_after(std::uint64_t routine_id, float seconds) override;

@@ -56,6 +56,11 @@ AppDriver::AppDriver(AppDriverOptions options)
     fake_ads_ = fakes.get();
     return fakes;
   };
+  if (!options.scenes.empty()) {
+    scenes.registry = std::move(options.scenes);
+    scenes.first_scene = std::move(options.first_scene);
+  }
+  const bool simulated = options.simulated_store.has_value();
   runtime_ = std::make_unique<AppRuntime>(AppRuntimeOptions{
       .store = store_,
       .clock = &clock_,
@@ -65,8 +70,16 @@ AppDriver::AppDriver(AppDriverOptions options)
       .log_sink = std::make_shared<spdlog::sinks::null_sink_mt>(),
       .http = options.http,
       .sim = options.sim,
-      .make_ad_networks = options.ads == DriverAds::Scripted ? scripted : nullptr});
+      .make_ad_networks = options.ads == DriverAds::Scripted ? scripted : nullptr,
+      .store_sim = options.simulated_store.value_or(StoreSimSettings{}),
+      .review_service = simulated ? nullptr : &review_,
+      .update_service = simulated ? nullptr : &update_});
   first_scene_ = std::move(scenes.first_scene);
+  set_internet_reachable(true);
+}
+
+void AppDriver::set_internet_reachable(bool reachable) {
+  engine().runtime_device().set_reachability_probe([reachable] { return reachable; });
 }
 
 AppDriver::~AppDriver() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "app/scene_values.hpp"
 #include "fakes/fake_ad_networks.hpp"
 #include "fakes/memory_store.hpp"
+#include "fakes/scripted_store.hpp"
 #include "fakes/virtual_clock.hpp"
 #include "platform/ir_signal.hpp"
 #include "runtime/ir_emitter.hpp"
@@ -45,7 +47,7 @@ enum class DriverAds {
 };
 
 struct AppDriverOptions {
-  SceneValues values;
+  SceneValues values{};
   // The store to run on, which must outlive the driver (a SqliteStore file to simulate a
   // restart); null: a fresh MemoryStore of the driver's own.
   KeyValueStore* store = nullptr;
@@ -54,13 +56,20 @@ struct AppDriverOptions {
   SimSettings sim{};
   // Curl for a test that downloads from its own local server.
   HttpAccess http = HttpAccess::None;
+  // The store services: the driver's scripted ones, which answer only when a test tells them,
+  // unless this is set: then the app's simulated ones, answering as it says.
+  std::optional<StoreSimSettings> simulated_store{};
+  // Scenes to run instead of the app's; the run starts with `first_scene`.
+  SceneRegistry scenes{};
+  std::string first_scene{};
 };
 
 // Runs the real app (its scenes, the Java stand-ins with the IR plugin, the ad manager) on a
 // virtual clock, one frame at a time, and reads back what a person would see and what left the
 // app: stored values, IR signals, ad requests and SDK calls, toasts, log lines, vibrations,
-// quitting. Its ad networks are scripted fakes unless the options ask for the simulated ones,
-// so no ad covers the screen by itself.
+// quitting, store prompts and URLs opened. Its ad networks are scripted fakes unless the options
+// ask for the simulated ones, so no ad covers the screen by itself; its device has an internet
+// connection until told otherwise.
 //
 // Lookups by name fail with an exception naming the object, so a misspelt name fails the test
 // at the line that made it. One driver at a time: the app's `Instance` fields are process-wide,
@@ -130,6 +139,14 @@ class AppDriver {
   // The simulated networks' ads on screen; only with DriverAds::Simulated.
   SimOverlayBoard& overlays();
 
+  // The scripted store services (unused when the options ask for the simulated ones).
+  ScriptedReviewService& review_service() { return review_; }
+  ScriptedUpdateService& update_service() { return update_; }
+  // The simulated store services' prompts on screen, and the URLs waiting for a page.
+  OverlayList& store_prompts() { return runtime_->store_prompts(); }
+  OverlayList& url_requests() { return engine().runtime_device().url_requests(); }
+  void set_internet_reachable(bool reachable);
+
  private:
   std::vector<ShownToast> shown_toasts();
 
@@ -143,6 +160,8 @@ class AppDriver {
   MemoryStore own_store_;
   KeyValueStore* store_;
   std::vector<IrSignal> signals_;
+  ScriptedReviewService review_;
+  ScriptedUpdateService update_;
   VirtualClock clock_;
   FakeAdNetworks* fake_ads_ = nullptr;  // owned by the runtime
   std::unique_ptr<AppRuntime> runtime_;

@@ -1,0 +1,53 @@
+#include "app/overlay_hooks.hpp"
+
+#include <memory>
+#include <utility>
+
+#include "app/ad_overlays.hpp"
+
+namespace tvremote {
+
+OverlayHooks join_overlay_hooks(std::vector<OverlayHooks> owners) {
+  auto shared = std::make_shared<const std::vector<OverlayHooks>>(std::move(owners));
+  return OverlayHooks{
+      .list =
+          [shared] {
+            std::vector<OverlayView> views;
+            for (const OverlayHooks& owner : *shared) {
+              if (!owner.list) continue;
+              for (OverlayView& view : owner.list()) views.push_back(std::move(view));
+            }
+            return views;
+          },
+      .act =
+          [shared](const std::string& id, OverlayAction action) {
+            for (const OverlayHooks& owner : *shared) {
+              if (!owner.act) continue;
+              const OverlayOutcome outcome = owner.act(id, action);
+              if (outcome != OverlayOutcome::UnknownOverlay) return outcome;
+            }
+            return OverlayOutcome::UnknownOverlay;
+          },
+  };
+}
+
+OverlayHooks overlay_list_hooks(OverlayList& list) {
+  return OverlayHooks{
+      .list = [&list] { return list.list(); },
+      .act =
+          [&list](const std::string& id, OverlayAction action) {
+            const OverlayListResult result =
+                list.act(id, action == OverlayAction::Close ? OverlayListAction::Close
+                                                            : OverlayListAction::Click);
+            return result == OverlayListResult::Done ? OverlayOutcome::Done
+                                                     : OverlayOutcome::UnknownOverlay;
+          },
+  };
+}
+
+OverlayHooks app_overlay_hooks(AppRuntime& runtime) {
+  return join_overlay_hooks({ad_overlay_hooks(runtime), overlay_list_hooks(runtime.store_prompts()),
+                             overlay_list_hooks(runtime.engine().runtime_device().url_requests())});
+}
+
+}  // namespace tvremote

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace tvremote {
+
+enum class OverlayListAction { Close, Click };
+enum class OverlayListResult { Done, Unknown };
+
+// Overlays of one owner, drawn over the screen in the order they were added, each a JSON
+// object for the snapshot with an id unique within the list ("PREFIX-1", "PREFIX-2", …) and the
+// owner's fields. Every change calls `changed`. Main thread only.
+class OverlayList {
+ public:
+  OverlayList(std::string id_prefix, std::function<void()> changed)
+      : prefix_(std::move(id_prefix)), changed_(std::move(changed)) {}
+
+  // `fields` must be a JSON object; "id" goes first. `on_close` runs when the user closes it,
+  // after it has left the list. Returns the new id.
+  std::string add(nlohmann::ordered_json fields, std::function<void()> on_close);
+
+  std::vector<nlohmann::ordered_json> list() const;
+  // A close removes the overlay and runs its close action; a click does nothing.
+  OverlayListResult act(const std::string& id, OverlayListAction action);
+
+ private:
+  struct Entry {
+    std::string id;
+    nlohmann::ordered_json view;
+    std::function<void()> on_close;
+  };
+
+  std::string prefix_;
+  std::function<void()> changed_;
+  std::vector<Entry> entries_;
+  std::uint64_t next_id_ = 1;
+};
+
+}  // namespace tvremote
