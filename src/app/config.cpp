@@ -57,6 +57,10 @@ std::optional<Error> read_key(const ConfigReader& reader, std::string_view key,
     Expected<EmitterSetting> setting = parse_emitter_setting(*text);
     if (!setting) return reader.fail(key, setting.error());
     config.ir = *setting;
+  } else if (key == "scene") {
+    Expected<std::string> name = reader.string_value(key, node);
+    if (!name) return Error{name.error()};
+    config.scenes.start_scene = *name;
   } else if (key == "TestingMy" || key == "LoadingScriptMy") {
     const toml::table* table = node.as_table();
     if (table == nullptr) return reader.fail(key, "must be a table ([" + std::string(key) + "])");
@@ -71,10 +75,11 @@ std::optional<Error> read_key(const ConfigReader& reader, std::string_view key,
     if (!table) return Error{table.error()};
     return read_ad_section(reader, key, **table, config.scenes.ads);
   } else {
-    return reader.fail(key,
-                       "unknown key (known: listen, data_dir, ir, [TestingMy], [LoadingScriptMy], "
-                       "[GameConstants], [GoogleAdmobAdMy], [AdmobServer], [AppOpenAdHelper], "
-                       "[sim])");
+    return reader.fail(
+        key,
+        "unknown key (known: listen, data_dir, ir, scene, [TestingMy], [LoadingScriptMy], "
+        "[GameConstants], [GoogleAdmobAdMy], [AdmobServer], [AppOpenAdHelper], "
+        "[sim])");
   }
   return std::nullopt;
 }

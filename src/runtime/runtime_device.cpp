@@ -14,7 +14,7 @@ void RuntimeDevice::quit() {
 }
 
 bool RuntimeDevice::internet_reachable() {
-  return network_reachable();
+  return probe_ ? probe_() : network_reachable();
 }
 
 }  // namespace tvremote

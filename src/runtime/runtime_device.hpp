@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/device.hpp"
 #include "runtime/state_version.hpp"
@@ -18,8 +20,10 @@ class RuntimeDevice final : public Device {
 
   void vibrate() override;
   void quit() override;
-  // Measured on every call: some interface other than loopback is up and has a route.
+  // Measured on every call: some interface other than loopback is up and has a route, unless
+  // a probe of the caller's answers instead (a test that needs a connection, or none).
   bool internet_reachable() override;
+  void set_reachability_probe(std::function<bool()> probe) { probe_ = std::move(probe); }
   std::string platform_name() override { return "Linux"; }
 
   std::uint64_t vibration_count() const { return vibrations_.load(); }
@@ -29,6 +33,7 @@ class RuntimeDevice final : public Device {
   StateVersion& version_;
   std::atomic<std::uint64_t> vibrations_{0};
   std::atomic<bool> quit_requested_{false};
+  std::function<bool()> probe_;
 };
 
 }  // namespace tvremote

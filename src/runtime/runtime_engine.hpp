@@ -114,6 +114,7 @@ class RuntimeEngine final : public Engine, public RoutineScheduler {
 
   bool quit_requested() const { return device_.quit_requested(); }
   std::uint64_t vibration_count() const { return device_.vibration_count(); }
+  RuntimeDevice& runtime_device() { return device_; }
   // Bumped on every change of what a snapshot shows; others (toasts, ads) bump it too.
   StateVersion& state_version() { return version_; }
 
