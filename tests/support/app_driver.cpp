@@ -110,6 +110,15 @@ void AppDriver::press_back() {
   frame();
 }
 
+void AppDriver::set_paused(bool paused) {
+  engine().set_paused(paused);
+  frame();
+}
+
+void AppDriver::set_internet_reachable(bool reachable) {
+  engine().runtime_device().set_reachability_probe([reachable] { return reachable; });
+}
+
 ::testing::AssertionResult AppDriver::run_until(const std::function<bool()>& done,
                                                 std::string_view what) {
   const auto give_up = std::chrono::steady_clock::now() + kPostedWorkWatchdog;

@@ -91,6 +91,11 @@ class AppDriver {
   ClickResult click(std::string_view name);
   // The back key goes down; one frame runs, in which the screens see it.
   void press_back();
+  // The app goes to the background (true) or comes back (false); one frame runs, in which the
+  // components hear of it.
+  void set_paused(bool paused);
+  // What the device answers when asked whether the internet is reachable, from now on.
+  void set_internet_reachable(bool reachable);
 
   // What the screen shows.
   const std::string& scene() const;
