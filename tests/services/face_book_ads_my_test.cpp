@@ -139,8 +139,8 @@ TEST_P(FaceBookAdsMyTest, ALoadedAdWaitsForTheShowRequestAndAClosedOneLoadsTheNe
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, FaceBookAdsMyTest, ::testing::ValuesIn(kFormats),
-                         [](const ::testing::TestParamInfo<Format>& info) {
-                           std::string name = info.param.what;
+                         [](const ::testing::TestParamInfo<Format>& test_case) {
+                           std::string name = test_case.param.what;
                            std::erase(name, ' ');
                            return name;
                          });

@@ -44,8 +44,8 @@ INSTANTIATE_TEST_SUITE_P(Stored, IsTestMyBannerGateTest,
                          ::testing::Values(BannerGate{"Absent", std::nullopt, true},
                                            BannerGate{"One", 1, true}, BannerGate{"Zero", 0, false},
                                            BannerGate{"Two", 2, false}),
-                         [](const ::testing::TestParamInfo<BannerGate>& info) {
-                           return std::string(info.param.what);
+                         [](const ::testing::TestParamInfo<BannerGate>& test_case) {
+                           return std::string(test_case.param.what);
                          });
 
 TEST_F(AdLabTest, IsTestMyStartsTheSdkAndLoadsAllThreeFormats) {

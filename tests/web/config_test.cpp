@@ -40,6 +40,7 @@ TEST(ConfigTest, ReadsEveryKey) {
 listen = "0.0.0.0:9000"
 data_dir = "state/tv"
 ir = "capture:/tmp/ir.txt"
+scene = "ad_lab"
 [TestingMy]
 max_counter = 12
 [LoadingScriptMy]
@@ -53,6 +54,7 @@ loadingSpeed = 3
   EXPECT_EQ(config->ir, (EmitterSetting{EmitterKind::Capture, "/tmp/ir.txt"}));
   EXPECT_EQ(config->scenes.max_counter, 12);
   EXPECT_FLOAT_EQ(config->scenes.loading_speed, 3.0f);
+  EXPECT_EQ(config->scenes.start_scene, "ad_lab");
 }
 
 TEST(ConfigTest, RefusesBadFilesNamingTheKey) {
@@ -83,6 +85,8 @@ TEST(ConfigTest, RefusesBadFilesNamingTheKey) {
       {"[LoadingScriptMy]\nloadingSpeed = 1e-45", "loadingSpeed must be at least 0.01"},
       {"[LoadingScriptMy]\nloadingSpeed = 0.0099", "loadingSpeed must be at least 0.01"},
       {"[Ads]\nid = 1", "key \"Ads\": unknown key"},
+      {"scene = 1", "key \"scene\": must be a string"},
+      {"scene = \"lab\"", "scene must name one of test, model, main, app_start, ad_lab"},
   };
   for (const Case& c : cases) {
     const auto config = parse_config(c.text, kSource);
