@@ -39,6 +39,28 @@ std::optional<Error> read_loading(const ConfigReader& reader, const toml::table&
   return std::nullopt;
 }
 
+// [FaceBookAdsMy] isTesting and [OmbraAdsTestingMy] ombraAdsGameId: what the ad lab sets on
+// its components.
+std::optional<Error> read_ad_lab(const ConfigReader& reader, std::string_view section,
+                                 const toml::table& table, AdLabValues& values) {
+  const bool face_book = section == "FaceBookAdsMy";
+  const std::string known = face_book ? "isTesting" : "ombraAdsGameId";
+  for (const auto& [key, node] : table) {
+    const std::string name = std::string(section) + "." + std::string(key.str());
+    if (key.str() != known) return reader.fail(name, "unknown key (known: " + known + ")");
+    if (face_book) {
+      Expected<bool> value = reader.bool_value(name, node);
+      if (!value) return Error{value.error()};
+      values.fb_is_testing = *value;
+    } else {
+      Expected<std::string> value = reader.string_value(name, node);
+      if (!value) return Error{value.error()};
+      values.ombra_game_id = *value;
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<Error> read_key(const ConfigReader& reader, std::string_view key,
                               const toml::node& node, AppConfig& config) {
   if (key == "listen") {
@@ -66,6 +88,10 @@ std::optional<Error> read_key(const ConfigReader& reader, std::string_view key,
     if (table == nullptr) return reader.fail(key, "must be a table ([" + std::string(key) + "])");
     return key == "TestingMy" ? read_testing(reader, *table, config.scenes)
                               : read_loading(reader, *table, config.scenes);
+  } else if (key == "FaceBookAdsMy" || key == "OmbraAdsTestingMy") {
+    Expected<const toml::table*> table = reader.table_value(key, node);
+    if (!table) return Error{table.error()};
+    return read_ad_lab(reader, key, **table, config.scenes.ad_lab);
   } else if (key == kSimSection) {
     Expected<const toml::table*> table = reader.table_value(key, node);
     if (!table) return Error{table.error()};
