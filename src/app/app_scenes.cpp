@@ -22,6 +22,8 @@ AppScenes make_app_scenes(const SceneValues& values) {
   scenes.registry.emplace(kModelScene, build_model_scene);
   scenes.registry.emplace(kMainScene, build_main_scene);
   scenes.registry.emplace(kAppStartScene, build_app_start_scene);
+  scenes.registry.emplace(
+      kAdLabScene, [scene_values](SceneObject& root) { build_ad_lab_scene(root, scene_values); });
   return scenes;
 }
 

@@ -13,8 +13,8 @@ struct AppScenes {
   std::string first_scene;
 };
 
-// The app's five scenes. Throws std::invalid_argument, naming the key, when `values` do not pass
-// validate_scene_values.
+// The app's five scenes and the ad lab. Throws std::invalid_argument, naming the key, when `values`
+// do not pass validate_scene_values.
 AppScenes make_app_scenes(const SceneValues& values);
 
 }  // namespace tvremote

@@ -40,6 +40,28 @@ std::optional<Error> read_loading(const ConfigReader& reader, const toml::table&
   return std::nullopt;
 }
 
+// [FaceBookAdsMy] isTesting and [OmbraAdsTestingMy] ombraAdsGameId: what the ad lab sets on
+// its components.
+std::optional<Error> read_ad_lab(const ConfigReader& reader, std::string_view section,
+                                 const toml::table& table, AdLabValues& values) {
+  const bool face_book = section == "FaceBookAdsMy";
+  const std::string known = face_book ? "isTesting" : "ombraAdsGameId";
+  for (const auto& [key, node] : table) {
+    const std::string name = std::string(section) + "." + std::string(key.str());
+    if (key.str() != known) return reader.fail(name, "unknown key (known: " + known + ")");
+    if (face_book) {
+      Expected<bool> value = reader.bool_value(name, node);
+      if (!value) return Error{value.error()};
+      values.fb_is_testing = *value;
+    } else {
+      Expected<std::string> value = reader.string_value(name, node);
+      if (!value) return Error{value.error()};
+      values.ombra_game_id = *value;
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<Error> read_key(const ConfigReader& reader, std::string_view key,
                               const toml::node& node, AppConfig& config) {
   if (key == "listen") {
@@ -58,11 +80,19 @@ std::optional<Error> read_key(const ConfigReader& reader, std::string_view key,
     Expected<EmitterSetting> setting = parse_emitter_setting(*text);
     if (!setting) return reader.fail(key, setting.error());
     config.ir = *setting;
+  } else if (key == "scene") {
+    Expected<std::string> name = reader.string_value(key, node);
+    if (!name) return Error{name.error()};
+    config.scenes.start_scene = *name;
   } else if (key == "TestingMy" || key == "LoadingScriptMy") {
     const toml::table* table = node.as_table();
     if (table == nullptr) return reader.fail(key, "must be a table ([" + std::string(key) + "])");
     return key == "TestingMy" ? read_testing(reader, *table, config.scenes)
                               : read_loading(reader, *table, config.scenes);
+  } else if (key == "FaceBookAdsMy" || key == "OmbraAdsTestingMy") {
+    Expected<const toml::table*> table = reader.table_value(key, node);
+    if (!table) return Error{table.error()};
+    return read_ad_lab(reader, key, **table, config.scenes.ad_lab);
   } else if (key == kSimSection) {
     Expected<const toml::table*> table = reader.table_value(key, node);
     if (!table) return Error{table.error()};
@@ -93,9 +123,10 @@ std::optional<Error> read_key(const ConfigReader& reader, std::string_view key,
     return read_ad_section(reader, key, **table, config.scenes.ads);
   } else {
     return reader.fail(key,
-                       "unknown key (known: listen, data_dir, ir, [TestingMy], [LoadingScriptMy], "
-                       "[GameConstants], [GoogleAdmobAdMy], [AdmobServer], [AppOpenAdHelper], "
-                       "[InAppReviewMy], [sim])");
+                       "unknown key (known: listen, data_dir, ir, scene, [TestingMy], "
+                       "[LoadingScriptMy], [GameConstants], [GoogleAdmobAdMy], [AdmobServer], "
+                       "[AppOpenAdHelper], [InAppReviewMy], [FaceBookAdsMy], [OmbraAdsTestingMy], "
+                       "[sim])");
   }
   return std::nullopt;
 }

@@ -19,5 +19,7 @@ void build_test_scene(SceneObject& root, const SceneValues& values);
 void build_model_scene(SceneObject& root);
 void build_main_scene(SceneObject& root);
 void build_app_start_scene(SceneObject& root);
+// The ad lab: the stand-alone ad components with a button for each of their operations.
+void build_ad_lab_scene(SceneObject& root, const SceneValues& values);
 
 }  // namespace tvremote

@@ -42,6 +42,7 @@ void build_loading_scene(SceneObject& root, const SceneValues& values) {
 
   LoadingScriptMy& screen = root.add_component<LoadingScriptMy>();
   screen.loadingSpeed = values.loading_speed;
+  screen.nextSceneOverride = values.start_scene;
   add_label(root, "title", "TV Remote");
   SceneObject& bar = root.add_child("loadingSlider", ObjectKind::Slider);
   screen.loadingSlider = bar.slider();

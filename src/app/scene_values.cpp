@@ -1,10 +1,27 @@
 #include "app/scene_values.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <sstream>
 #include <string>
 
+#include "screens/scene_names.hpp"
+
 namespace tvremote {
+namespace {
+
+// The scenes start_scene may name: every scene but the loading screen.
+constexpr std::string_view kStartScenes[] = {kTestScene, kModelScene, kMainScene, kAppStartScene,
+                                             kAdLabScene};
+
+std::string start_scene_names() {
+  std::string names;
+  for (std::string_view name : kStartScenes) names.append(names.empty() ? "" : ", ").append(name);
+  return names;
+}
+
+}  // namespace
 
 Expected<SceneValues> validate_scene_values(const SceneValues& values) {
   if (values.max_counter < 1) {
@@ -21,6 +38,11 @@ Expected<SceneValues> validate_scene_values(const SceneValues& values) {
         "loadingSpeed must be at least 0.01 bar units per second (a bar that fills "
         "within 100 s), got " +
         got.str()};
+  }
+  if (!values.start_scene.empty() &&
+      std::ranges::find(kStartScenes, values.start_scene) == std::end(kStartScenes)) {
+    return Error{"scene must name one of " + start_scene_names() + ", got \"" + values.start_scene +
+                 "\""};
   }
   return values;
 }

@@ -39,6 +39,7 @@ struct ServeOptions {
   std::optional<std::filesystem::path> data_dir;
   std::optional<std::string> listen;
   std::optional<std::string> ir;
+  std::optional<std::string> scene;
 };
 
 // The configuration file's values, then the command line's over them.
@@ -57,6 +58,11 @@ Expected<AppConfig> settle_config(const ServeOptions& options) {
     const Expected<EmitterSetting> ir = parse_emitter_setting(*options.ir);
     if (!ir) return Error{"--ir: " + ir.error()};
     settled.ir = *ir;
+  }
+  if (options.scene) {
+    settled.scenes.start_scene = *options.scene;
+    const Expected<SceneValues> scenes = validate_scene_values(settled.scenes);
+    if (!scenes) return Error{"--scene: " + scenes.error()};
   }
   return settled;
 }
@@ -193,6 +199,9 @@ void add_serve_options(CLI::App& app, CommandRunner& run) {
                  "Address of the web page, HOST:PORT (default 127.0.0.1:8080; port 0: any free "
                  "port)");
   app.add_option("--ir", options->ir, kIrOptionHelp);
+  app.add_option("--scene", options->scene,
+                 "Scene the loading screen leads to instead of its own choice, e.g. ad_lab (the "
+                 "ad lab, where each ad network can be tried by hand)");
   app.callback([&app, &run, options] {
     if (app.get_subcommands().empty()) run = [options] { return serve(*options); };
   });

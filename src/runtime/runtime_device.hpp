@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/device.hpp"
 #include "runtime/overlay_list.hpp"
@@ -22,7 +23,8 @@ class RuntimeDevice final : public Device {
 
   void vibrate() override;
   void quit() override;
-  // Measured on every call: some interface other than loopback is up and has a route.
+  // Measured on every call: some interface other than loopback is up and has a route, unless
+  // a probe of the caller's answers instead (a test that needs a connection, or none).
   bool internet_reachable() override;
   std::string platform_name() override { return "Linux"; }
   void open_url(const std::string& url) override;

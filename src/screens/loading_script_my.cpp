@@ -13,7 +13,8 @@ void LoadingScriptMy::on_frame() {
   // changes, every frame asks again.
   if (loadingSlider->value() >= loadingSlider->max()) {
     checked_instance<GoogleAdmobAdMy>().showInterstitial(0);
-    engine().load_scene(scene_for_remote_choice(engine().store()));
+    engine().load_scene(nextSceneOverride.empty() ? scene_for_remote_choice(engine().store())
+                                                  : std::string_view(nextSceneOverride));
   }
 }
 

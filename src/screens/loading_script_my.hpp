@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/component.hpp"
 #include "platform/widgets.hpp"
 
@@ -12,6 +14,9 @@ class LoadingScriptMy : public Component {
   Slider* loadingSlider = nullptr;
   // Bar units added per second of frame time.
   float loadingSpeed = 2.1f;
+  // Where the full bar leads instead of the screen's own choice; empty: its own choice. Lets a
+  // person open a scene that no screen leads to.
+  std::string nextSceneOverride;
 
   void on_frame() override;
   // The bar fills with frame time, so the loop must not sleep while this screen is up.

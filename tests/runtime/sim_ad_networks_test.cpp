@@ -218,6 +218,66 @@ TEST_F(SimNetworksTest, IronSourceEventsReachOnlyLiveSubscribers) {
   EXPECT_THAT(take_events(), ElementsAre("owner heard"));
 }
 
+// Two users of one SDK (the ad manager and a stand-alone component) each get their own ad
+// objects: every event reaches only the handlers of the object it belongs to, and one user's
+// ad closing or going away leaves the other's untouched.
+TEST_F(SimNetworksTest, TwoUsersOfAnSdkNeverHearEachOthersEvents) {
+  start();
+  SceneObject& second_owner = engine_->scene_root().add_child("second owner");
+  const auto fb_for = [this](const std::string& user, SceneObject& owner) {
+    auto ad = ads_->audience_network().create_interstitial(user + "_fb");
+    ad->register_with(owner);
+    ad->set_events({.loaded = [this, user] { events_.push_back(user + " fb loaded"); },
+                    .failed = {},
+                    .impression = [this, user] { events_.push_back(user + " fb impression"); },
+                    .clicked = {},
+                    .closed = [this, user] { events_.push_back(user + " fb closed"); }});
+    ad->load();
+    return ad;
+  };
+  const auto admob_for = [this](const std::string& user) {
+    auto ad = ads_->admob().create_rewarded(user + "/rewarded");
+    ad->set_events({.loaded = [this, user] { events_.push_back(user + " admob loaded"); },
+                    .failed_to_load = {},
+                    .opening = [this, user] { events_.push_back(user + " admob opening"); },
+                    .failed_to_show = {},
+                    .earned_reward = {},
+                    .closed = [this, user] { events_.push_back(user + " admob closed"); }});
+    ad->load();
+    return ad;
+  };
+  auto manager_fb = fb_for("manager", object("owner"));
+  auto lab_fb = fb_for("lab", second_owner);
+  auto manager_admob = admob_for("manager");
+  auto lab_admob = admob_for("lab");
+  advance(1.5);
+  EXPECT_THAT(take_events(),
+              ::testing::UnorderedElementsAre("manager fb loaded", "lab fb loaded",
+                                              "manager admob loaded", "lab admob loaded"));
+
+  ASSERT_TRUE(lab_fb->show());
+  lab_admob->show();
+  frame();
+  EXPECT_THAT(take_events(), ElementsAre("lab fb impression", "lab admob opening"));
+  ASSERT_EQ(board().list().size(), 2u);
+  // Close both of the lab's overlays, topmost first.
+  const std::vector<ordered_json> shown = board().list();
+  for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+    EXPECT_EQ(board().act((*it)["id"].get<std::string>(), SimOverlayAction::Close),
+              SimOverlayResult::Done);
+  }
+  frame();
+  EXPECT_THAT(take_events(), ::testing::UnorderedElementsAre("lab fb closed", "lab admob closed"));
+
+  // The manager's ads are still loaded and still its own.
+  lab_fb.reset();
+  second_owner.destroy();
+  EXPECT_TRUE(manager_admob->is_loaded());
+  ASSERT_TRUE(manager_fb->show());
+  frame();
+  EXPECT_THAT(take_events(), ElementsAre("manager fb impression"));
+}
+
 ordered_json overlay(const char* id, const char* network, const char* format, const char* unit,
                      const char* position) {
   return {{"id", id},         {"kind", "ad"}, {"network", network},

@@ -123,6 +123,11 @@ void AppDriver::press_back() {
   frame();
 }
 
+void AppDriver::set_paused(bool paused) {
+  engine().set_paused(paused);
+  frame();
+}
+
 ::testing::AssertionResult AppDriver::run_until(const std::function<bool()>& done,
                                                 std::string_view what) {
   const auto give_up = std::chrono::steady_clock::now() + kPostedWorkWatchdog;

@@ -100,6 +100,11 @@ class AppDriver {
   ClickResult click(std::string_view name);
   // The back key goes down; one frame runs, in which the screens see it.
   void press_back();
+  // The app goes to the background (true) or comes back (false); one frame runs, in which the
+  // components hear of it.
+  void set_paused(bool paused);
+  // What the device answers when asked whether the internet is reachable, from now on.
+  void set_internet_reachable(bool reachable);
 
   // What the screen shows.
   const std::string& scene() const;
@@ -145,7 +150,6 @@ class AppDriver {
   // The simulated store services' prompts on screen, and the URLs waiting for a page.
   OverlayList& store_prompts() { return runtime_->store_prompts(); }
   OverlayList& url_requests() { return engine().runtime_device().url_requests(); }
-  void set_internet_reachable(bool reachable);
 
  private:
   std::vector<ShownToast> shown_toasts();

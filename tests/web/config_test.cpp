@@ -33,6 +33,7 @@ TEST(ConfigTest, TheShippedExampleSetsEveryDefault) {
   EXPECT_EQ(config->ir, defaults.ir);
   EXPECT_EQ(config->scenes.max_counter, defaults.scenes.max_counter);
   EXPECT_FLOAT_EQ(config->scenes.loading_speed, defaults.scenes.loading_speed);
+  EXPECT_EQ(config->scenes.ad_lab, defaults.scenes.ad_lab);
 }
 
 TEST(ConfigTest, ReadsEveryKey) {
@@ -40,10 +41,15 @@ TEST(ConfigTest, ReadsEveryKey) {
 listen = "0.0.0.0:9000"
 data_dir = "state/tv"
 ir = "capture:/tmp/ir.txt"
+scene = "ad_lab"
 [TestingMy]
 max_counter = 12
 [LoadingScriptMy]
 loadingSpeed = 3
+[FaceBookAdsMy]
+isTesting = false
+[OmbraAdsTestingMy]
+ombraAdsGameId = "7000001"
 )",
                                    kSource);
   ASSERT_TRUE(config.ok()) << config.error();
@@ -53,6 +59,9 @@ loadingSpeed = 3
   EXPECT_EQ(config->ir, (EmitterSetting{EmitterKind::Capture, "/tmp/ir.txt"}));
   EXPECT_EQ(config->scenes.max_counter, 12);
   EXPECT_FLOAT_EQ(config->scenes.loading_speed, 3.0f);
+  EXPECT_EQ(config->scenes.start_scene, "ad_lab");
+  EXPECT_FALSE(config->scenes.ad_lab.fb_is_testing);
+  EXPECT_EQ(config->scenes.ad_lab.ombra_game_id, "7000001");
 }
 
 TEST(ConfigTest, RefusesBadFilesNamingTheKey) {
@@ -83,6 +92,12 @@ TEST(ConfigTest, RefusesBadFilesNamingTheKey) {
       {"[LoadingScriptMy]\nloadingSpeed = 1e-45", "loadingSpeed must be at least 0.01"},
       {"[LoadingScriptMy]\nloadingSpeed = 0.0099", "loadingSpeed must be at least 0.01"},
       {"[Ads]\nid = 1", "key \"Ads\": unknown key"},
+      {"scene = 1", "key \"scene\": must be a string"},
+      {"[FaceBookAdsMy]\nisTesting = 1", "key \"FaceBookAdsMy.isTesting\": must be"},
+      {"[FaceBookAdsMy]\nfbVideoAdId = \"1_2\"", "key \"FaceBookAdsMy.fbVideoAdId\": unknown key"},
+      {"[OmbraAdsTestingMy]\nombraAdsGameId = 7",
+       "key \"OmbraAdsTestingMy.ombraAdsGameId\": must be a string"},
+      {"scene = \"lab\"", "scene must name one of test, model, main, app_start, ad_lab"},
   };
   for (const Case& c : cases) {
     const auto config = parse_config(c.text, kSource);

@@ -273,6 +273,9 @@ TEST_F(ServeProcessTest, BadOptionsAreRefusedNamingTheOption) {
   Program ir(args({"--ir", "laser"}));
   EXPECT_EQ(ir.wait_exit(), 1);
   EXPECT_THAT(ir.read_all(), HasSubstr("--ir: "));
+  Program scene(args({"--scene", "loading"}));
+  EXPECT_EQ(scene.wait_exit(), 1);
+  EXPECT_THAT(scene.read_all(), HasSubstr("--scene: scene must name one of"));
 }
 
 }  // namespace

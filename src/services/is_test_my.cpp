@@ -1,0 +1,199 @@
+#include "services/is_test_my.hpp"
+
+#include "ads/ad_toasts.hpp"
+#include "ads/stored_ad_keys.hpp"
+#include "platform/engine.hpp"
+
+namespace tvremote {
+
+void IsTestMy::on_start() {
+  initalizeIs();
+  LoadISBanner();
+  LoadISInterstitial();
+  LoadISRewarded();
+}
+
+void IsTestMy::on_pause(bool paused) {
+  engine().ironsource().on_application_pause(paused);
+}
+
+void IsTestMy::initalizeIs() {
+  IronSourceSdk& is = engine().ironsource();
+  is.init(IronSource_APP_KEY);
+  // The subscriptions go with this object.
+  SceneObject& me = object();
+  is.subscribe(me, IronSourceEvent::BannerAdLoaded, [this] { BannerAdLoadedEvent(); });
+  is.subscribe(me, IronSourceErrorEvent::BannerAdLoadFailed,
+               [this](const IronSourceError& error) { BannerAdLoadFailedEvent(error); });
+  is.subscribe(me, IronSourceEvent::BannerAdClicked, [this] { BannerAdClickedEvent(); });
+  is.subscribe(me, IronSourceEvent::BannerAdScreenPresented,
+               [this] { BannerAdScreenPresentedEvent(); });
+  is.subscribe(me, IronSourceEvent::BannerAdScreenDismissed,
+               [this] { BannerAdScreenDismissedEvent(); });
+  is.subscribe(me, IronSourceEvent::BannerAdLeftApplication,
+               [this] { BannerAdLeftApplicationEvent(); });
+  is.subscribe(me, IronSourceEvent::InterstitialAdReady, [this] { InterstitialAdReadyEvent(); });
+  is.subscribe(me, IronSourceErrorEvent::InterstitialAdLoadFailed,
+               [this](const IronSourceError& error) { InterstitialAdLoadFailedEvent(error); });
+  is.subscribe(me, IronSourceEvent::InterstitialAdShowSucceeded,
+               [this] { InterstitialAdShowSucceededEvent(); });
+  is.subscribe(me, IronSourceErrorEvent::InterstitialAdShowFailed,
+               [this](const IronSourceError& error) { InterstitialAdShowFailedEvent(error); });
+  is.subscribe(me, IronSourceEvent::InterstitialAdClicked,
+               [this] { InterstitialAdClickedEvent(); });
+  is.subscribe(me, IronSourceEvent::InterstitialAdOpened, [this] { InterstitialAdOpenedEvent(); });
+  is.subscribe(me, IronSourceEvent::InterstitialAdClosed, [this] { InterstitialAdClosedEvent(); });
+  is.subscribe(me, IronSourceEvent::RewardedVideoAdOpened,
+               [this] { RewardedVideoAdOpenedEvent(); });
+  is.subscribe(
+      me, IronSourcePlacementEvent::RewardedVideoAdClicked,
+      [this](const IronSourcePlacement& placement) { RewardedVideoAdClickedEvent(placement); });
+  is.subscribe(me, IronSourceEvent::RewardedVideoAdClosed,
+               [this] { RewardedVideoAdClosedEvent(); });
+  is.subscribe(me, IronSourceAvailabilityEvent::RewardedVideoAvailabilityChanged,
+               [this](bool available) { RewardedVideoAvailabilityChangedEvent(available); });
+  is.subscribe(me, IronSourceEvent::RewardedVideoAdStarted,
+               [this] { RewardedVideoAdStartedEvent(); });
+  is.subscribe(me, IronSourceEvent::RewardedVideoAdEnded, [this] { RewardedVideoAdEndedEvent(); });
+  is.subscribe(
+      me, IronSourcePlacementEvent::RewardedVideoAdRewarded,
+      [this](const IronSourcePlacement& placement) { RewardedVideoAdRewardedEvent(placement); });
+  is.subscribe(me, IronSourceErrorEvent::RewardedVideoAdShowFailed,
+               [this](const IronSourceError& error) { RewardedVideoAdShowFailedEvent(error); });
+}
+
+void IsTestMy::LoadISBanner() {
+  show_test_toast("LoadISBanner");
+  engine().ironsource().load_banner(IronSourceBannerSize::Banner, IronSourceBannerPosition::Bottom);
+}
+
+void IsTestMy::ShowISBanner() {
+  if (kShowBannerServerJson.read(engine().store()) != 1) return;
+  show_test_toast("ShowISBanner");
+  engine().ironsource().display_banner();
+}
+
+void IsTestMy::LoadISInterstitial() {
+  show_test_toast("LoadISInterstitial");
+  engine().ironsource().load_interstitial();
+}
+
+void IsTestMy::ShowISInterstitial() {
+  show_test_toast("ShowISInterstitial");
+  IronSourceSdk& is = engine().ironsource();
+  if (is.is_interstitial_ready()) {
+    show_test_toast("iisInterstitialReady");
+    is.show_interstitial();
+    return;
+  }
+  show_test_toast("iisInterstitialReady Not ");
+  LoadISInterstitial();
+}
+
+void IsTestMy::LoadISRewarded() {
+  show_test_toast("LoadISRewarded");
+  engine().ironsource().load_rewarded_video();
+}
+
+void IsTestMy::ShowISRewarded() {
+  IronSourceSdk& is = engine().ironsource();
+  if (is.is_rewarded_video_available()) {
+    show_test_toast(" IronSource.Agent.isRewardedVideoAvailable available");
+    is.show_rewarded_video();
+    return;
+  }
+  show_test_toast("IronSource.Agent.isRewardedVideoAvailable not ");
+  LoadISRewarded();
+}
+
+void IsTestMy::BannerAdLoadedEvent() {
+  show_test_toast("BannerAdLoadedEvent");
+}
+
+void IsTestMy::BannerAdLoadFailedEvent(const IronSourceError& error) {
+  show_test_toast("BannerAdLoadFailedEvent " + error.text);
+}
+
+void IsTestMy::BannerAdClickedEvent() {
+  show_test_toast("BannerAdClickedEvent");
+}
+
+void IsTestMy::BannerAdScreenPresentedEvent() {
+  show_test_toast("BannerAdScreenPresentedEvent");
+}
+
+void IsTestMy::BannerAdScreenDismissedEvent() {
+  show_test_toast("BannerAdScreenDismissedEvent");
+}
+
+void IsTestMy::BannerAdLeftApplicationEvent() {
+  show_test_toast("BannerAdLeftApplicationEvent");
+}
+
+void IsTestMy::InterstitialAdReadyEvent() {
+  show_test_toast("InterstitialAdReadyEvent");
+}
+
+void IsTestMy::InterstitialAdLoadFailedEvent(const IronSourceError& error) {
+  show_test_toast("InterstitialAdLoadFailedEvent " + error.text);
+}
+
+void IsTestMy::InterstitialAdShowSucceededEvent() {
+  show_test_toast("InterstitialAdShowSucceededEvent");
+}
+
+void IsTestMy::InterstitialAdShowFailedEvent(const IronSourceError& error) {
+  show_test_toast("InterstitialAdShowFailedEvent " + error.text);
+}
+
+void IsTestMy::InterstitialAdClickedEvent() {
+  show_test_toast("InterstitialAdClickedEvent ");
+}
+
+void IsTestMy::InterstitialAdOpenedEvent() {
+  show_test_toast("InterstitialAdOpenedEvent");
+}
+
+void IsTestMy::InterstitialAdClosedEvent() {
+  show_test_toast("InterstitialAdClosedEvent ");
+  LoadISInterstitial();
+}
+
+void IsTestMy::RewardedVideoAdOpenedEvent() {
+  show_test_toast("RewardedVideoAdOpenedEvent");
+}
+
+void IsTestMy::RewardedVideoAdClickedEvent(const IronSourcePlacement& placement) {
+  show_test_toast("RewardedVideoAdClickedEvent placement " + placement.text());
+}
+
+// No reward is granted: the component only records that one was earned.
+void IsTestMy::RewardedVideoAdClosedEvent() {
+  show_test_toast("RewardedVideoAdClosedEvent");
+  userRewardedIsRewarded = false;
+  LoadISRewarded();
+}
+
+void IsTestMy::RewardedVideoAvailabilityChangedEvent(bool available) {
+  show_test_toast(std::string("RewardedVideoAvailabilityChangedEvent ") +
+                  (available ? "True" : "False"));
+}
+
+void IsTestMy::RewardedVideoAdStartedEvent() {
+  show_test_toast("RewardedVideoAdStartedEvent");
+}
+
+void IsTestMy::RewardedVideoAdEndedEvent() {
+  show_test_toast("RewardedVideoAdEndedEvent");
+}
+
+void IsTestMy::RewardedVideoAdRewardedEvent(const IronSourcePlacement& placement) {
+  show_test_toast("RewardedVideoAdRewardedEvent " + placement.text());
+  userRewardedIsRewarded = true;
+}
+
+void IsTestMy::RewardedVideoAdShowFailedEvent(const IronSourceError& error) {
+  show_test_toast("RewardedVideoAdShowFailedEvent " + error.text);
+}
+
+}  // namespace tvremote
