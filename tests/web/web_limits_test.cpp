@@ -44,7 +44,7 @@ class StillApp final : public AppGateway {
       stuck = std::move(call);
     } else if (call->take()) {
       call->answer(
-          ClickReply{name == "okBtn" ? ClickOutcome::Clicked : ClickOutcome::UnknownObject, 1});
+          ClickReply{name == "okBtn" ? ClickOutcome::Clicked : ClickOutcome::UnknownObject, 1, {}});
     }
   }
   void press_back(AppCallPtr<std::uint64_t> call) override {
