@@ -41,23 +41,24 @@ async function step(page, name) {
 }
 
 // The bottom banner is there and every key of the screen lies whole above it, inside the
-// screen (nothing clipped under it).
+// screen (nothing clipped under it). Measured in one go: the page redraws its ads with every
+// snapshot, so a handle to the banner may be gone a moment later.
 async function expectBannerBelowEveryKey(page, scene) {
-  const banner = page.locator('#ad-layer .ad-banner.ad-bottom');
-  await banner.waitFor();
-  const box = await banner.boundingBox();
-  assert.equal(Math.round(box.width), 320, `${scene}: a 320 by 50 banner`);
-  assert.equal(Math.round(box.height), 50, `${scene}: a 320 by 50 banner`);
-  const covered = await page.evaluate((bannerTop) => {
+  await page.locator('#ad-layer .ad-banner.ad-bottom').waitFor();
+  const { width, height, covered } = await page.evaluate(() => {
+    const banner = document.querySelector('#ad-layer .ad-banner.ad-bottom').getBoundingClientRect();
     const screen = document.getElementById('screen').getBoundingClientRect();
-    return [...document.querySelectorAll('#screen .kind-button')]
+    const under = [...document.querySelectorAll('#screen .kind-button')]
       .filter((key) => key.offsetParent !== null)
       .filter((key) => {
         const r = key.getBoundingClientRect();
-        return r.bottom > bannerTop + 0.5 || r.bottom > screen.bottom + 0.5;
+        return r.bottom > banner.top + 0.5 || r.bottom > screen.bottom + 0.5;
       })
       .map((key) => key.dataset.name);
-  }, box.y);
+    return { width: banner.width, height: banner.height, covered: under };
+  });
+  assert.equal(Math.round(width), 320, `${scene}: a 320 by 50 banner`);
+  assert.equal(Math.round(height), 50, `${scene}: a 320 by 50 banner`);
   assert.deepEqual(covered, [], `${scene}: no key under the banner`);
 }
 

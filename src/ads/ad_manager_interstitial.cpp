@@ -16,10 +16,9 @@ void GoogleAdmobAdMy::ShowInterstitialFB(int type) {
   if (isLoadedAudienceNetworkInterstitialAd) {
     isLoadedAudienceNetworkInterstitialAd = false;
     // The flag may come from a replaced object's late load; the current one is shown anyway.
-    if (fbInterstitialAd) {
+    // What the show answers only tells whether the object is busy until it closes.
+    if (fbInterstitialAd && fbInterstitialAd->show())
       replaced_fb_interstitials_.showing(fbInterstitialAd.get());
-      fbInterstitialAd->show();
-    }
     return;
   }
   LoadInterstitialFB();

@@ -38,10 +38,9 @@ void GoogleAdmobAdMy::ShowRewardedVideoFB(std::string type, int amount) {
     rewardAmount = amount;
     isLoadedAudienceNetworkRewardedVideoAd = false;
     // The flag may come from a replaced object's late load; the current one is shown anyway.
-    if (rewardedVideoAd) {
+    // What the show answers only tells whether the object is busy until it closes.
+    if (rewardedVideoAd && rewardedVideoAd->show())
       replaced_fb_rewarded_.showing(rewardedVideoAd.get());
-      rewardedVideoAd->show();
-    }
     return;
   }
   LoadRewardedVideoFB();
