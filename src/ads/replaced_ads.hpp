@@ -25,8 +25,6 @@ class ReplacedAds {
   void showing(const Ad* ad) { set_busy(ad, true); }
   void settled(const Ad* ad) { set_busy(ad, false); }
 
-  std::size_t size() const { return kept_.size(); }
-
  private:
   struct Kept {
     std::unique_ptr<Ad> ad;
