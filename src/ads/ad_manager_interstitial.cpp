@@ -12,44 +12,67 @@ void GoogleAdmobAdMy::showInterstitial(int type) {
 void GoogleAdmobAdMy::ShowInterstitialFB(int type) {
   record(AdRequest{
       .kind = AdRequestKind::Interstitial, .type = type, .reward_type = {}, .reward_amount = 0});
-  if (isLoadedAudienceNetworkInterstitialAd && fbInterstitialAd) {
+  if (!started_) return;
+  if (isLoadedAudienceNetworkInterstitialAd) {
     isLoadedAudienceNetworkInterstitialAd = false;
-    fbInterstitialAd->show();
+    // The flag may come from a replaced object's late load; the current one is shown anyway.
+    // What the show answers only tells whether the object is busy until it closes.
+    if (fbInterstitialAd && fbInterstitialAd->show())
+      replaced_fb_interstitials_.showing(fbInterstitialAd.get());
     return;
   }
+  LoadInterstitialFB();
   ShowInterstitialADX(type);
 }
 
 void GoogleAdmobAdMy::ShowInterstitialADX(int /*type*/) {
+  if (!started_) return;
   if (interstitialADX && interstitialADX->is_loaded()) {
+    replaced_admob_interstitials_.showing(interstitialADX.get());
     interstitialADX->show();
     return;
   }
+  RequestinterstitialADX();
   ShowISInterstitial();
 }
 
 void GoogleAdmobAdMy::ShowISInterstitial() {
-  if (!ironsource_initialised_) return;
+  if (!started_) return;
+  show_test_toast("ShowISInterstitial");
   IronSourceSdk& ironsource = engine().ironsource();
-  if (ironsource.is_interstitial_ready()) ironsource.show_interstitial();
+  if (ironsource.is_interstitial_ready()) {
+    show_test_toast("iisInterstitialReady");
+    ironsource.show_interstitial();
+    return;
+  }
+  show_test_toast("iisInterstitialReady Not ");
+  LoadISInterstitial();
 }
 
 void GoogleAdmobAdMy::LoadInterstitialFB() {
-  // The previous object goes with its pending callbacks.
+  // A load still running on the previous object goes on acting on the manager.
+  replaced_fb_interstitials_.keep(std::move(fbInterstitialAd));
   fbInterstitialAd = engine().audience_network().create_interstitial(fbInterstitialAdId);
   fbInterstitialAd->register_with(object());
+  const AudienceNetworkInterstitial* ad = fbInterstitialAd.get();
   fbInterstitialAd->set_events(AudienceNetworkInterstitialEvents{
       .loaded =
-          [this] {
+          [this, ad] {
             show_test_toast("InterstitialAdDidLoad");
             isLoadedAudienceNetworkInterstitialAd = true;
+            replaced_fb_interstitials_.settled(ad);
           },
-      .failed = [](const std::string&) { show_test_toast("FB InterstitialAdDidFailWithError "); },
+      .failed =
+          [this, ad](const std::string&) {
+            show_test_toast("FB InterstitialAdDidFailWithError ");
+            replaced_fb_interstitials_.settled(ad);
+          },
       .impression = [] { show_test_toast("FB InterstitialAdWillLogImpression"); },
       .clicked = [] { show_test_toast("FB InterstitialAdDidClick"); },
       .closed =
-          [this] {
+          [this, ad] {
             show_test_toast("FB interstitialAdDidClose");
+            replaced_fb_interstitials_.settled(ad);
             fbInterstitialAd.reset();
             LoadInterstitialFB();
           },
@@ -58,13 +81,26 @@ void GoogleAdmobAdMy::LoadInterstitialFB() {
 }
 
 void GoogleAdmobAdMy::RequestinterstitialADX() {
+  replaced_admob_interstitials_.keep(std::move(interstitialADX));
   interstitialADX = engine().admob().create_interstitial(admobInterstitialId);
+  const AdmobInterstitial* ad = interstitialADX.get();
   interstitialADX->set_events(AdmobInterstitialEvents{
-      .loaded = [this] { HandleOnAdLoadedInterstitialADX(); },
+      .loaded =
+          [this, ad] {
+            HandleOnAdLoadedInterstitialADX();
+            replaced_admob_interstitials_.settled(ad);
+          },
       .failed_to_load =
-          [this](const AdmobLoadError& error) { HandleOnAdFailedToLoadInterstitialADX(error); },
+          [this, ad](const AdmobLoadError& error) {
+            HandleOnAdFailedToLoadInterstitialADX(error);
+            replaced_admob_interstitials_.settled(ad);
+          },
       .opening = [this] { HandleOnAdOpeningInterstitialADX(); },
-      .closed = [this] { HandleOnAdClosedInterstitialADX(); },
+      .closed =
+          [this, ad] {
+            replaced_admob_interstitials_.settled(ad);
+            HandleOnAdClosedInterstitialADX();
+          },
   });
   interstitialADX->load();
 }

@@ -1,7 +1,5 @@
 // The ad manager's rewarded videos: Audience Network first, then AdMob, then ironSource.
 #include <charconv>
-#include <cstdint>
-#include <limits>
 #include <utility>
 
 #include "ads/ad_toasts.hpp"
@@ -23,16 +21,6 @@ std::string shortest_text(double amount) {
   return std::string(buffer, end);
 }
 
-// The coin count never wraps around: it stops at the largest stored integer.
-std::int32_t added_coins(std::int32_t coins, std::int32_t amount) {
-  const std::int64_t sum = std::int64_t{coins} + amount;
-  if (sum > std::numeric_limits<std::int32_t>::max())
-    return std::numeric_limits<std::int32_t>::max();
-  if (sum < std::numeric_limits<std::int32_t>::min())
-    return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(sum);
-}
-
 }  // namespace
 
 void GoogleAdmobAdMy::ShowRewardedVideoAD(std::string type, int amount) {
@@ -44,49 +32,72 @@ void GoogleAdmobAdMy::ShowRewardedVideoAD(std::string type, int amount) {
 }
 
 void GoogleAdmobAdMy::ShowRewardedVideoFB(std::string type, int amount) {
-  if (isLoadedAudienceNetworkRewardedVideoAd && rewardedVideoAd) {
+  if (!started_) return;
+  if (isLoadedAudienceNetworkRewardedVideoAd) {
     rewardType = std::move(type);
     rewardAmount = amount;
     isLoadedAudienceNetworkRewardedVideoAd = false;
-    rewardedVideoAd->show();
+    // The flag may come from a replaced object's late load; the current one is shown anyway.
+    // What the show answers only tells whether the object is busy until it closes.
+    if (rewardedVideoAd && rewardedVideoAd->show())
+      replaced_fb_rewarded_.showing(rewardedVideoAd.get());
     return;
   }
+  LoadRewardedVideoFB();
   ShowRewardedVideoADX(std::move(type), amount);
 }
 
 void GoogleAdmobAdMy::ShowRewardedVideoADX(std::string type, int amount) {
+  if (!started_) return;
   if (rewardedADX && rewardedADX->is_loaded()) {
     rewardType = std::move(type);
     rewardAmount = amount;
     userRewarded = false;
+    replaced_admob_rewarded_.showing(rewardedADX.get());
     rewardedADX->show();
     return;
   }
+  RequestrewardedADX();
   ShowISRewarded();
 }
 
 void GoogleAdmobAdMy::ShowISRewarded() {
-  if (!ironsource_initialised_) return;
+  if (!started_) return;
   IronSourceSdk& ironsource = engine().ironsource();
-  if (ironsource.is_rewarded_video_available()) ironsource.show_rewarded_video();
+  if (ironsource.is_rewarded_video_available()) {
+    show_test_toast(" IronSource.Agent.isRewardedVideoAvailable available");
+    ironsource.show_rewarded_video();
+    return;
+  }
+  show_test_toast("IronSource.Agent.isRewardedVideoAvailable not ");
+  LoadISRewarded();
 }
 
 void GoogleAdmobAdMy::LoadRewardedVideoFB() {
+  // A load still running on the previous object goes on acting on the manager.
+  replaced_fb_rewarded_.keep(std::move(rewardedVideoAd));
   rewardedVideoAd = engine().audience_network().create_rewarded_video(fbVideoAdId);
   rewardedVideoAd->register_with(object());
+  const AudienceNetworkRewardedVideo* ad = rewardedVideoAd.get();
   rewardedVideoAd->set_events(AudienceNetworkRewardedVideoEvents{
       .loaded =
-          [this] {
+          [this, ad] {
             show_test_toast("RewardedVideoAdDidLoad");
             isLoadedAudienceNetworkRewardedVideoAd = true;
+            replaced_fb_rewarded_.settled(ad);
           },
-      .failed = [](const std::string&) { show_test_toast("RewardedVideoAdDidFailWithError "); },
+      .failed =
+          [this, ad](const std::string&) {
+            show_test_toast("RewardedVideoAdDidFailWithError ");
+            replaced_fb_rewarded_.settled(ad);
+          },
       .impression = [] { show_test_toast("RewardedVideoAdWillLogImpression"); },
       .clicked = [] { show_test_toast("RewardedVideoAdDidClick"); },
       // Whether or not the video was watched to its end.
       .closed =
-          [this] {
+          [this, ad] {
             show_test_toast("RewardedVideoAdDidClose");
+            replaced_fb_rewarded_.settled(ad);
             rewardedVideoAd.reset();
             dispatch_reward();
             LoadRewardedVideoFB();
@@ -96,15 +107,32 @@ void GoogleAdmobAdMy::LoadRewardedVideoFB() {
 }
 
 void GoogleAdmobAdMy::RequestrewardedADX() {
+  replaced_admob_rewarded_.keep(std::move(rewardedADX));
   rewardedADX = engine().admob().create_rewarded(admobRewardedVideoId);
+  const AdmobRewardedAd* ad = rewardedADX.get();
   rewardedADX->set_events(AdmobRewardedEvents{
-      .loaded = [this] { HandleRewardedAdLoaded(); },
+      .loaded =
+          [this, ad] {
+            HandleRewardedAdLoaded();
+            replaced_admob_rewarded_.settled(ad);
+          },
       .failed_to_load =
-          [this](const AdmobLoadError& error) { HandleRewardedAdFailedToLoad(error); },
+          [this, ad](const AdmobLoadError& error) {
+            HandleRewardedAdFailedToLoad(error);
+            replaced_admob_rewarded_.settled(ad);
+          },
       .opening = [this] { HandleRewardedAdOpening(); },
-      .failed_to_show = [this](const AdmobAdError& error) { HandleRewardedAdFailedToShow(error); },
+      .failed_to_show =
+          [this, ad](const AdmobAdError& error) {
+            replaced_admob_rewarded_.settled(ad);
+            HandleRewardedAdFailedToShow(error);
+          },
       .earned_reward = [this](const AdmobReward& reward) { HandleUserEarnedReward(reward); },
-      .closed = [this] { HandleRewardedAdClosed(); },
+      .closed =
+          [this, ad] {
+            replaced_admob_rewarded_.settled(ad);
+            HandleRewardedAdClosed();
+          },
   });
   rewardedADX->load();
 }
@@ -119,8 +147,7 @@ void GoogleAdmobAdMy::dispatch_reward() {
     show_toast(kSkippedToast);
     return;
   }
-  KeyValueStore& store = engine().store();
-  kCoins.write(store, added_coins(kCoins.read(store), rewardAmount));
+  kCoins.add(engine().store(), rewardAmount);
   show_toast(kUnlockedToast);
 }
 

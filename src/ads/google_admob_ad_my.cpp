@@ -48,6 +48,7 @@ void GoogleAdmobAdMy::on_start() {
 }
 
 void GoogleAdmobAdMy::StartWithDelay() {
+  started_ = true;
   if (serverAdUnitsEnabled) ChooseServerAdUnits();
   const GameConstants& flags = checked_instance<GameConstants>();
   if (flags.isTestAdEnabled || flags.isTesting) {
@@ -80,6 +81,18 @@ void GoogleAdmobAdMy::ChooseServerAdUnits() {
                                         std::move(admobRewardedVideoId));
 }
 
+void GoogleAdmobAdMy::on_pause(bool paused) {
+  engine().ironsource().on_application_pause(paused);
+  if (paused) return;
+  KeyValueStore& store = engine().store();
+  kOpenAdsTimes.add(store, 1);
+  // The fixed count of 4, whatever AppOpenAdAfterTimesX says.
+  if (kOpenAdsTimes.read(store) > 3) {
+    kOpenAdsTimes.write(store, 0);
+    checked_instance<AppOpenAdHelper>().ShowAdIfAvailable();
+  }
+}
+
 void GoogleAdmobAdMy::AppOpenRequest() {
   checked_instance<AppOpenAdHelper>().LoadAd();
 }
@@ -95,7 +108,6 @@ void GoogleAdmobAdMy::InitializeAudienceNetworkAds() {
 void GoogleAdmobAdMy::initalizeIs() {
   IronSourceSdk& ironsource = engine().ironsource();
   ironsource.init(IronSource_APP_KEY);
-  ironsource_initialised_ = true;
   subscribe_ironsource_events(ironsource);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "ads/replaced_ads.hpp"
 #include "platform/ad_entry_points.hpp"
 #include "platform/admob_sdk.hpp"
 #include "platform/audience_network_sdk.hpp"
@@ -95,6 +96,9 @@ class GoogleAdmobAdMy : public Component, public AdEntryPoints, public GoogleAdm
 
   void on_create() override;
   void on_start() override;
+  // Passes the pause on to ironSource; every fourth return to the app (counted across runs in
+  // "openAdsTimes") offers the app-open ad.
+  void on_pause(bool paused) override;
 
   // Entry points.
   void showInterstitial(int type) override;
@@ -131,7 +135,7 @@ class GoogleAdmobAdMy : public Component, public AdEntryPoints, public GoogleAdm
   // Called on the main thread after each request is recorded (e.g. to bump a state version).
   void set_request_listener(std::function<void(const AdRequest&)> listener);
 
-  // AdMob ad objects (replaced at every load).
+  // AdMob ad objects (replaced at every load; a replaced one whose load still runs is kept).
   std::unique_ptr<AdmobBannerView> bannerView;
   std::unique_ptr<AdmobInterstitial> interstitialADX;
   std::unique_ptr<AdmobRewardedAd> rewardedADX;
@@ -209,8 +213,12 @@ class GoogleAdmobAdMy : public Component, public AdEntryPoints, public GoogleAdm
 
   void record(AdRequest request);
 
-  // ironSource keeps its ads itself: before it is initialised there is nothing to ask it.
-  bool ironsource_initialised_ = false;
+  // Before start-up there are no ad objects and no initialised network to ask.
+  bool started_ = false;
+  ReplacedAds<AdmobInterstitial> replaced_admob_interstitials_;
+  ReplacedAds<AdmobRewardedAd> replaced_admob_rewarded_;
+  ReplacedAds<AudienceNetworkInterstitial> replaced_fb_interstitials_;
+  ReplacedAds<AudienceNetworkRewardedVideo> replaced_fb_rewarded_;
   std::deque<AdRequest> requests_;
   std::uint64_t request_count_ = 0;
   std::function<void(const AdRequest&)> request_listener_;

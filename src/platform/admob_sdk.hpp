@@ -16,8 +16,9 @@ namespace tvremote {
 //
 // Ownership: ad objects belong to their caller, and destroying one releases the SDK's ad (a
 // shown ad or banner leaves the screen with it). An event of an ad object that has been
-// destroyed by the time it would arrive (replaced by a new object, or gone with its owner) is
-// dropped, never delivered; so handlers may capture the object's owner without further care.
+// destroyed by the time it would arrive (released by its owner, or gone with it) is dropped,
+// never delivered; so handlers may capture the object's owner without further care. An owner
+// that wants a late event of an ad object it has replaced keeps that object alive.
 // A handler may destroy its own ad object.
 //
 // Each full-screen ad object is shown at most once: after show() it reports not loaded, and a

@@ -15,8 +15,8 @@ namespace tvremote {
 //
 // Delivery: an ad object delivers its events through the scene object it is registered with,
 // and only while both live. Events of an object that was never registered, that has been
-// destroyed (replaced by a new one, disposed) or whose scene object has been destroyed are
-// dropped, never delivered to freed memory. A handler may destroy its own ad object.
+// destroyed (released or disposed by its owner) or whose scene object has been destroyed
+// are dropped, never delivered to freed memory. A handler may destroy its own ad object.
 //
 // Ownership: ad objects belong to their caller; destroying one disposes of the SDK's ad (a
 // shown ad or banner leaves the screen with it). A full-screen ad object is shown at most once.

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,14 @@ struct StoredInt {
 
   std::int32_t read(KeyValueStore& store) const { return store.get_int(name, default_value); }
   void write(KeyValueStore& store, std::int32_t value) const { store.set_int(name, value); }
+  // Adds `amount` to the stored value; a sum past the 32-bit range stops at its end instead
+  // of wrapping around.
+  void add(KeyValueStore& store, std::int32_t amount) const {
+    const std::int64_t sum = std::int64_t{read(store)} + amount;
+    write(store, static_cast<std::int32_t>(
+                     std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
+                                              std::numeric_limits<std::int32_t>::max())));
+  }
 };
 
 // The string keys have no fixed default: a reader passes the value it already holds.

@@ -414,15 +414,16 @@ TEST_F(AdLoadsTest, ARequestShowsTheFirstReadyNetworkOnly) {
   app_.frame();
   ads().take_calls();
   manager().showInterstitial(0);
-  EXPECT_THAT(ads().take_calls(), ElementsAre("admob interstitial#1 show"));
+  EXPECT_THAT(ads().take_calls(),
+              ElementsAre("audience_network interstitial#2 create PLAYABLE",
+                          "audience_network interstitial#2 register adManager",
+                          "audience_network interstitial#2 load", "admob interstitial#1 show"));
 
   ads().latest<FakeFbInterstitial>().finish_load(FakeFill::Filled);
   app_.frame();
   manager().showInterstitial(5);
-  manager().showInterstitial(0);
-  EXPECT_THAT(ads().take_calls(),
-              ElementsAre("audience_network interstitial#1 show", "ironsource show_interstitial"))
-      << "the flag goes with the show; AdMob's ad was used";
+  EXPECT_THAT(ads().take_calls(), ElementsAre("audience_network interstitial#2 show"))
+      << "the others are not asked";
 }
 
 TEST_F(AdLoadsTest, TheIronSourceBannerIsShownOnlyWhileTheStoredFlagIsOne) {

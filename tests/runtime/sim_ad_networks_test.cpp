@@ -163,12 +163,12 @@ TEST_F(SimNetworksTest, EachNetworkAndFormatHasItsOwnLatency) {
   EXPECT_FALSE(is.is_rewarded_video_available());
 }
 
-TEST_F(SimNetworksTest, EventsOfAReplacedAdAreDropped) {
+TEST_F(SimNetworksTest, EventsOfADestroyedAdAreDropped) {
   start();
   auto ad = admob_interstitial("first");
   ad->load();
   advance(0.5);
-  ad = admob_interstitial("second");  // the first goes with its load
+  ad = admob_interstitial("second");  // the first is destroyed with its load
   ad->load();
   advance(0.5);
   EXPECT_THAT(take_events(), IsEmpty());

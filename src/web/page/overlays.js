@@ -90,6 +90,11 @@ function renderAdOverlays(overlays, post) {
   for (const timer of adCountdowns.values()) clearInterval(timer);
   adCountdowns.clear();
   adLayer.replaceChildren();
+  const phone = document.getElementById('phone');
+  const bannerAt = (position) =>
+    overlays.some((ad) => ad.kind === 'ad' && ad.format === 'banner' && ad.position === position);
+  phone.classList.toggle('ad-room-bottom', bannerAt('bottom'));
+  phone.classList.toggle('ad-room-top', bannerAt('top'));
   for (const ad of overlays) {
     if (ad.kind !== 'ad') continue;
     const element = ad.position === 'full' ? drawFullScreenAd(ad, post) : drawBanner(ad, post);

@@ -1,0 +1,389 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "ads/app_open_ad_helper.hpp"
+#include "ads/google_admob_ad_my.hpp"
+#include "platform/singleton.hpp"
+#include "screens/screen_paths.hpp"
+#include "support/app_driver.hpp"
+
+namespace tvremote::testing_support {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+using Strings = std::vector<std::string>;
+
+constexpr const char* kUnlocked = "More Fatures Unlocked \U0001F60A";
+
+const Strings kNewFbInterstitial{"audience_network interstitial#2 create PLAYABLE",
+                                 "audience_network interstitial#2 register adManager",
+                                 "audience_network interstitial#2 load"};
+const Strings kNewAdmobInterstitial{
+    "admob interstitial#2 create ca-app-pub-3940256099942544/1033173712",
+    "admob interstitial#2 load"};
+
+GoogleAdmobAdMy& manager() {
+  return checked_instance<GoogleAdmobAdMy>();
+}
+
+AppDriverOptions testing_build() {
+  AppDriverOptions options;
+  options.values.ads.game_constants.isTesting = true;
+  // The loading screen stays, and asks for nothing while the test scripts the ads.
+  options.values.loading_speed = 0.01f;
+  return options;
+}
+
+Strings joined(std::initializer_list<Strings> parts) {
+  Strings all;
+  for (const Strings& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+// A testing build right after start-up, with everything start-up did already taken.
+class AdShowTest : public ::testing::Test {
+ protected:
+  AdShowTest() : app_(testing_build()) {
+    app_.start();
+    take_all();
+  }
+  void take_all() {
+    app_.take_log_lines();
+    app_.take_toasts();
+    ads().take_calls();
+  }
+  FakeAdNetworks& ads() { return app_.ads(); }
+
+  AppDriver app_;
+};
+
+// Which networks have an interstitial ready when one is asked for, and what the call does.
+struct InterstitialCase {
+  const char* what;
+  bool fb_ready;
+  bool admob_ready;
+  bool ironsource_ready;
+  Strings calls;
+  Strings toasts;
+};
+
+TEST(AdShowTableTest, AnInterstitialComesFromTheFirstReadyNetworkAndReloadsTheOnesBefore) {
+  const InterstitialCase cases[] = {
+      {"none ready: three loads",
+       false,
+       false,
+       false,
+       joined({kNewFbInterstitial, kNewAdmobInterstitial, {"ironsource load_interstitial"}}),
+       {"ShowISInterstitial", "iisInterstitialReady Not ", "LoadISInterstitial"}},
+      {"Audience Network ready: the others untouched",
+       true,
+       true,
+       true,
+       {"audience_network interstitial#1 show"},
+       {}},
+      {"AdMob only",
+       false,
+       true,
+       true,
+       joined({kNewFbInterstitial, {"admob interstitial#1 show"}}),
+       {}},
+      {"ironSource only",
+       false,
+       false,
+       true,
+       joined({kNewFbInterstitial, kNewAdmobInterstitial, {"ironsource show_interstitial"}}),
+       {"ShowISInterstitial", "iisInterstitialReady"}},
+  };
+  for (const InterstitialCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppDriver app(testing_build());
+    app.start();
+    FakeAdNetworks& fakes = app.ads();
+    if (c.fb_ready) fakes.latest<FakeFbInterstitial>().finish_load(FakeFill::Filled);
+    if (c.admob_ready) fakes.latest<FakeAdmobInterstitial>().finish_load(FakeFill::Filled);
+    fakes.fake_ironsource().interstitial_ready = c.ironsource_ready;
+    app.frame();
+    fakes.take_calls();
+    app.take_toasts();
+    manager().showInterstitial(7);  // the type changes nothing
+    EXPECT_EQ(fakes.take_calls(), c.calls);
+    EXPECT_EQ(app.take_toasts(), c.toasts);
+  }
+}
+
+TEST_F(AdShowTest, TheSecondOfTwoCallsFindsTheAudienceNetworkFlagClearedAndGoesOn) {
+  ads().latest<FakeFbInterstitial>().finish_load(FakeFill::Filled);
+  app_.frame();
+  ads().take_calls();
+  manager().showInterstitial(0);
+  EXPECT_FALSE(manager().isLoadedAudienceNetworkInterstitialAd);
+  manager().showInterstitial(0);
+  EXPECT_EQ(ads().take_calls(), joined({{"audience_network interstitial#1 show"},
+                                        kNewFbInterstitial,
+                                        kNewAdmobInterstitial,
+                                        {"ironsource load_interstitial"}}));
+}
+
+TEST_F(AdShowTest, ALoadThatEndsOnAReplacedObjectStillActsOnTheManager) {
+  FakeFbInterstitial& replaced_fb = ads().latest<FakeFbInterstitial>();
+  FakeAdmobInterstitial& replaced_admob = ads().latest<FakeAdmobInterstitial>();
+  FakeFbRewardedVideo& replaced_video = ads().latest<FakeFbRewardedVideo>();
+  manager().showInterstitial(0);
+  manager().ShowRewardedVideoAD("random", 217);
+  take_all();
+
+  replaced_fb.finish_load(FakeFill::Filled);
+  replaced_admob.finish_load(FakeFill::Filled);
+  replaced_video.finish_load(FakeFill::Filled);
+  app_.frame();
+  EXPECT_TRUE(manager().isLoadedAudienceNetworkInterstitialAd);
+  EXPECT_TRUE(manager().isLoadedAudienceNetworkRewardedVideoAd);
+  EXPECT_THAT(app_.take_toasts(), ElementsAre("InterstitialAdDidLoad", "RewardedVideoAdDidLoad"));
+  EXPECT_THAT(app_.take_log_lines(), ElementsAre("info: HandleAdLoaded event received"));
+
+  // The flag is the manager's: the current object is asked to show, whichever loaded.
+  manager().showInterstitial(0);
+  EXPECT_THAT(ads().take_calls(), ElementsAre("audience_network interstitial#2 show"));
+  EXPECT_FALSE(manager().isLoadedAudienceNetworkInterstitialAd);
+}
+
+TEST_F(AdShowTest, ReplacedObjectsAreReleasedOnceTheyHaveSettled) {
+  for (int call = 0; call < 3; ++call) {
+    FakeFbInterstitial& loading = ads().latest<FakeFbInterstitial>();
+    manager().showInterstitial(0);
+    loading.finish_load(FakeFill::NoFill);
+    app_.frame();
+  }
+  // The current object and the last one replaced, whose load has just ended.
+  EXPECT_EQ(ads().live_count<FakeFbInterstitial>(), 2u);
+}
+
+TEST_F(AdShowTest, AShownAdOfAReplacedObjectStillReportsItsClose) {
+  ads().latest<FakeFbRewardedVideo>().finish_load(FakeFill::Filled);
+  app_.frame();
+  manager().ShowRewardedVideoAD("random", 217);
+  FakeFbRewardedVideo& shown = ads().latest<FakeFbRewardedVideo>();
+  // A second request while the video plays replaces the object that shows it.
+  manager().ShowRewardedVideoAD("random", 217);
+  ASSERT_NE(&ads().latest<FakeFbRewardedVideo>(), &shown);
+  shown.fire(&AudienceNetworkRewardedVideoEvents::closed);
+  app_.frame();
+  EXPECT_EQ(app_.store().get_int("coins", -1), 217);
+  EXPECT_THAT(app_.take_toasts(), Contains(kUnlocked));
+}
+
+// Which network has a rewarded video ready, and what a call and the close then do.
+struct RewardedCase {
+  const char* what;
+  bool fb_ready;
+  bool admob_ready;
+  bool ironsource_ready;
+  Strings calls;
+  Strings toasts;
+};
+
+TEST(AdShowTableTest, ARewardedVideoComesFromTheFirstReadyNetwork) {
+  const Strings new_fb{"audience_network rewarded_video#2 create VID_HD_9_16_39S_LINK",
+                       "audience_network rewarded_video#2 register adManager",
+                       "audience_network rewarded_video#2 load"};
+  const Strings new_admob{"admob rewarded#2 create ca-app-pub-3940256099942544/5224354917",
+                          "admob rewarded#2 load"};
+  const RewardedCase cases[] = {
+      {"none ready: three loads",
+       false,
+       false,
+       false,
+       joined({new_fb, new_admob, {"ironsource load_rewarded_video"}}),
+       {"IronSource.Agent.isRewardedVideoAvailable not ", "LoadISRewarded"}},
+      {"Audience Network ready", true, true, true, {"audience_network rewarded_video#1 show"}, {}},
+      {"AdMob only", false, true, true, joined({new_fb, {"admob rewarded#1 show"}}), {}},
+      {"ironSource only",
+       false,
+       false,
+       true,
+       joined({new_fb, new_admob, {"ironsource show_rewarded_video"}}),
+       {" IronSource.Agent.isRewardedVideoAvailable available"}},
+  };
+  for (const RewardedCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppDriver app(testing_build());
+    app.start();
+    FakeAdNetworks& fakes = app.ads();
+    if (c.fb_ready) fakes.latest<FakeFbRewardedVideo>().finish_load(FakeFill::Filled);
+    if (c.admob_ready) fakes.latest<FakeAdmobRewarded>().finish_load(FakeFill::Filled);
+    fakes.fake_ironsource().rewarded_video_available = c.ironsource_ready;
+    app.frame();
+    fakes.take_calls();
+    app.take_toasts();
+    manager().ShowRewardedVideoAD("random", 217);
+    EXPECT_EQ(fakes.take_calls(), c.calls);
+    EXPECT_EQ(app.take_toasts(), c.toasts);
+    const bool keeps_reward = c.fb_ready || c.admob_ready;
+    EXPECT_EQ(manager().rewardAmount, keeps_reward ? 217 : 0);
+  }
+}
+
+TEST_F(AdShowTest, AnIronSourceVideoGrantsNothingOnClose) {
+  ads().fake_ironsource().rewarded_video_available = true;
+  manager().ShowRewardedVideoAD("random", 217);
+  ads().fake_ironsource().fire(IronSourcePlacementEvent::RewardedVideoAdRewarded, {});
+  ads().fake_ironsource().fire(IronSourceEvent::RewardedVideoAdClosed);
+  app_.frame();
+  EXPECT_EQ(app_.store().get_int("coins", -1), -1);
+  EXPECT_THAT(app_.take_toasts(), Not(Contains(kUnlocked)));
+}
+
+TEST_F(AdShowTest, OfTwoAdmobShowingsOnlyTheOneThatEarnedIsRewardedWithItsOwnArguments) {
+  ads().latest<FakeAdmobRewarded>().finish_load(FakeFill::Filled);
+  app_.frame();
+  manager().ShowRewardedVideoAD("first", 5);
+  ads().latest<FakeAdmobRewarded>().fire(&AdmobRewardedEvents::closed);
+  app_.frame();
+  EXPECT_EQ(app_.store().get_int("coins", -1), -1);
+
+  ads().latest<FakeAdmobRewarded>().finish_load(FakeFill::Filled);
+  app_.frame();
+  take_all();
+  manager().ShowRewardedVideoAD("random", 217);
+  FakeAdmobRewarded& second = ads().latest<FakeAdmobRewarded>();
+  second.fire(&AdmobRewardedEvents::earned_reward, AdmobReward{"coins", 2.5});
+  second.fire(&AdmobRewardedEvents::closed);
+  app_.frame();
+  EXPECT_EQ(app_.store().get_int("coins", -1), 217);
+  EXPECT_THAT(app_.take_log_lines(),
+              ElementsAre("info: HandleRewardedAdRewarded event received for 2.5 coins",
+                          "info: HandleRewardedAdClosed event received"));
+  EXPECT_THAT(ads().take_calls(),
+              ElementsAre("audience_network rewarded_video#3 create VID_HD_9_16_39S_LINK",
+                          "audience_network rewarded_video#3 register adManager",
+                          "audience_network rewarded_video#3 load", "admob rewarded#2 show",
+                          "admob rewarded#3 create ca-app-pub-3940256099942544/5224354917",
+                          "admob rewarded#3 load"));
+}
+
+// A testing build whose loading screen moves on at its own speed.
+AppDriverOptions moving_testing_build() {
+  AppDriverOptions options;
+  options.values.ads.game_constants.isTesting = true;
+  return options;
+}
+
+TEST(AdShowKeyTest, EveryKeyPressWithAnAdReadyShowsItAfterTheCode) {
+  AppDriver app(moving_testing_build());
+  open_main_screen(app);
+  for (int press = 0; press < 2; ++press) {
+    SCOPED_TRACE(press);
+    app.ads().latest<FakeAdmobInterstitial>().finish_load(FakeFill::Filled);
+    app.frame();
+    app.ads().take_calls();
+    const std::size_t requests_before = app.ad_request_count();
+    app.click("volume_up");
+    EXPECT_EQ(app.take_sent_signals().size(), 1u);
+    EXPECT_EQ(app.ad_request_count(), requests_before + 1);
+    EXPECT_THAT(app.ads().take_calls(), Contains(testing::EndsWith("show")));
+    // Closing it starts the next load.
+    app.ads().latest<FakeAdmobInterstitial>().fire(&AdmobInterstitialEvents::closed);
+    app.frame();
+    EXPECT_THAT(app.ads().take_calls(),
+                Contains(testing::AllOf(testing::StartsWith("admob interstitial#"),
+                                        testing::EndsWith(" load"))));
+  }
+}
+
+TEST(AdShowSceneTest, AnAdEventAfterASceneChangeReachesOnlyTheManager) {
+  AppDriver app(moving_testing_build());
+  open_model_screen(app);
+  app.ads().latest<FakeAdmobInterstitial>().finish_load(FakeFill::Filled);
+  app.frame();
+  // The button asks for an ad and leaves the screen that asked.
+  app.click("modelButton1");
+  ASSERT_TRUE(app.wait_for_scene("main"));
+  app.ads().latest<FakeAdmobInterstitial>().fire(&AdmobInterstitialEvents::closed);
+  app.frame();
+  EXPECT_THAT(app.take_log_lines(), Contains("info: HandleAdClosed event received"));
+  EXPECT_EQ(app.scene(), "main");
+}
+
+// Returns to the app and what the fourth of them does.
+class AppOpenTest : public ::testing::Test {
+ protected:
+  static void pause_and_resume(AppDriver& app) {
+    app.engine().set_paused(true);
+    app.frame();
+    app.engine().set_paused(false);
+    app.frame();
+  }
+  static bool app_open_shown(AppDriver& app) {
+    for (const std::string& call : app.ads().take_calls()) {
+      if (call.starts_with("admob app_open") && call.ends_with("show")) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(AppOpenTest, EveryFourthReturnOffersTheAdAndResetsTheCount) {
+  AppDriverOptions options = testing_build();
+  options.values.ads.ad_manager.AppOpenAdAfterTimesX = 2;  // not consulted
+  AppDriver app(options);
+  app.start();
+  app.ads().latest<FakeAdmobAppOpen>().finish_load(FakeFill::Filled);
+  app.frame();
+  app.ads().take_calls();
+
+  app.engine().set_paused(true);
+  app.frame();
+  EXPECT_THAT(app.ads().take_calls(), ElementsAre("ironsource on_application_pause true"));
+  EXPECT_EQ(app.store().get_int("openAdsTimes", -1), -1) << "going away counts nothing";
+  app.engine().set_paused(false);
+  app.frame();
+  EXPECT_THAT(app.ads().take_calls(), ElementsAre("ironsource on_application_pause false"));
+  for (int returns = 2; returns <= 3; ++returns) {
+    pause_and_resume(app);
+    EXPECT_FALSE(app_open_shown(app));
+    EXPECT_EQ(app.store().get_int("openAdsTimes", -1), returns);
+  }
+  pause_and_resume(app);
+  EXPECT_TRUE(app_open_shown(app));
+  EXPECT_EQ(app.store().get_int("openAdsTimes", -1), 0);
+}
+
+TEST_F(AppOpenTest, ReturnsAreCountedAcrossRunsAndTheCountResetsWithoutAnAd) {
+  // 3 stored: the next return is the fourth. The largest count cannot wrap around.
+  for (const std::int32_t stored : {3, std::numeric_limits<std::int32_t>::max()}) {
+    SCOPED_TRACE(stored);
+    AppDriver app(testing_build());
+    app.store().set_int("openAdsTimes", stored);
+    app.start();
+    // No ad has loaded: nothing can be shown, and the count starts again anyway.
+    pause_and_resume(app);
+    EXPECT_FALSE(app_open_shown(app));
+    EXPECT_EQ(app.store().get_int("openAdsTimes", -1), 0);
+  }
+}
+
+TEST_F(AppOpenTest, AnAdOlderThanFourHoursIsNotShownNorReloaded) {
+  AppDriver app(testing_build());
+  app.store().set_int("openAdsTimes", 3);
+  app.start();
+  app.ads().latest<FakeAdmobAppOpen>().finish_load(FakeFill::Filled);
+  app.frame();
+  app.frame(AppOpenAdHelper::kAdExpirySeconds);
+  app.ads().take_calls();
+  pause_and_resume(app);
+  const Strings calls = app.ads().take_calls();
+  EXPECT_THAT(calls, Not(Contains(testing::StartsWith("admob app_open"))));
+  EXPECT_EQ(app.store().get_int("openAdsTimes", -1), 0);
+}
+
+}  // namespace
+}  // namespace tvremote::testing_support
