@@ -9,7 +9,10 @@
 #include "app/app_runtime.hpp"
 #include "app/catalogue_lookup.hpp"
 #include "app/commands.hpp"
+#include "app/data_dir.hpp"
+#include "app/running_app.hpp"
 #include "app/scene_builders.hpp"
+#include "app/send_handoff.hpp"
 #include "ir/plugin_my_custom.hpp"
 #include "platform/singleton.hpp"
 #include "runtime/clock.hpp"
@@ -48,6 +51,19 @@ int send_key(const SendOptions& options) {
   if (!setting) {
     std::cerr << "tvremote: " << setting.error() << '\n';
     return kBadInputStatus;
+  }
+  // An app running on the same data directory holds its store: it sends the key itself.
+  if (const Expected<std::filesystem::path> dir = locate_data_dir(options.data_dir)) {
+    if (const std::optional<RunningApp> running = find_running_app(*dir)) {
+      const Expected<bool> sent = send_through_running_app(*running, options.key, options.model);
+      if (!sent) {
+        std::cerr << "tvremote: " << sent.error() << '\n';
+        return kNotSent;
+      }
+      if (*sent) return kSent;
+      std::cout << kIrNotAvailableToast << '\n';
+      return kNotSent;
+    }
   }
   const Expected<AppData> data = open_app_data(options.data_dir);
   if (!data) {

@@ -16,8 +16,9 @@ std::string level_name(LogLevel level) {
 ClickOutcome outcome_of(ClickResult result) {
   switch (result) {
     case ClickResult::Clicked:
-    case ClickResult::Failed:
       return ClickOutcome::Clicked;
+    case ClickResult::Failed:
+      return ClickOutcome::Failed;
     case ClickResult::NotVisible:
       return ClickOutcome::NotVisible;
     case ClickResult::NotClickable:
@@ -29,11 +30,13 @@ ClickOutcome outcome_of(ClickResult result) {
 }  // namespace
 
 EngineGateway::EngineGateway(RuntimeEngine& engine, const ToastLayer& toasts, const RuntimeLog& log,
-                             std::chrono::milliseconds timeout, OverlayHooks overlays)
+                             std::chrono::milliseconds timeout, OverlayHooks overlays,
+                             KeySender send_key)
     : engine_(engine),
       log_(log),
       timeout_(timeout),
       overlays_(std::move(overlays)),
+      send_key_(std::move(send_key)),
       publisher_(engine, toasts, overlays_.list, feed_) {}
 
 template <class T>
@@ -78,9 +81,10 @@ void EngineGateway::click(const std::string& object_name, AppCallPtr<ClickReply>
       taken->answer(ClickReply{ClickOutcome::UnknownObject, publisher_.publish()});
       return;
     }
-    const ClickOutcome outcome = outcome_of(engine_.click(*object));
+    std::string failure;
+    const ClickOutcome outcome = outcome_of(engine_.click(*object, &failure));
     // Published now, the page sees the click's effect in the event that follows the answer.
-    taken->answer(ClickReply{outcome, publisher_.publish()});
+    taken->answer(ClickReply{outcome, publisher_.publish(), std::move(failure)});
   });
 }
 
@@ -111,6 +115,16 @@ void EngineGateway::act_on_overlay(const std::string& id, OverlayAction action,
     const OverlayOutcome outcome =
         overlays_.act ? overlays_.act(id, action) : OverlayOutcome::UnknownOverlay;
     taken->answer(OverlayReply{outcome, publisher_.publish()});
+  });
+}
+
+void EngineGateway::send_key(const SendRequest& request, AppCallPtr<SendReply> call) {
+  on_main<SendReply>(std::move(call), [this, request](const AppCallPtr<SendReply>& taken) {
+    SendReply reply = send_key_ ? send_key_(request)
+                                : SendReply{SendOutcome::UnknownKey, false,
+                                            "this app sends no keys on request", 0};
+    reply.version = publisher_.publish();
+    taken->answer(std::move(reply));
   });
 }
 

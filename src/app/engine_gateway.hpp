@@ -25,6 +25,9 @@ struct OverlayHooks {
   std::function<OverlayOutcome(const std::string& id, OverlayAction action)> act;
 };
 
+// Main thread: sends one catalogue key; none: the app cannot send keys.
+using KeySender = std::function<SendReply(const SendRequest& request)>;
+
 // The web server's way to a RuntimeEngine whose loop runs on another thread (the main one).
 // Snapshots are published after every change (see SnapshotPublisher); every action is posted to
 // the main loop, which answers through the action's call once it has been handled, with the
@@ -35,7 +38,7 @@ class EngineGateway final : public AppGateway {
   // The server gives up on an action after `timeout`.
   EngineGateway(RuntimeEngine& engine, const ToastLayer& toasts, const RuntimeLog& log,
                 std::chrono::milliseconds timeout = kMainThreadAnswerTimeout,
-                OverlayHooks overlays = {});
+                OverlayHooks overlays = {}, KeySender send_key = {});
 
   // On the main thread, once the loop has ended: the last snapshot (with "quit" when the app
   // quit) is published under a new version, so that every event stream sends it; actions are
@@ -53,6 +56,7 @@ class EngineGateway final : public AppGateway {
   void set_paused(bool paused, AppCallPtr<std::uint64_t> call) override;
   void act_on_overlay(const std::string& id, OverlayAction action,
                       AppCallPtr<OverlayReply> call) override;
+  void send_key(const SendRequest& request, AppCallPtr<SendReply> call) override;
   std::vector<LogLineView> log_since(std::uint64_t since) override;
 
  private:
@@ -65,6 +69,7 @@ class EngineGateway final : public AppGateway {
   const RuntimeLog& log_;
   std::chrono::milliseconds timeout_;
   OverlayHooks overlays_;
+  KeySender send_key_;
   SnapshotFeed feed_;
 
   std::mutex mutex_;

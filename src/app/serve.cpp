@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -13,7 +15,10 @@
 #include "app/app_scenes.hpp"
 #include "app/commands.hpp"
 #include "app/config.hpp"
+#include "app/data_dir.hpp"
 #include "app/engine_gateway.hpp"
+#include "app/key_sender.hpp"
+#include "app/running_app.hpp"
 #include "app/stop_signals.hpp"
 #include "runtime/clock.hpp"
 #include "runtime/emitter_setting.hpp"
@@ -129,14 +134,29 @@ int serve(const ServeOptions& options) {
   RuntimeEngine& engine = runtime.engine();
 
   EngineGateway gateway(engine, runtime.toasts(), runtime.log(), kMainThreadAnswerTimeout,
-                        ad_overlay_hooks(runtime));
+                        ad_overlay_hooks(runtime),
+                        [&runtime, store = data->store.get()](const SendRequest& request) {
+                          return send_catalogue_key(*store, runtime.signals(), request);
+                        });
   WebServerOptions web_options;
   web_options.on_first_visit = [&launch] { launch.open(); };
+  AccessToken token = AccessToken::generate();
+  const std::string token_text = token.value();
   Expected<std::unique_ptr<WebServer>> server =
-      WebServer::start(gateway, config->listen, AccessToken::generate(), web_options);
+      WebServer::start(gateway, config->listen, std::move(token), web_options);
   if (!server) return fail_to_start(server.error());
-  // The one place the token appears.
-  std::cout << "tvremote: open " << server.value()->page_url() << std::endl;
+  // The one place the token appears, besides the private runtime file through which
+  // `tvremote send` reaches this app.
+  const std::string page_url = server.value()->page_url();
+  std::cout << "tvremote: open " << page_url << std::endl;
+  const Expected<std::filesystem::path> data_dir = locate_data_dir(config->data_dir);
+  if (data_dir) {
+    const Expected<bool> published = publish_running_app(
+        *data_dir,
+        RunningApp{::getpid(), page_url.substr(0, page_url.find("/?token=")), token_text});
+    if (!published)
+      runtime.log().error("tvremote send cannot reach this app: " + published.error());
+  }
 
   stop.attach(engine);
   launch.wait();
@@ -154,6 +174,7 @@ int serve(const ServeOptions& options) {
   // Nothing may reach the engine once it is gone: no transfer result, no toast.
   runtime.end_transfers();
   runtime.java().ui_thread().wait_idle(kToastDrainWait);
+  if (data_dir) withdraw_running_app(*data_dir);
   return status;
 }
 

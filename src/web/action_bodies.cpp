@@ -113,6 +113,29 @@ Expected<OverlayRequest> parse_overlay_body(std::string_view body) {
                         verb == "close" ? OverlayAction::Close : OverlayAction::Click};
 }
 
+Expected<SendRequest> parse_send_body(std::string_view body) {
+  const Expected<nlohmann::json> object = parse_object(body);
+  if (!object) return Error{object.error()};
+  for (const auto& [key, value] : object->items()) {
+    if (key != "key" && key != "model") {
+      return Error{"unknown member \"" + key + "\" (expected \"key\" and \"model\")"};
+    }
+  }
+  const auto key = object->find("key");
+  if (key == object->end() || !key->is_string() || key->get_ref<const std::string&>().empty()) {
+    return Error{"\"key\" must be a catalogue key such as \"CMD_TV_POWER_TOGGLE\""};
+  }
+  SendRequest request{key->get<std::string>(), 0};
+  const auto model = object->find("model");
+  if (model != object->end()) {
+    if (!model->is_number_integer()) return Error{"\"model\" must be 1 or 2"};
+    const long long number = model->get<long long>();
+    if (number != 1 && number != 2) return Error{"\"model\" must be 1 or 2"};
+    request.model = static_cast<int>(number);
+  }
+  return request;
+}
+
 Expected<bool> parse_empty_body(std::string_view body) {
   if (body.find_first_not_of(" \t\r\n") == std::string_view::npos) return true;
   const Expected<nlohmann::json> object = parse_object(body);

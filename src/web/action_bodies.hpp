@@ -22,6 +22,8 @@ struct OverlayRequest {
 };
 // {"id": "ID", "action": "close"|"click"}
 Expected<OverlayRequest> parse_overlay_body(std::string_view body);
+// {"key": "CMD_…", "model": 1|2}, the model optional.
+Expected<SendRequest> parse_send_body(std::string_view body);
 // An empty body or an empty JSON object: the back key carries nothing.
 Expected<bool> parse_empty_body(std::string_view body);
 

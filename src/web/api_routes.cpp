@@ -18,6 +18,8 @@ WebResponse click_response(const std::string& name, const Expected<ClickReply>& 
   switch (reply->outcome) {
     case ClickOutcome::Clicked:
       return json_response(200, {{"version", reply->version}});
+    case ClickOutcome::Failed:
+      return error_response(500, "the click on \"" + echoed(name) + "\" failed: " + reply->failure);
     case ClickOutcome::UnknownObject:
       return error_response(404, "no object named \"" + echoed(name) + "\" on the screen");
     case ClickOutcome::NotVisible:
@@ -91,6 +93,20 @@ Routed overlay_action(const WebRequest& request, AppGateway& app) {
       });
 }
 
+WebResponse send_response(const Expected<SendReply>& reply) {
+  if (!reply) return error_response(503, reply.error());
+  if (reply->outcome == SendOutcome::UnknownKey) return error_response(404, reply->reason);
+  return json_response(200, {{"sent", reply->sent}, {"version", reply->version}});
+}
+
+Routed send_action(const WebRequest& request, AppGateway& app) {
+  Expected<SendRequest> send = parse_send_body(request.body);
+  if (!send) return error_response(400, send.error());
+  return action<SendReply>(
+      [&app, send = *send](AppCallPtr<SendReply> call) { app.send_key(send, std::move(call)); },
+      send_response);
+}
+
 Routed log_lines(const WebRequest& request, AppGateway& app) {
   const Expected<std::uint64_t> since = parse_log_since(request.query_value("since"));
   if (!since) return error_response(400, since.error());
@@ -120,11 +136,12 @@ std::optional<Routed> route_api(const WebRequest& request, AppGateway& app) {
     return log_lines(request, app);
   }
   if (path == "/api/click" || path == "/api/back" || path == "/api/pause" ||
-      path == "/api/overlay") {
+      path == "/api/overlay" || path == "/api/send") {
     if (!post) return wrong_method("POST");
     if (path == "/api/click") return click_action(request, app);
     if (path == "/api/back") return back_action(request, app);
     if (path == "/api/pause") return pause_action(request, app);
+    if (path == "/api/send") return send_action(request, app);
     return overlay_action(request, app);
   }
   return std::nullopt;

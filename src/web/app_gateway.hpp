@@ -14,11 +14,27 @@
 
 namespace tvremote {
 
-enum class ClickOutcome { Clicked, UnknownObject, NotVisible, NotClickable };
+// Failed: the click's listeners ran and one of them failed (its setting may not be saved).
+enum class ClickOutcome { Clicked, Failed, UnknownObject, NotVisible, NotClickable };
 
 struct ClickReply {
   ClickOutcome outcome = ClickOutcome::Clicked;
   std::uint64_t version = 0;  // after the click was handled
+  std::string failure;        // Failed: why
+};
+
+enum class SendOutcome { Done, UnknownKey };
+
+struct SendRequest {
+  std::string key;
+  int model = 0;  // 1 or 2; 0: the stored model
+};
+
+struct SendReply {
+  SendOutcome outcome = SendOutcome::Done;
+  bool sent = false;   // the emitter took the whole signal
+  std::string reason;  // UnknownKey: why
+  std::uint64_t version = 0;
 };
 
 enum class OverlayAction { Close, Click };
@@ -102,6 +118,9 @@ class AppGateway {
   // handled it.
   virtual void act_on_overlay(const std::string& id, OverlayAction action,
                               AppCallPtr<OverlayReply> call) = 0;
+
+  // One catalogue key sent as a key press of the main screen would send it, from any scene.
+  virtual void send_key(const SendRequest& request, AppCallPtr<SendReply> call) = 0;
 
   // Log lines with a sequence number above `since`, oldest first. Any thread; never waits for
   // the main thread.

@@ -66,6 +66,22 @@ TEST(ActionBodiesTest, RefusesBadBodiesSayingWhy) {
     ASSERT_FALSE(parsed.ok()) << c.body;
     EXPECT_THAT(parsed.error(), HasSubstr(c.why)) << c.body;
   }
+  const Case sends[] = {
+      {R"({})", "\"key\" must be"},
+      {R"({"key": ""})", "\"key\" must be"},
+      {R"({"key": 5})", "\"key\" must be"},
+      {R"({"key": "CMD_TV_MUTE", "model": 3})", "\"model\" must be 1 or 2"},
+      {R"({"key": "CMD_TV_MUTE", "model": "2"})", "\"model\" must be 1 or 2"},
+      {R"({"key": "CMD_TV_MUTE", "model": 1.5})", "\"model\" must be 1 or 2"},
+      {R"({"key": "CMD_TV_MUTE", "times": 2})", "unknown member \"times\""},
+  };
+  for (const Case& c : sends) {
+    const auto parsed = parse_send_body(c.body);
+    ASSERT_FALSE(parsed.ok()) << c.body;
+    EXPECT_THAT(parsed.error(), HasSubstr(c.why)) << c.body;
+  }
+  EXPECT_EQ(parse_send_body(R"({"key": "CMD_TV_MUTE"})")->model, 0) << "the stored model";
+  EXPECT_EQ(parse_send_body(R"({"key": "CMD_TV_MUTE", "model": 2})")->model, 2);
   EXPECT_THAT(parse_empty_body(R"({"key": "back"})").error(), HasSubstr("no members"));
   // Depth is checked while reading, before any value is built or copied.
   const std::string deep =

@@ -4,12 +4,14 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <regex>
 #include <string>
@@ -195,6 +197,59 @@ TEST_F(ServeProcessTest, ASecondInstanceOnTheSamePortRefusesToStart) {
   EXPECT_THAT(output, ::testing::Not(HasSubstr("tvremote: open")));
   first.signal(SIGTERM);
   EXPECT_EQ(first.wait_exit(), 0);
+}
+
+// One request on a fresh connection, with the token; the whole answer.
+std::string request(const StartLine& start, const std::string& method, const std::string& path,
+                    const std::string& body = {}) {
+  testing_support::RawConnection connection(start.port);
+  connection.send(
+      method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(start.port) +
+      "\r\nAuthorization: Bearer " + start.token +
+      "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+      "\r\nConnection: close\r\n\r\n" + body);
+  return connection.receive_response(kWatchdog);
+}
+
+TEST_F(ServeProcessTest, KeysFromScriptsAndTheSendCommandGoThroughTheRunningApp) {
+  const std::string capture = (dir_ / "ir.txt").string();
+  Program app(args({"--ir", "capture:" + capture}));
+  const StartLine start = start_line_of(app.read_until(kStartLine));
+  ASSERT_NE(start.port, 0);
+  // The first visit launches the app.
+  ASSERT_THAT(request(start, "GET", "/api/state"), HasSubstr("200 OK"));
+
+  const std::string runtime_file = (dir_ / "data" / "tvremote.running").string();
+  struct stat info {};
+  ASSERT_EQ(stat(runtime_file.c_str(), &info), 0) << "the app tells other processes where it is";
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+  EXPECT_THAT(request(start, "POST", "/api/send", R"({"key":"CMD_TV_VOLUME_UP","model":2})"),
+              HasSubstr(R"("sent":true)"));
+  EXPECT_THAT(request(start, "POST", "/api/send", R"({"key":"CMD_TV_NOTHING"})"),
+              HasSubstr("404 Not Found"));
+  EXPECT_THAT(request(start, "POST", "/api/send", R"({"key":"CMD_TV_MENU","model":2})"),
+              HasSubstr("404 Not Found"))
+      << "a model the key has no code for";
+  EXPECT_THAT(request(start, "POST", "/api/send", R"({"key":"CMD_TV_MUTE","model":3})"),
+              HasSubstr("400 Bad Request"));
+
+  Program send(
+      {"send", "CMD_TV_VOLUME_DOWN", "--model", "2", "--data-dir", (dir_ / "data").string()});
+  EXPECT_EQ(send.wait_exit(), 0) << send.read_all();
+
+  std::ifstream file(capture);
+  const std::string captured((std::istreambuf_iterator<char>(file)), {});
+  std::size_t signals = 0;
+  for (std::size_t at = captured.find("# sent"); at != std::string::npos;
+       at = captured.find("# sent", at + 1)) {
+    ++signals;
+  }
+  EXPECT_EQ(signals, 2u) << "both keys went out through the app's own emitter";
+
+  app.signal(SIGTERM);
+  EXPECT_EQ(app.wait_exit(), 0);
+  EXPECT_FALSE(std::filesystem::exists(runtime_file)) << "a clean exit removes the runtime file";
 }
 
 TEST_F(ServeProcessTest, ABadConfigurationIsRefusedNamingTheKey) {

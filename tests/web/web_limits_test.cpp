@@ -56,6 +56,9 @@ class StillApp final : public AppGateway {
   void act_on_overlay(const std::string&, OverlayAction, AppCallPtr<OverlayReply> call) override {
     if (call->take()) call->answer(OverlayReply{OverlayOutcome::UnknownOverlay, 1});
   }
+  void send_key(const SendRequest&, AppCallPtr<SendReply> call) override {
+    if (call->take()) call->answer(SendReply{SendOutcome::UnknownKey, false, "no keys", 1});
+  }
   std::vector<LogLineView> log_since(std::uint64_t) override { return {}; }
 
   AppCallPtr<ClickReply> stuck;
