@@ -363,7 +363,9 @@ async function act(path, body) {
 
 const failureElement = document.getElementById('failure');
 
-function showFailure(reason) {
+// The server's reason names the object first; the person knows what they tapped.
+function showFailure(message) {
+  const reason = message.replace(/^the click on ".*?" failed: /, '');
   document.getElementById('failure-text').textContent = `Your setting could not be saved: ${reason}`;
   failureElement.hidden = false;
 }
