@@ -21,6 +21,7 @@ AppRuntime::AppRuntime(AppRuntimeOptions options)
             pronto_to_signal) {
   AdmobServerAdUnits::begin_run();
   toasts_.set_on_change([this] { bump_version_for_toasts(); });
+  signals_.set_on_record([this](const SignalRecord&) { bump_version_for_toasts(); });
   if (options.http == HttpAccess::Curl) {
     // Transfers start from app code, so only once the engine below exists.
     http_ = std::make_unique<CurlHttpClient>(

@@ -31,13 +31,13 @@ ClickOutcome outcome_of(ClickResult result) {
 
 EngineGateway::EngineGateway(RuntimeEngine& engine, const ToastLayer& toasts, const RuntimeLog& log,
                              std::chrono::milliseconds timeout, OverlayHooks overlays,
-                             KeySender send_key)
+                             KeySender send_key, SnapshotPublisher::SignalSource signals)
     : engine_(engine),
       log_(log),
       timeout_(timeout),
       overlays_(std::move(overlays)),
       send_key_(std::move(send_key)),
-      publisher_(engine, toasts, overlays_.list, feed_) {}
+      publisher_(engine, toasts, overlays_.list, feed_, std::move(signals)) {}
 
 template <class T>
 void EngineGateway::on_main(AppCallPtr<T> call, std::function<void(const AppCallPtr<T>&)> work) {

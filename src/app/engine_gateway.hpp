@@ -38,7 +38,8 @@ class EngineGateway final : public AppGateway {
   // The server gives up on an action after `timeout`.
   EngineGateway(RuntimeEngine& engine, const ToastLayer& toasts, const RuntimeLog& log,
                 std::chrono::milliseconds timeout = kMainThreadAnswerTimeout,
-                OverlayHooks overlays = {}, KeySender send_key = {});
+                OverlayHooks overlays = {}, KeySender send_key = {},
+                SnapshotPublisher::SignalSource signals = {});
 
   // On the main thread, once the loop has ended: the last snapshot (with "quit" when the app
   // quit) is published under a new version, so that every event stream sends it; actions are

@@ -133,11 +133,12 @@ int serve(const ServeOptions& options) {
       .make_ad_networks = nullptr});
   RuntimeEngine& engine = runtime.engine();
 
-  EngineGateway gateway(engine, runtime.toasts(), runtime.log(), kMainThreadAnswerTimeout,
-                        ad_overlay_hooks(runtime),
-                        [&runtime, store = data->store.get()](const SendRequest& request) {
-                          return send_catalogue_key(*store, runtime.signals(), request);
-                        });
+  EngineGateway gateway(
+      engine, runtime.toasts(), runtime.log(), kMainThreadAnswerTimeout, ad_overlay_hooks(runtime),
+      [&runtime, store = data->store.get()](const SendRequest& request) {
+        return send_catalogue_key(*store, runtime.signals(), request);
+      },
+      [&runtime] { return runtime.signals().events(); });
   WebServerOptions web_options;
   web_options.on_first_visit = [&launch] { launch.open(); };
   AccessToken token = AccessToken::generate();

@@ -40,6 +40,13 @@ void SignalMonitor::record(SignalRecord record) {
     record.seq = ++last_seq_;
     if (records_.size() == kMonitoredSignals) records_.pop_front();
     records_.push_back(record);
+    // Made once per signal: every snapshot until the next one shares it.
+    auto events = std::make_shared<std::vector<SignalEvent>>();
+    if (events_)
+      events->assign(events_->begin() + (events_->size() == kMonitoredSignals ? 1 : 0),
+                     events_->end());
+    events->push_back(SignalEvent{record.seq, dump_json(to_json(record))});
+    events_ = std::move(events);
   }
   if (on_record_) on_record_(record);
 }
@@ -51,6 +58,11 @@ std::vector<SignalRecord> SignalMonitor::since(std::uint64_t since) const {
     if (record.seq > since) fresh.push_back(record);
   }
   return fresh;
+}
+
+SignalLog SignalMonitor::events() const {
+  std::lock_guard lock(mutex_);
+  return events_;
 }
 
 std::uint64_t SignalMonitor::last_seq() const {

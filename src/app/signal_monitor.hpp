@@ -13,6 +13,7 @@
 #include "platform/ir_signal.hpp"
 #include "platform/log.hpp"
 #include "runtime/ir_emitter.hpp"
+#include "web/snapshot.hpp"
 
 namespace tvremote {
 
@@ -38,10 +39,13 @@ class SignalMonitor {
   // The kept records numbered above `since`, oldest first.
   std::vector<SignalRecord> since(std::uint64_t since) const;
   std::uint64_t last_seq() const;
+  // The kept records as the page's monitor reads them.
+  SignalLog events() const;
 
  private:
   mutable std::mutex mutex_;
   std::deque<SignalRecord> records_;
+  SignalLog events_;
   std::uint64_t last_seq_ = 0;
   std::function<void(const SignalRecord&)> on_record_;
 };

@@ -16,10 +16,11 @@ constexpr std::chrono::hours kLongestWait{1};
 }  // namespace
 
 SnapshotPublisher::SnapshotPublisher(RuntimeEngine& engine, const ToastLayer& toasts,
-                                     OverlayList overlays, SnapshotFeed& feed)
+                                     OverlayList overlays, SnapshotFeed& feed, SignalSource signals)
     : engine_(engine),
       toasts_(toasts),
       overlays_(std::move(overlays)),
+      signals_(std::move(signals)),
       feed_(feed),
       watcher_([this] { watch(); }) {}
 
@@ -71,8 +72,9 @@ std::uint64_t SnapshotPublisher::publish() {
     std::lock_guard lock(mutex_);
     if (published_ && *published_ == engine_.state_version().current()) return *published_;
   }
-  const Snapshot snapshot =
+  Snapshot snapshot =
       build_snapshot(engine_, toasts_, overlays_ ? overlays_() : std::vector<OverlayView>{});
+  if (signals_) snapshot.signals = signals_();
   expire_toasts_later();
   feed_.publish(snapshot);
   std::lock_guard lock(mutex_);

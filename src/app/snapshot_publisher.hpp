@@ -25,9 +25,10 @@ namespace tvremote {
 class SnapshotPublisher {
  public:
   using OverlayList = std::function<std::vector<OverlayView>()>;
+  using SignalSource = std::function<SignalLog()>;
 
   SnapshotPublisher(RuntimeEngine& engine, const ToastLayer& toasts, OverlayList overlays,
-                    SnapshotFeed& feed);
+                    SnapshotFeed& feed, SignalSource signals = {});
   // Stops watching.
   ~SnapshotPublisher();
   SnapshotPublisher(const SnapshotPublisher&) = delete;
@@ -48,6 +49,7 @@ class SnapshotPublisher {
   RuntimeEngine& engine_;
   const ToastLayer& toasts_;
   OverlayList overlays_;
+  SignalSource signals_;
   SnapshotFeed& feed_;
 
   std::mutex mutex_;

@@ -117,6 +117,26 @@ Routed log_lines(const WebRequest& request, AppGateway& app) {
   return json_response(200, {{"lines", std::move(lines)}});
 }
 
+Routed signals_since(const WebRequest& request, AppGateway& app) {
+  const Expected<std::uint64_t> since = parse_log_since(request.query_value("since"));
+  if (!since) return error_response(400, since.error());
+  std::string body = "{\"signals\":[";
+  const SnapshotPtr latest = app.snapshots().latest();
+  bool first = true;
+  if (latest && latest->signals()) {
+    for (const SignalEvent& signal : *latest->signals()) {
+      if (signal.seq <= *since) continue;
+      if (!first) body += ',';
+      body += signal.json;
+      first = false;
+    }
+  }
+  body += "]}";
+  WebResponse response = json_response(200, nlohmann::ordered_json::object());
+  response.text = std::move(body);
+  return response;
+}
+
 WebResponse wrong_method(std::string_view allowed) {
   WebResponse response = error_response(405, "use " + std::string(allowed) + " here");
   response.headers.emplace_back("Allow", std::string(allowed));
@@ -129,10 +149,12 @@ std::optional<Routed> route_api(const WebRequest& request, AppGateway& app) {
   const std::string& path = request.path;
   const bool get = request.method == "GET";
   const bool post = request.method == "POST";
-  if (path == "/api/state" || path == "/api/events" || path == "/api/log") {
+  if (path == "/api/state" || path == "/api/events" || path == "/api/log" ||
+      path == "/api/signals") {
     if (!get) return wrong_method("GET");
     if (path == "/api/state") return SnapshotRead{};
     if (path == "/api/events") return EventsOpen{};
+    if (path == "/api/signals") return signals_since(request, app);
     return log_lines(request, app);
   }
   if (path == "/api/click" || path == "/api/back" || path == "/api/pause" ||

@@ -62,6 +62,12 @@ std::optional<EventStream::Events> EventStream::due(const SnapshotPtr& latest) c
         event("vibration", "{\"count\":" + std::to_string(latest->vibrations()) + "}");
     for (std::uint64_t i = 0; i < buzzes; ++i) events.before += buzz;
   }
+  // Signals from before the page connected it reads with GET /api/signals.
+  if (started_ && latest->signals()) {
+    for (const SignalEvent& signal : *latest->signals()) {
+      if (signal.seq > last_signal_) events.before += event("signal", signal.json);
+    }
+  }
   if (latest->quit() && !told_quit_) events.after = event("quit", "{}");
   return events;
 }
@@ -70,6 +76,7 @@ void EventStream::sent(const Events& events) {
   started_ = true;
   version_ = events.snapshot->version();
   vibrations_ = events.snapshot->vibrations();
+  last_signal_ = events.snapshot->last_signal();
   if (!events.after.empty() && !told_quit_) {
     told_quit_ = true;
     registry_.mark_told_quit();

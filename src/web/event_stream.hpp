@@ -66,6 +66,7 @@ class EventStream {
   bool told_quit_ = false;
   std::uint64_t version_ = 0;
   std::uint64_t vibrations_ = 0;
+  std::uint64_t last_signal_ = 0;
 };
 
 }  // namespace tvremote

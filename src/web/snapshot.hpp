@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -40,6 +41,14 @@ struct ToastView {
 // a JSON object with at least "id" (a string) and "kind".
 using OverlayView = nlohmann::ordered_json;
 
+// One signal that went to the IR emitter, as its JSON text for the page's monitor.
+struct SignalEvent {
+  std::uint64_t seq = 0;
+  std::string json;
+};
+// The latest signals, oldest first; shared and never changed once made.
+using SignalLog = std::shared_ptr<const std::vector<SignalEvent>>;
+
 struct Snapshot {
   std::uint64_t version = 0;
   std::string scene;
@@ -48,6 +57,8 @@ struct Snapshot {
   std::vector<OverlayView> overlays;
   std::uint64_t vibrations = 0;
   bool quit = false;
+  // Not in the snapshot's JSON: event streams send each new one as a "signal" event.
+  SignalLog signals;
 };
 
 // "button", "label", "panel", "slider", "object".

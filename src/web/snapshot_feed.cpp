@@ -14,8 +14,13 @@ PublishedSnapshot::PublishedSnapshot(const Snapshot& snapshot)
     : version_(snapshot.version),
       vibrations_(snapshot.vibrations),
       quit_(snapshot.quit),
+      signals_(snapshot.signals),
       // Compact JSON escapes every line break, so the text fits on one data line.
       state_event_(std::string(kStatePrefix) + snapshot_json(snapshot) + std::string(kEventEnd)) {}
+
+std::uint64_t PublishedSnapshot::last_signal() const {
+  return signals_ && !signals_->empty() ? signals_->back().seq : 0;
+}
 
 std::string_view PublishedSnapshot::json() const {
   std::string_view text = state_event_;

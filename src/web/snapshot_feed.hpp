@@ -20,6 +20,9 @@ class PublishedSnapshot {
   std::uint64_t version() const { return version_; }
   std::uint64_t vibrations() const { return vibrations_; }
   bool quit() const { return quit_; }
+  // The latest signals that went to the emitter; may be null.
+  const SignalLog& signals() const { return signals_; }
+  std::uint64_t last_signal() const;
   // The snapshot's JSON, one line.
   std::string_view json() const;
   // "event: state\ndata: JSON\n\n": the Server-Sent Event that carries it.
@@ -29,6 +32,7 @@ class PublishedSnapshot {
   std::uint64_t version_;
   std::uint64_t vibrations_;
   bool quit_;
+  SignalLog signals_;
   std::string state_event_;
 };
 

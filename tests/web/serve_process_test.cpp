@@ -246,6 +246,10 @@ TEST_F(ServeProcessTest, KeysFromScriptsAndTheSendCommandGoThroughTheRunningApp)
     ++signals;
   }
   EXPECT_EQ(signals, 2u) << "both keys went out through the app's own emitter";
+  const std::string monitor = request(start, "GET", "/api/signals?since=1");
+  EXPECT_THAT(monitor, HasSubstr(R"("keys":[{"key":"CMD_TV_VOLUME_DOWN","model":2}])"));
+  EXPECT_THAT(monitor, HasSubstr(R"("decoded":"samsung32 device=07 command=0B")"));
+  EXPECT_THAT(monitor, ::testing::Not(HasSubstr("CMD_TV_VOLUME_UP"))) << "only those after 1";
 
   app.signal(SIGTERM);
   EXPECT_EQ(app.wait_exit(), 0);
