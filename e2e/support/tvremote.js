@@ -127,6 +127,33 @@ export async function captureSignals(file) {
   return text.split('\n').filter((line) => line && !line.startsWith('#'));
 }
 
+// The capture's signal lines once it holds at least `lines` of them, or what it holds after
+// ten seconds.
+export async function waitForCapture(file, lines) {
+  const giveUp = Date.now() + 10000;
+  for (;;) {
+    const signals = await captureSignals(file);
+    if (signals.length >= lines || Date.now() > giveUp) return signals;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+// What `tvremote decode` says of a catalogue entry: { carrierHz, frame } ("samsung32 …").
+export async function referenceDecode(key, model = 1) {
+  const run = (args) =>
+    new Promise((resolve, reject) => {
+      const child = spawn(tvremoteBinary(), args, { stdio: ['ignore', 'pipe', 'inherit'] });
+      let out = '';
+      child.stdout.on('data', (chunk) => {
+        out += chunk;
+      });
+      child.on('exit', (code) => (code === 0 ? resolve(out.trim()) : reject(new Error(`tvremote ${args[0]} exited ${code}`))));
+    });
+  const pronto = await run(['code', key, '--model', String(model)]);
+  const [carrier, frame] = (await run(['decode', pronto])).split('\n');
+  return { carrierHz: Number(/carrier (\d+) Hz/.exec(carrier)[1]), frame };
+}
+
 // What `tvremote send KEY` writes to a capture of its own: the reference for a key press.
 export async function referenceCapture(key, model = 1) {
   const work = await makeWorkDir();

@@ -4,16 +4,7 @@ import assert from 'node:assert/strict';
 import { screenshot } from '../support/browser.js';
 import { object, toastTexts, waitForToast, walkToMain } from '../support/remote.js';
 import { openRemote } from '../support/session.js';
-import { captureSignals, referenceCapture } from '../support/tvremote.js';
-
-async function waitForCapture(file, lines) {
-  const give_up = Date.now() + 10000;
-  for (;;) {
-    const signals = await captureSignals(file);
-    if (signals.length >= lines || Date.now() > give_up) return signals;
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-}
+import { referenceCapture, waitForCapture } from '../support/tvremote.js';
 
 test('a key press writes its code to the capture file', { timeout: 120000 }, async (t) => {
   const { work, page } = await openRemote(t);

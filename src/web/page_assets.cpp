@@ -13,6 +13,7 @@ std::string_view content_type_of(std::string_view name) {
   if (extension == ".js") return "text/javascript; charset=utf-8";
   if (extension == ".svg") return "image/svg+xml";
   if (extension == ".png") return "image/png";
+  if (extension == ".webmanifest") return "application/manifest+json";
   return "application/octet-stream";
 }
 

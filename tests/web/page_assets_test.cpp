@@ -32,16 +32,27 @@ TEST(PageAssetsTest, ServesTheEmbeddedPage) {
   EXPECT_GE(links, 2);
 }
 
-// Text from the server reaches the page only as text: no call that parses HTML exists in it.
+TEST(PageAssetsTest, TheManifestHasItsOwnType) {
+  const PageAsset* manifest = find_page_asset("/manifest.webmanifest");
+  ASSERT_NE(manifest, nullptr);
+  EXPECT_EQ(manifest->content_type, "application/manifest+json");
+}
+
+// Text from the server reaches the page only as text: no call that parses HTML exists in any
+// of its scripts.
 TEST(PageAssetsTest, ThePageNeverParsesHtml) {
-  const PageAsset* script = find_page_asset("/app.js");
-  ASSERT_NE(script, nullptr);
-  const std::string code(script->bytes);
-  for (const char* parser : {"innerHTML", "outerHTML", "insertAdjacentHTML", "document.write",
-                             "DOMParser", "createContextualFragment", "eval("}) {
-    EXPECT_EQ(code.find(parser), std::string::npos) << parser;
+  int scripts = 0;
+  for (const EmbeddedFile& file : embedded_page_files()) {
+    if (!file.name.ends_with(".js")) continue;
+    ++scripts;
+    const std::string code(file.bytes);
+    for (const char* parser : {"innerHTML", "outerHTML", "insertAdjacentHTML", "document.write",
+                               "DOMParser", "createContextualFragment", "eval("}) {
+      EXPECT_EQ(code.find(parser), std::string::npos) << file.name << ": " << parser;
+    }
   }
-  EXPECT_THAT(code, HasSubstr("textContent"));
+  ASSERT_GT(scripts, 0);
+  EXPECT_THAT(std::string(find_page_asset("/app.js")->bytes), HasSubstr("textContent"));
 }
 
 }  // namespace

@@ -231,10 +231,17 @@ function renderToasts(toasts) {
 }
 
 let quitShown = false;
+let lastSnapshot = null;
+
+// The snapshot now on screen; null before the first.
+function latestSnapshot() {
+  return lastSnapshot;
+}
 
 // The event stream brings snapshots in order, so the latest is always the newest. (Versions are
 // not compared for order: a restarted server counts from the start again.)
 function render(snapshot) {
+  lastSnapshot = snapshot;
   document.body.dataset.scene = snapshot.scene;
   renderScene(snapshot);
   renderOverlays(snapshot.overlays || []);
@@ -316,6 +323,8 @@ function connectEvents() {
     setConnection('connected');
   });
   events.addEventListener('vibration', () => vibrate());
+  // The IR monitor's records (monitor.js, loaded first).
+  events.addEventListener('signal', (event) => monitorSignal(JSON.parse(event.data)));
   // The server goes right after telling; the event itself is the news.
   events.addEventListener('quit', () => showQuit());
   events.addEventListener('error', () => {
@@ -341,14 +350,29 @@ function vibrate() {
 
 // ---- Input ----
 
-// The answer's version is already published: its snapshot comes over the event stream.
+// The answer's version is already published: its snapshot comes over the event stream. A 500
+// means what the tap was for failed (say, the store could not write): the person is told why.
 async function act(path, body) {
   try {
     await request('POST', path, body);
   } catch (error) {
-    reportProblem(error);
+    if (error instanceof HttpError && error.status === 500) showFailure(error.message);
+    else reportProblem(error);
   }
 }
+
+const failureElement = document.getElementById('failure');
+
+// The server's reason names the object first; the person knows what they tapped.
+function showFailure(message) {
+  const reason = message.replace(/^the click on ".*?" failed: /, '');
+  document.getElementById('failure-text').textContent = `Your setting could not be saved: ${reason}`;
+  failureElement.hidden = false;
+}
+
+document.getElementById('failure-close').addEventListener('click', () => {
+  failureElement.hidden = true;
+});
 
 function clickObject(name) {
   return act('/api/click', { object: name });

@@ -1,0 +1,66 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import { object, walkToMain } from '../support/remote.js';
+import { openRemote } from '../support/session.js';
+import { referenceDecode } from '../support/tvremote.js';
+
+const entry = (page, key) => page.locator('#monitor-list .signal').filter({ hasText: key }).first();
+
+test('a key press appears in the IR monitor with its decode and waveform', { timeout: 120000 }, async (t) => {
+  const { page } = await openRemote(t);
+  await walkToMain(page, { model: 2 });
+  await object(page, 'closeUnlockPopUpBtn').click();
+  // Remote 1's test sends nothing: the key below is the first signal.
+  const signals = page.locator('#monitor-list .signal');
+  assert.equal(await signals.count(), 0);
+
+  await object(page, 'volume_up').click();
+  const shown = entry(page, 'CMD_TV_VOLUME_UP · model 2');
+  await shown.waitFor();
+  const { carrierHz, frame } = await referenceDecode('CMD_TV_VOLUME_UP', 2);
+  const decode = await shown.locator('.signal-decode').textContent();
+  assert.match(decode, new RegExp(`^${frame} · ${(carrierHz / 1000).toFixed(1)} kHz · \\d+\\.\\d ms$`));
+  assert.equal(await shown.getAttribute('data-state'), 'sent');
+  assert.equal(await shown.locator('.signal-state').textContent(), 'sent');
+
+  // The envelope: one rectangle a mark, the once part apart from the repeat part (a Samsung
+  // frame is all repeat).
+  const wave = shown.locator('svg.signal-wave');
+  const marks = async (part) => ((await wave.locator(`path.wave-${part}`).getAttribute('d')) ?? '').split('z').length - 1;
+  assert.deepEqual([await marks('once'), await marks('repeat')], [0, 34]);
+  assert.ok((await wave.locator('.wave-scale text').count()) >= 3, 'a time scale');
+
+  // The wheel zooms in about the pointer; a double click shows the whole signal again.
+  const full = Number(await wave.getAttribute('data-to'));
+  await wave.scrollIntoViewIfNeeded();
+  await wave.hover();
+  await page.mouse.wheel(0, -600);
+  await wave.evaluate(
+    (element, whole) =>
+      new Promise((resolve) => {
+        const check = () => (Number(element.dataset.to) - Number(element.dataset.from) < whole / 2 ? resolve() : requestAnimationFrame(check));
+        check();
+      }),
+    full,
+  );
+  await wave.dblclick();
+  assert.equal(Number(await wave.getAttribute('data-to')), full);
+
+  // A page opened later gets the kept records first.
+  await page.reload();
+  await entry(page, 'CMD_TV_VOLUME_UP · model 2').waitFor();
+  assert.equal(await signals.count(), 1);
+  });
+
+test('a signal the emitter refused shows the reason', { timeout: 120000 }, async (t) => {
+  // A capture file in a directory that does not exist cannot be written.
+  const { page } = await openRemote(t, { ir: 'capture:/nonexistent-dir/ir.txt' });
+  await walkToMain(page);
+  await object(page, 'closeUnlockPopUpBtn').click();
+  await object(page, 'powerBtn').click();
+  const shown = entry(page, 'CMD_TV_POWER');
+  await shown.waitFor();
+  assert.equal(await shown.getAttribute('data-state'), 'failed');
+  assert.match(await shown.locator('.signal-state').textContent(), /^failed: .+/);
+});

@@ -1,0 +1,272 @@
+// The IR monitor beside the phone: the last signals that went to the emitter, newest first,
+// each with what it is (key, decode, carrier, air time), whether the emitter took it, and its
+// carrier envelope drawn as SVG. Records come from GET /api/signals at first and then from the
+// event stream's "signal" events (app.js hands them to monitorSignal). A new record adds one
+// entry; the others are never drawn again. Nothing from the server is parsed as HTML.
+'use strict';
+
+const monitorLimit = 50;
+const monitorElement = document.getElementById('monitor');
+const monitorList = document.getElementById('monitor-list');
+const monitorEmpty = document.getElementById('monitor-empty');
+const monitorCount = document.getElementById('monitor-count');
+const svgNamespace = 'http://www.w3.org/2000/svg';
+
+// Entries by seq, and the newest seq seen: a jump past it means records were missed.
+const monitorEntries = new Map();
+let monitorNewest = 0;
+let monitorCatchingUp = null;
+
+// On a phone the monitor sits below the remote, folded until asked for.
+if (window.matchMedia('(max-width: 480px), (max-height: 660px)').matches) monitorElement.open = false;
+
+function svgElement(tag, attributes) {
+  const element = document.createElementNS(svgNamespace, tag);
+  for (const [name, value] of Object.entries(attributes)) element.setAttribute(name, String(value));
+  return element;
+}
+
+function htmlText(tag, className, text) {
+  const element = document.createElement(tag);
+  element.className = className;
+  element.textContent = text;
+  return element;
+}
+
+// ---- The waveform ----
+
+const waveWidth = 360;
+const waveTop = 4;
+const waveHeight = 34;
+const axisY = waveTop + waveHeight + 4;
+
+// The carrier-on spans of `timings` (µs: mark, space, mark, …) from `startMs`, as one path of
+// rectangles in ms across and 0…1 down; and where the part ends.
+function envelopePath(timings, startMs) {
+  let at = startMs;
+  let path = '';
+  timings.forEach((microseconds, index) => {
+    const ms = Math.max(0, Number(microseconds) || 0) / 1000;
+    if (index % 2 === 0 && ms > 0) path += `M${at} 0h${ms}v1h${-ms}z`;
+    at += ms;
+  });
+  return { path, end: at };
+}
+
+// A step of 1, 2 or 5 times a power of ten that cuts `span` into about six.
+function tickStep(span) {
+  const raw = span / 6;
+  const power = 10 ** Math.floor(Math.log10(raw));
+  const step = [1, 2, 5, 10].map((f) => f * power).find((candidate) => candidate >= raw);
+  return step || power * 10;
+}
+
+function tickLabel(ms, step) {
+  const decimals = Math.max(0, -Math.floor(Math.log10(step)));
+  return ms.toFixed(Math.min(decimals, 3));
+}
+
+// Draws the envelope of `record` into a new <svg>, with a time scale in ms that follows the zoom:
+// the wheel zooms about the pointer, a drag zooms to the dragged range, a double click shows all.
+function drawWaveform(record) {
+  const once = envelopePath(record.once || [], 0);
+  const repeat = envelopePath(record.repeat || [], once.end);
+  const total = repeat.end > 0 ? repeat.end : 1;
+
+  const svg = svgElement('svg', {
+    class: 'signal-wave',
+    viewBox: `0 0 ${waveWidth} ${axisY + 16}`,
+    role: 'img',
+    'aria-label': `carrier envelope, ${total.toFixed(1)} ms`,
+  });
+  const plot = svgElement('svg', {
+    class: 'wave-plot',
+    x: 0,
+    y: waveTop,
+    width: waveWidth,
+    height: waveHeight,
+    preserveAspectRatio: 'none',
+  });
+  plot.append(svgElement('path', { class: 'wave-once', d: once.path }));
+  if (repeat.path) plot.append(svgElement('path', { class: 'wave-repeat', d: repeat.path }));
+  const ticks = svgElement('g', { class: 'wave-scale' });
+  const selection = svgElement('rect', { class: 'wave-selection', x: 0, y: waveTop, width: 0, height: waveHeight });
+  selection.style.display = 'none';
+  svg.append(
+    svgElement('line', { class: 'wave-baseline', x1: 0, x2: waveWidth, y1: waveTop + waveHeight, y2: waveTop + waveHeight }),
+    plot,
+    ticks,
+    selection,
+  );
+
+  let from = 0;
+  let to = total;
+  const show = (start, end) => {
+    const span = Math.min(total, Math.max(total / 1000, 0.02, end - start));
+    from = Math.min(Math.max(0, start), total - span);
+    to = from + span;
+    plot.setAttribute('viewBox', `${from} 0 ${span} 1`);
+    svg.dataset.from = from.toFixed(3);
+    svg.dataset.to = to.toFixed(3);
+    drawScale(ticks, from, to);
+  };
+  show(0, total);
+
+  // Where a pointer is, as a fraction across the plot.
+  const fractionAt = (event) => {
+    const box = svg.getBoundingClientRect();
+    return box.width > 0 ? Math.min(1, Math.max(0, (event.clientX - box.left) / box.width)) : 0;
+  };
+  svg.addEventListener(
+    'wheel',
+    (event) => {
+      event.preventDefault();
+      const at = from + fractionAt(event) * (to - from);
+      const factor = Math.exp(Math.max(-1, Math.min(1, event.deltaY * 0.002)));
+      show(at - (at - from) * factor, at + (to - at) * factor);
+    },
+    { passive: false },
+  );
+  let dragStart = null;
+  svg.addEventListener('pointerdown', (event) => {
+    if (event.button !== 0) return;
+    dragStart = fractionAt(event);
+    svg.setPointerCapture(event.pointerId);
+  });
+  svg.addEventListener('pointermove', (event) => {
+    if (dragStart === null) return;
+    const [a, b] = [dragStart, fractionAt(event)].sort((x, y) => x - y);
+    selection.setAttribute('x', String(a * waveWidth));
+    selection.setAttribute('width', String((b - a) * waveWidth));
+    selection.style.display = '';
+  });
+  const endDrag = (event) => {
+    if (dragStart === null) return;
+    const [a, b] = [dragStart, fractionAt(event)].sort((x, y) => x - y);
+    dragStart = null;
+    selection.style.display = 'none';
+    if (b - a > 0.01) show(from + a * (to - from), from + b * (to - from));
+  };
+  svg.addEventListener('pointerup', endDrag);
+  svg.addEventListener('pointercancel', () => {
+    dragStart = null;
+    selection.style.display = 'none';
+  });
+  svg.addEventListener('dblclick', () => show(0, total));
+  return svg;
+}
+
+function drawScale(group, from, to) {
+  const step = tickStep(to - from);
+  const toX = (ms) => ((ms - from) / (to - from)) * waveWidth;
+  const parts = [];
+  for (let ms = Math.ceil(from / step) * step; ms <= to + step * 1e-6; ms += step) {
+    const x = toX(ms);
+    parts.push(svgElement('line', { x1: x, x2: x, y1: axisY - 3, y2: axisY + 1 }));
+    const label = svgElement('text', { x: Math.min(Math.max(x, 8), waveWidth - 8), y: axisY + 12 });
+    label.textContent = tickLabel(ms, step);
+    parts.push(label);
+  }
+  const unit = svgElement('text', { class: 'wave-unit', x: waveWidth, y: axisY + 12 });
+  unit.textContent = 'ms';
+  group.replaceChildren(...parts, unit);
+}
+
+// ---- Entries ----
+
+function clockTime(ms) {
+  const time = new Date(Number(ms) || 0);
+  const pad = (value, width = 2) => String(value).padStart(width, '0');
+  return `${pad(time.getHours())}:${pad(time.getMinutes())}:${pad(time.getSeconds())}.${pad(time.getMilliseconds(), 3)}`;
+}
+
+function keysText(keys) {
+  if (!Array.isArray(keys) || keys.length === 0) return 'no catalogue key';
+  return keys.map((key) => `${key.key} · model ${key.model}`).join(', ');
+}
+
+function decodeText(record) {
+  const parts = [record.decoded || 'not decoded'];
+  if (Number(record.carrier_hz) > 0) parts.push(`${(record.carrier_hz / 1000).toFixed(1)} kHz`);
+  parts.push(`${Number(record.duration_ms || 0).toFixed(1)} ms`);
+  return parts.join(' · ');
+}
+
+function drawEntry(record) {
+  const entry = document.createElement('li');
+  entry.className = 'signal';
+  entry.dataset.seq = String(record.seq);
+  entry.dataset.state = record.sent ? 'sent' : 'failed';
+  const head = document.createElement('div');
+  head.className = 'signal-head';
+  const time = htmlText('time', 'signal-time', clockTime(record.time_ms));
+  time.dateTime = new Date(Number(record.time_ms) || 0).toISOString();
+  head.append(
+    time,
+    htmlText('span', 'signal-keys', keysText(record.keys)),
+    htmlText('span', 'signal-state', record.sent ? 'sent' : `failed: ${record.failure || 'no reason given'}`),
+  );
+  entry.append(head, htmlText('div', 'signal-decode', decodeText(record)), drawWaveform(record));
+  return entry;
+}
+
+function updateCount() {
+  monitorCount.textContent = monitorEntries.size ? `(${monitorEntries.size})` : '';
+  monitorEmpty.hidden = monitorEntries.size > 0;
+}
+
+// Adds one record in its place (newest first); drops the oldest beyond the limit.
+function addSignal(record) {
+  const seq = Number(record.seq);
+  if (!Number.isSafeInteger(seq) || monitorEntries.has(seq)) return;
+  const entry = drawEntry(record);
+  let before = monitorList.firstElementChild;
+  while (before && Number(before.dataset.seq) > seq) before = before.nextElementSibling;
+  monitorList.insertBefore(entry, before);
+  monitorEntries.set(seq, entry);
+  monitorNewest = Math.max(monitorNewest, seq);
+  while (monitorEntries.size > monitorLimit) {
+    const oldest = monitorList.lastElementChild;
+    monitorEntries.delete(Number(oldest.dataset.seq));
+    oldest.remove();
+  }
+  updateCount();
+}
+
+function clearSignals() {
+  monitorEntries.clear();
+  monitorList.replaceChildren();
+  monitorNewest = 0;
+  updateCount();
+}
+
+// The records after `since` that the server still keeps.
+function catchUp(since) {
+  if (monitorCatchingUp) return monitorCatchingUp;
+  monitorCatchingUp = (async () => {
+    try {
+      const response = await fetch(`/api/signals?since=${since}`, { cache: 'no-store' });
+      if (response.ok) {
+        const { signals } = await response.json();
+        for (const record of signals || []) addSignal(record);
+      }
+    } catch {
+      // Offline: the stream's next record tries again.
+    }
+    monitorCatchingUp = null;
+  })();
+  return monitorCatchingUp;
+}
+
+// A record from the event stream.
+function monitorSignal(record) {
+  const seq = Number(record.seq);
+  // A lower seq than one already shown, and not a repeat of it: the app was started again.
+  if (seq <= monitorNewest && !monitorEntries.has(seq)) clearSignals();
+  const missed = monitorNewest > 0 && seq > monitorNewest + 1;
+  const since = monitorNewest;
+  addSignal(record);
+  if (missed) catchUp(since);
+}
+
+catchUp(0);
