@@ -42,7 +42,9 @@ void SnapshotPublisher::watch() {
     // The first build waits in the loop's queue until the loop starts.
     const std::uint64_t build = ++builds_asked_;
     lock.unlock();
-    engine_.post([this, build] {
+    // Each frame of an animation changes the screen: its build waits for the next frame slot,
+    // or the builds would drive frames faster than the frame rate.
+    engine_.post_for_next_frame([this, build] {
       publish();
       {
         std::lock_guard done(mutex_);

@@ -19,6 +19,10 @@ class MainQueue {
   struct Task {
     std::function<void()> run;
     ObjectId owner = kNoObject;  // skipped when this object is gone
+    // Cuts a wait for the next frame slot short. A task that is not urgent waits for the slot
+    // (but still ends an idle wait), so work that a frame itself causes cannot make frames come
+    // faster than the frame rate.
+    bool urgent = true;
   };
 
   // Any thread; wakes a waiting main thread.
@@ -26,8 +30,8 @@ class MainQueue {
   // Main thread: every task posted so far, in posting order.
   std::vector<Task> take_all();
 
-  // Main thread: blocks until a task is waiting or wake() was called (that wake-up is then
-  // used up), or until `deadline` when there is one.
+  // Main thread: blocks until a task is waiting (with a `deadline`: an urgent task) or wake()
+  // was called (that wake-up is then used up), or until `deadline` when there is one.
   void wait(std::optional<std::chrono::steady_clock::time_point> deadline);
   // Any thread: ends a wait() without posting.
   void wake();
@@ -36,6 +40,7 @@ class MainQueue {
   std::mutex mutex_;
   std::condition_variable ready_;
   std::vector<Task> tasks_;
+  std::size_t urgent_ = 0;
   bool woken_ = false;
 };
 

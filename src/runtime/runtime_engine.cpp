@@ -188,7 +188,11 @@ void RuntimeEngine::resume_after(std::uint64_t routine_id, float seconds) {
 }
 
 void RuntimeEngine::post(std::function<void()> task, ObjectId owner) {
-  queue_.post(MainQueue::Task{std::move(task), owner});
+  queue_.post(MainQueue::Task{std::move(task), owner, true});
+}
+
+void RuntimeEngine::post_for_next_frame(std::function<void()> task) {
+  queue_.post(MainQueue::Task{std::move(task), kNoObject, false});
 }
 
 KeyValueStore& RuntimeEngine::store() {

@@ -141,6 +141,10 @@ class RuntimeEngine final : public Engine, public RoutineScheduler {
   void call_later(SceneObject& owner, float seconds, std::function<void()> call) override;
   void start_routine(SceneObject& owner, Routine routine) override;
   void post(std::function<void()> task, ObjectId owner = kNoObject) override;
+  // Any thread: like post(), but while frames run the task waits for the next frame slot
+  // instead of starting a frame at once (an idle loop still wakes for it). For work that
+  // frames themselves cause, such as publishing what a frame changed.
+  void post_for_next_frame(std::function<void()> task);
   KeyValueStore& store() override;
   Device& device() override { return device_; }
   Log& log() override;
