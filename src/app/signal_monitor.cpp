@@ -1,6 +1,8 @@
 #include "app/signal_monitor.hpp"
 
+#include <algorithm>
 #include <numeric>
+#include <unordered_map>
 #include <utility>
 
 #include "ir/catalogue_entries.hpp"
@@ -20,10 +22,39 @@ std::uint64_t air_time_us(const IrSignal& signal) {
   return total;
 }
 
+std::size_t hash_of(const IrSignal& signal) {
+  std::size_t hash = signal.carrier_hz;
+  for (const std::vector<std::uint32_t>* part : {&signal.once, &signal.repeat}) {
+    for (std::uint32_t duration : *part) hash = hash * 1'000'003u ^ duration;
+    hash = hash * 31u + part->size();
+  }
+  return hash;
+}
+
+// The catalogue by signal, made once: a key press looks up its entries instead of comparing
+// every entry's durations.
+const std::unordered_multimap<std::size_t, const CatalogueEntry*>& entries_by_signal() {
+  static const auto index = [] {
+    std::unordered_multimap<std::size_t, const CatalogueEntry*> made;
+    for (const CatalogueEntry& entry : catalogue_entries()) {
+      made.emplace(hash_of(entry.signal), &entry);
+    }
+    return made;
+  }();
+  return index;
+}
+
 nlohmann::ordered_json keys_sending(const IrSignal& signal) {
+  std::vector<const CatalogueEntry*> found;
+  const auto [first, last] = entries_by_signal().equal_range(hash_of(signal));
+  for (auto it = first; it != last; ++it) {
+    if (it->second->signal == signal) found.push_back(it->second);
+  }
+  // In the catalogue's field order, whatever order the index keeps.
+  std::sort(found.begin(), found.end());
   nlohmann::ordered_json keys = nlohmann::ordered_json::array();
-  for (const CatalogueEntry& entry : catalogue_entries()) {
-    if (entry.signal == signal) keys.push_back({{"key", entry.key}, {"model", entry.model}});
+  for (const CatalogueEntry* entry : found) {
+    keys.push_back({{"key", entry->key}, {"model", entry->model}});
   }
   return keys;
 }
@@ -45,7 +76,8 @@ void SignalMonitor::record(SignalRecord record) {
     if (events_)
       events->assign(events_->begin() + (events_->size() == kMonitoredSignals ? 1 : 0),
                      events_->end());
-    events->push_back(SignalEvent{record.seq, dump_json(to_json(record))});
+    events->push_back(
+        SignalEvent{record.seq, std::make_shared<const std::string>(dump_json(to_json(record)))});
     events_ = std::move(events);
   }
   if (on_record_) on_record_(record);

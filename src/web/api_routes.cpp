@@ -127,7 +127,7 @@ Routed signals_since(const WebRequest& request, AppGateway& app) {
     for (const SignalEvent& signal : *latest->signals()) {
       if (signal.seq <= *since) continue;
       if (!first) body += ',';
-      body += signal.json;
+      body += *signal.json;
       first = false;
     }
   }

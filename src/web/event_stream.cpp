@@ -65,7 +65,7 @@ std::optional<EventStream::Events> EventStream::due(const SnapshotPtr& latest) c
   // Signals from before the page connected it reads with GET /api/signals.
   if (started_ && latest->signals()) {
     for (const SignalEvent& signal : *latest->signals()) {
-      if (signal.seq > last_signal_) events.before += event("signal", signal.json);
+      if (signal.seq > last_signal_) events.before += event("signal", *signal.json);
     }
   }
   if (latest->quit() && !told_quit_) events.after = event("quit", "{}");

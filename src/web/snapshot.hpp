@@ -44,7 +44,8 @@ using OverlayView = nlohmann::ordered_json;
 // One signal that went to the IR emitter, as its JSON text for the page's monitor.
 struct SignalEvent {
   std::uint64_t seq = 0;
-  std::string json;
+  // Shared, so that a new list of the latest signals copies no text.
+  std::shared_ptr<const std::string> json;
 };
 // The latest signals, oldest first; shared and never changed once made.
 using SignalLog = std::shared_ptr<const std::vector<SignalEvent>>;
