@@ -14,6 +14,7 @@
 
 #include "ads/google_admob_ad_my.hpp"
 #include "app/app_runtime.hpp"
+#include "app/scene_builders.hpp"
 #include "fakes/memory_store.hpp"
 #include "fakes/standin_lirc_device.hpp"
 #include "fakes/virtual_time.hpp"
@@ -27,10 +28,9 @@
 namespace tvremote {
 namespace {
 
+// The first scene's long-lived objects, as the app has them, and one key.
 void build_remote(SceneObject& root) {
-  SceneObject& services = root.add_child("services");
-  services.add_component<GoogleAdmobAdMy>();
-  services.add_component<PluginMyCustom>();
+  add_long_lived_objects(root, AdComponentValues{});
   root.add_child("volumeUp", ObjectKind::Button).button()->add_click_listener([] {
     checked_instance<PluginMyCustom>().sendTheIrCode(std::string(CodeList::CMD_TV_VOLUME_UP[1]),
                                                      true);

@@ -1,7 +1,10 @@
 #include "app/signal_monitor.hpp"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <numeric>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -29,6 +32,21 @@ std::size_t hash_of(const IrSignal& signal) {
     hash = hash * 31u + part->size();
   }
   return hash;
+}
+
+// ,"NAME":[D,D,…] at the end of `text`.
+void append_durations(std::string& text, std::string_view name,
+                      const std::vector<std::uint32_t>& durations) {
+  text += ",\"";
+  text += name;
+  text += "\":[";
+  std::array<char, 16> digits{};
+  for (std::size_t i = 0; i < durations.size(); ++i) {
+    if (i != 0) text += ',';
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), durations[i]).ptr;
+    text.append(digits.data(), end);
+  }
+  text += ']';
 }
 
 // The catalogue by signal, made once: a key press looks up its entries instead of comparing
@@ -77,7 +95,7 @@ void SignalMonitor::record(SignalRecord record) {
       events->assign(events_->begin() + (events_->size() == kMonitoredSignals ? 1 : 0),
                      events_->end());
     events->push_back(
-        SignalEvent{record.seq, std::make_shared<const std::string>(dump_json(to_json(record)))});
+        SignalEvent{record.seq, std::make_shared<const std::string>(signal_record_json(record))});
     events_ = std::move(events);
   }
   if (on_record_) on_record_(record);
@@ -140,12 +158,12 @@ bool MonitoredEmitter::send(const IrSignal& signal) {
   return sent;
 }
 
-nlohmann::ordered_json to_json(const SignalRecord& record) {
+std::string signal_record_json(const SignalRecord& record) {
   const Expected<IrFrame> frame = decode_ir_signal(record.signal);
   const auto ms_since_epoch =
       std::chrono::duration_cast<std::chrono::milliseconds>(record.time.time_since_epoch()).count();
   const std::uint64_t duration_us = air_time_us(record.signal);
-  return {
+  const nlohmann::ordered_json summary = {
       {"seq", record.seq},
       {"time_ms", ms_since_epoch},
       {"keys", keys_sending(record.signal)},
@@ -155,9 +173,14 @@ nlohmann::ordered_json to_json(const SignalRecord& record) {
       {"sent", record.sent},
       {"failure",
        record.sent ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(record.failure)},
-      {"once", record.signal.once},
-      {"repeat", record.signal.repeat},
   };
+  // The durations are most of the text: written straight on, not through a JSON value each.
+  std::string text = dump_json(summary);
+  text.pop_back();
+  append_durations(text, "once", record.signal.once);
+  append_durations(text, "repeat", record.signal.repeat);
+  text += '}';
+  return text;
 }
 
 }  // namespace tvremote

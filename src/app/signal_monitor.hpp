@@ -83,8 +83,8 @@ class MonitoredEmitter final : public IrEmitter {
   SignalMonitor& monitor_;
 };
 
-// A record as the page shows it: time, the catalogue keys that send exactly this signal, what
-// it decodes to, its duration, the outcome, and the durations for its waveform.
-nlohmann::ordered_json to_json(const SignalRecord& record);
+// A record as the page shows it, as JSON text: time, the catalogue keys that send exactly this
+// signal, what it decodes to, its duration, the outcome, and the durations for its waveform.
+std::string signal_record_json(const SignalRecord& record);
 
 }  // namespace tvremote

@@ -73,21 +73,22 @@ TEST(SignalMonitorTest, ARecordNamesTheKeysThatSendItAndWhatItCarries) {
   record.seq = 4;
   record.signal = volume_up();
   record.sent = true;
-  const nlohmann::ordered_json json = to_json(record);
+  const nlohmann::json json = nlohmann::json::parse(signal_record_json(record));
   EXPECT_EQ(json.at("decoded"), "samsung32 device=07 command=07");
   // Model 1 carries the same frame with other timing: only the exact entry sends this signal.
-  EXPECT_EQ(json.at("keys"),
-            nlohmann::ordered_json::parse(R"([{"key":"CMD_TV_VOLUME_UP","model":2}])"));
+  EXPECT_EQ(json.at("keys"), nlohmann::json::parse(R"([{"key":"CMD_TV_VOLUME_UP","model":2}])"));
   EXPECT_EQ(json.at("carrier_hz"), record.signal.carrier_hz);
   EXPECT_EQ(json.at("failure"), nullptr);
   EXPECT_GT(json.at("duration_ms").get<double>(), 50.0);
-  EXPECT_EQ(json.at("once").size(), record.signal.once.size());
+  EXPECT_EQ(json.at("once").get<std::vector<std::uint32_t>>(), record.signal.once);
+  EXPECT_EQ(json.at("repeat").get<std::vector<std::uint32_t>>(), record.signal.repeat);
 
   record.signal = IrSignal{38000, {9000, 4500}, {}};
   record.sent = false;
   record.failure = "no device";
-  const nlohmann::ordered_json odd = to_json(record);
-  EXPECT_EQ(odd.at("keys"), nlohmann::ordered_json::array());
+  const nlohmann::json odd = nlohmann::json::parse(signal_record_json(record));
+  EXPECT_EQ(odd.at("keys"), nlohmann::json::array());
+  EXPECT_EQ(odd.at("repeat"), nlohmann::json::array());
   EXPECT_EQ(odd.at("decoded"), nullptr);
   EXPECT_EQ(odd.at("failure"), "no device");
   EXPECT_DOUBLE_EQ(odd.at("duration_ms").get<double>(), 9.0) << "the trailing space is no air time";
