@@ -43,9 +43,10 @@ void SimIronSource::subscribe(SceneObject& subscriber, IronSourceAvailabilityEve
 
 template <class Handler, class... Args>
 void SimIronSource::post_to(const Subscribers<Handler>& subscribers, const Args&... args) {
-  for (const auto& [owner, handler] : subscribers) {
+  for (const auto& subscriber : subscribers) {
+    const Handler& handler = subscriber.second;
     if (!handler) continue;
-    context_.host.post([handler, args...] { handler(args...); }, owner);
+    context_.host.post([handler, args...] { handler(args...); }, subscriber.first);
   }
 }
 

@@ -34,9 +34,10 @@ std::string SimOverlayBoard::add(SimOverlaySpec spec, SimOverlayActions actions)
 }
 
 void SimOverlayBoard::remove(const std::string& id) {
-  const auto gone = std::ranges::remove(overlays_, id, &Overlay::id);
-  if (gone.empty()) return;
-  overlays_.erase(gone.begin(), gone.end());
+  const auto gone = std::remove_if(overlays_.begin(), overlays_.end(),
+                                   [&id](const Overlay& overlay) { return overlay.id == id; });
+  if (gone == overlays_.end()) return;
+  overlays_.erase(gone, overlays_.end());
   host_.screen_changed();
 }
 
