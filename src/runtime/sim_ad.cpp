@@ -45,7 +45,7 @@ void SimAd::show(SimOverlayPosition position, SimOverlayActions actions,
   std::optional<double> reward_after;
   if (earned) reward_after = context_.outcomes.reward_after_seconds(network_, format_);
   const std::string id = context_.board.add(
-      SimOverlaySpec{network_, format_, unit_, position, reward_after}, std::move(actions));
+      SimOverlayAd{network_, format_, unit_, position, reward_after}, std::move(actions));
   overlay_ = id;
   if (!earned) return;
   context_.host.after(*reward_after,

@@ -21,13 +21,13 @@ std::string_view position_name(SimOverlayPosition position) {
 
 }  // namespace
 
-std::string SimOverlayBoard::add(SimOverlaySpec spec, SimOverlayActions actions) {
+std::string SimOverlayBoard::add(SimOverlayAd ad, SimOverlayActions actions) {
   Overlay overlay{.id = "ad-" + std::to_string(next_id_++),
-                  .spec = std::move(spec),
+                  .ad = std::move(ad),
                   .actions = std::move(actions),
                   .reward_due = std::nullopt,
                   .reward_earned = false};
-  if (overlay.spec.reward_after_s) overlay.reward_due = host_.now() + *overlay.spec.reward_after_s;
+  if (overlay.ad.reward_after_s) overlay.reward_due = host_.now() + *overlay.ad.reward_after_s;
   overlays_.push_back(std::move(overlay));
   host_.screen_changed();
   return overlays_.back().id;
@@ -54,10 +54,10 @@ std::vector<nlohmann::ordered_json> SimOverlayBoard::list() const {
     nlohmann::ordered_json view{
         {"id", overlay.id},
         {"kind", "ad"},
-        {"network", sim_network_name(overlay.spec.network)},
-        {"format", sim_format_name(overlay.spec.format)},
-        {"unit", overlay.spec.unit},
-        {"position", position_name(overlay.spec.position)},
+        {"network", sim_network_name(overlay.ad.network)},
+        {"format", sim_format_name(overlay.ad.format)},
+        {"unit", overlay.ad.unit},
+        {"position", position_name(overlay.ad.position)},
     };
     if (overlay.reward_due) {
       const double left = overlay.reward_earned ? 0.0 : *overlay.reward_due - host_.now();
@@ -81,13 +81,13 @@ SimOverlayResult SimOverlayBoard::act(const std::string& id, SimOverlayAction ac
 
 bool SimOverlayBoard::covers_screen() const {
   return std::ranges::any_of(overlays_, [](const Overlay& overlay) {
-    return overlay.spec.position == SimOverlayPosition::Full;
+    return overlay.ad.position == SimOverlayPosition::Full;
   });
 }
 
 void SimOverlayBoard::take_back_key() {
   const auto top = std::ranges::find_if(overlays_.rbegin(), overlays_.rend(), [](const Overlay& o) {
-    return o.spec.position == SimOverlayPosition::Full && o.actions.close;
+    return o.ad.position == SimOverlayPosition::Full && o.actions.close;
   });
   if (top == overlays_.rend()) return;
   const std::function<void()> close = top->actions.close;

@@ -16,7 +16,7 @@ namespace tvremote {
 enum class SimOverlayPosition { Full, Bottom, Top };
 
 // One ad on screen, as the snapshot shows it.
-struct SimOverlaySpec {
+struct SimOverlayAd {
   SimNetwork network = SimNetwork::Admob;
   SimFormat format = SimFormat::Interstitial;
   std::string unit;  // ad unit or placement id
@@ -46,7 +46,7 @@ class SimOverlayBoard final : public ScreenCover {
   explicit SimOverlayBoard(SimHost& host) : host_(host) {}
 
   // Returns the new overlay's id, unique for the run ("ad-1", "ad-2", …).
-  std::string add(SimOverlaySpec spec, SimOverlayActions actions);
+  std::string add(SimOverlayAd ad, SimOverlayActions actions);
   // Nothing happens for an id that is not on the board.
   void remove(const std::string& id);
   // The rewarded overlay's countdown has run out.
@@ -64,7 +64,7 @@ class SimOverlayBoard final : public ScreenCover {
  private:
   struct Overlay {
     std::string id;
-    SimOverlaySpec spec;
+    SimOverlayAd ad;
     SimOverlayActions actions;
     std::optional<double> reward_due;  // the host's time
     bool reward_earned = false;
