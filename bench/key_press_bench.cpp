@@ -15,6 +15,7 @@
 #include "ads/google_admob_ad_my.hpp"
 #include "app/app_runtime.hpp"
 #include "app/scene_builders.hpp"
+#include "bench_dir.hpp"
 #include "fakes/memory_store.hpp"
 #include "fakes/standin_lirc_device.hpp"
 #include "fakes/virtual_time.hpp"
@@ -75,24 +76,6 @@ void BM_KeyPressToCaptureEmitter(benchmark::State& state) {
   if (capture.fail()) state.SkipWithError("the capture stream failed");
 }
 BENCHMARK(BM_KeyPressToCaptureEmitter);
-
-// A fresh directory on the real file system (TMPDIR, else /tmp), removed after.
-class BenchDir {
- public:
-  BenchDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/tvremote-bench-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  BenchDir(const BenchDir&) = delete;
-  BenchDir& operator=(const BenchDir&) = delete;
-  ~BenchDir() { std::filesystem::remove_all(path_); }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // What a user runs with `--ir capture:FILE`: the SQLite store and a capture file on disk. The
 // file is emptied in place now and then, as a log rotation by truncation would.

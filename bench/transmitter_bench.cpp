@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 #include <linux/lirc.h>
 #include <spdlog/sinks/null_sink.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -23,6 +22,7 @@
 #include "app/app_scenes.hpp"
 #include "app/engine_gateway.hpp"
 #include "app/key_sender.hpp"
+#include "bench_dir.hpp"
 #include "fakes/standin_lirc_device.hpp"
 #include "runtime/clock.hpp"
 #include "runtime/lirc_emitter.hpp"
@@ -49,10 +49,7 @@ std::string request(std::uint16_t port, const std::string& method, const std::st
 class SendingApp {
  public:
   SendingApp() {
-    char pattern[] = "/tmp/tvremote-bench-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-    dir_ = pattern;
-    auto store = SqliteStore::open(dir_ / "store.sqlite3");
+    auto store = SqliteStore::open(dir_.path() / "store.sqlite3");
     if (!store) throw std::runtime_error(store.error());
     store_ = std::move(store.value());
     runtime_ = std::make_unique<AppRuntime>(AppRuntimeOptions{
@@ -84,12 +81,11 @@ class SendingApp {
     gateway_.reset();
     runtime_.reset();
     store_.reset();
-    std::filesystem::remove_all(dir_);
   }
   std::uint16_t port() const { return server_->address().port; }
 
  private:
-  std::filesystem::path dir_;
+  BenchDir dir_;
   std::unique_ptr<SqliteStore> store_;
   StandInLircDevice device_{"/dev/lirc0", LIRC_CAN_SEND_PULSE | LIRC_CAN_SET_SEND_CARRIER,
                             AirTime::Real};

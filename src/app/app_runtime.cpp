@@ -23,8 +23,8 @@ AppRuntime::AppRuntime(AppRuntimeOptions options)
       sim_review_(host_, store_prompts_, options.store_sim.review),
       sim_update_(host_, store_prompts_, options.store_sim.update) {
   AdmobServerAdUnits::begin_run();
-  toasts_.set_on_change([this] { bump_version_for_toasts(); });
-  signals_.set_on_record([this](const SignalRecord&) { bump_version_for_toasts(); });
+  toasts_.set_on_change([this] { bump_version_from_any_thread(); });
+  signals_.set_on_record([this](const SignalRecord&) { bump_version_from_any_thread(); });
   if (options.http == HttpAccess::Curl) {
     // Transfers start from app code, so only once the engine below exists.
     http_ = std::make_unique<CurlHttpClient>(
@@ -66,7 +66,7 @@ AppRuntime::~AppRuntime() {
   engine_.reset();
 }
 
-void AppRuntime::bump_version_for_toasts() {
+void AppRuntime::bump_version_from_any_thread() {
   std::lock_guard lock(version_mutex_);
   if (version_owner_ != nullptr) version_owner_->state_version().bump();
 }

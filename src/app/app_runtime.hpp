@@ -89,7 +89,7 @@ class AppRuntime {
   void end_transfers() { http_.reset(); }
 
  private:
-  void bump_version_for_toasts();
+  void bump_version_from_any_thread();
 
   RuntimeLog log_;
   ToastLayer toasts_;

@@ -192,7 +192,28 @@ function renderScene(snapshot) {
   renderNodes(screenElement, nodes, childElements(screenElement));
 }
 
+// Overlays of the kinds a page script registers (ads, the store's prompts) are drawn by that
+// script; every other overlay is shown as a plain card.
+const overlayDrawers = [];
+
+function registerOverlayDrawer(kinds, draw) {
+  overlayDrawers.push({ kinds, draw });
+}
+
+function postOverlay(id, action) {
+  return act('/api/overlay', { id, action });
+}
+
 function renderOverlays(overlays) {
+  const drawn = new Set();
+  for (const { kinds, draw } of overlayDrawers) {
+    draw(overlays.filter((overlay) => kinds.includes(overlay.kind)), postOverlay);
+    for (const kind of kinds) drawn.add(kind);
+  }
+  renderOverlayCards(overlays.filter((overlay) => !drawn.has(overlay.kind)));
+}
+
+function renderOverlayCards(overlays) {
   overlaysElement.replaceChildren();
   for (const overlay of overlays) {
     const card = document.createElement('div');

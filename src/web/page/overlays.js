@@ -105,20 +105,4 @@ function renderAdOverlays(overlays, post) {
   }
 }
 
-// The page's script draws the snapshot's overlays through renderOverlays(overlays): ads are
-// drawn here, every other overlay is left to it.
-if (typeof renderOverlays === 'function') {
-  const renderOtherOverlays = renderOverlays;
-  const postOverlay = (id, action) =>
-    typeof act === 'function'
-      ? act('/api/overlay', { id, action })
-      : fetch('/api/overlay', {
-          method: 'POST',
-          headers: { 'Content-Type': 'application/json' },
-          body: JSON.stringify({ id, action }),
-        });
-  renderOverlays = (overlays) => {
-    renderAdOverlays(overlays, postOverlay);
-    renderOtherOverlays(overlays.filter((overlay) => overlay.kind !== 'ad'));
-  };
-}
+registerOverlayDrawer(['ad'], renderAdOverlays);

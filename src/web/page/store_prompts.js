@@ -124,20 +124,4 @@ function renderStorePrompts(overlays, post) {
   drawStoreLayer();
 }
 
-// The page's script draws the snapshot's overlays through renderOverlays(overlays): the store's
-// are handled here, every other overlay is left to it.
-if (typeof renderOverlays === 'function') {
-  const renderOtherOverlays = renderOverlays;
-  const postOverlay = (id, action) =>
-    typeof act === 'function'
-      ? act('/api/overlay', { id, action })
-      : fetch('/api/overlay', {
-          method: 'POST',
-          headers: { 'Content-Type': 'application/json' },
-          body: JSON.stringify({ id, action }),
-        });
-  renderOverlays = (overlays) => {
-    renderStorePrompts(overlays, postOverlay);
-    renderOtherOverlays(overlays.filter((overlay) => overlay.kind !== 'store' && overlay.kind !== 'open_url'));
-  };
-}
+registerOverlayDrawer(['store', 'open_url'], renderStorePrompts);
