@@ -1,6 +1,11 @@
-// One key press, from the click handler to the IR emitter: haptic setting, vibration, the Java
-// plugin call, Pronto parsing, the pulse pattern, the capture text, the interstitial request.
-// Goal: under 20 µs of CPU per press.
+// One key press of the remote's main screen, from the click handler to the IR emitter: the
+// model and haptic settings, vibration, the Java plugin call, Pronto parsing, the pulse pattern,
+// the capture text or the transmitter's system calls, and the interstitial request that falls
+// through the three networks, reloading each. Goal: under 20 µs of CPU per press.
+//
+// The simulated networks never fill, so every press takes the whole fall-through, and time
+// moves on between presses (outside the measurement), so that their loads end as they would
+// for a person pressing keys: the ads replaced by the reloads settle and are let go.
 #include <benchmark/benchmark.h>
 #include <linux/lirc.h>
 #include <spdlog/sinks/null_sink.h>
@@ -19,24 +24,33 @@
 #include "fakes/memory_store.hpp"
 #include "fakes/standin_lirc_device.hpp"
 #include "fakes/virtual_time.hpp"
-#include "ir/code_list.hpp"
-#include "ir/plugin_my_custom.hpp"
 #include "platform/singleton.hpp"
 #include "runtime/capture_emitter.hpp"
 #include "runtime/lirc_emitter.hpp"
+#include "runtime/sim_settings.hpp"
 #include "runtime/sqlite_store.hpp"
 
 namespace tvremote {
 namespace {
 
-// The first scene's long-lived objects, as the app has them, and one key.
+// The first scene's long-lived objects, as the app has them, under the main screen.
 void build_remote(SceneObject& root) {
   add_long_lived_objects(root, AdComponentValues{});
-  root.add_child("volumeUp", ObjectKind::Button).button()->add_click_listener([] {
-    checked_instance<PluginMyCustom>().sendTheIrCode(std::string(CodeList::CMD_TV_VOLUME_UP[1]),
-                                                     true);
-  });
+  build_main_scene(root);
 }
+
+SimSettings networks_without_fill() {
+  SimSettings sim;
+  sim.seed = 1;
+  for (const SimNetwork network : kSimNetworks) {
+    for (const SimFormat format : kSimFormats) sim.at(network, format).fill = 0;
+  }
+  return sim;
+}
+
+// Presses between two moves of the clock, and how far it moves: further than a load takes.
+constexpr int kPressesBetweenMoves = 16;
+constexpr double kMoveSeconds = 1.0;
 
 // Presses the volume-up key once per iteration, reading `store` and sending to the emitter that
 // `make_emitter` makes; `after_press` keeps the emitter's output from growing without bound.
@@ -49,15 +63,22 @@ void press_volume_up(benchmark::State& state, KeyValueStore& store, EmitterFacto
                                        .scenes = SceneRegistry{{"remote", build_remote}},
                                        .make_emitter = std::move(make_emitter),
                                        .log_sink = std::make_shared<spdlog::sinks::null_sink_mt>(),
-                                       .http = HttpAccess::None});
+                                       .http = HttpAccess::None,
+                                       .sim = networks_without_fill()});
   RuntimeEngine& engine = runtime.engine();
   engine.start("remote");
   run_frame_after(engine, clock, kFrameSeconds);
-  SceneObject& key = *engine.find_object("volumeUp");
+  SceneObject& key = *engine.find_object("volume_up");
 
+  int presses = 0;
   for (auto _ : state) {
     engine.click(key);
     after_press();
+    if (++presses % kPressesBetweenMoves == 0) {
+      state.PauseTiming();
+      fast_forward(engine, clock, kMoveSeconds);
+      state.ResumeTiming();
+    }
   }
   if (checked_instance<GoogleAdmobAdMy>().request_count() !=
       static_cast<std::uint64_t>(state.iterations())) {

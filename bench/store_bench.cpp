@@ -1,42 +1,34 @@
+// The store on the real file system. Reads come from memory; each write is committed before it
+// returns, with the app's durability (Normal: survives a crash of the app) and, beside it, Full
+// (also survives a power cut). Goal: a write under 100 µs.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench_dir.hpp"
 #include "runtime/sqlite_store.hpp"
 
 namespace tvremote {
 namespace {
 
-// A store in a fresh directory on the real file system (TMPDIR, else /tmp), removed after.
+// A store in a fresh directory, removed after.
 class BenchStore {
  public:
-  BenchStore() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/tvremote-bench-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    dir_ = pattern;
-    auto store = SqliteStore::open(dir_ / "store.sqlite3");
+  explicit BenchStore(StoreDurability durability = StoreDurability::Normal) {
+    auto store = SqliteStore::open(dir_.path() / "store.sqlite3", kStoreBusyTimeout, durability);
     if (!store) throw std::runtime_error(store.error());
     store_ = std::move(store).value();
   }
-  BenchStore(const BenchStore&) = delete;
-  BenchStore& operator=(const BenchStore&) = delete;
-  ~BenchStore() {
-    store_.reset();
-    std::filesystem::remove_all(dir_);
-  }
-  SqliteStore& operator*() { return *store_; }
   SqliteStore* operator->() { return store_.get(); }
 
  private:
-  std::filesystem::path dir_;
+  // Declared first, so that the store is closed before its directory goes.
+  BenchDir dir_;
   std::unique_ptr<SqliteStore> store_;
 };
 
@@ -54,10 +46,10 @@ void BM_StoreGetString(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreGetString);
 
-// Each write is committed before it returns; the counters give the median and the 99th
-// percentile of single writes, which the mean would hide behind the occasional checkpoint.
+// The counters give the median and the 99th percentile of single writes, which the mean would
+// hide behind the occasional checkpoint. Argument: 0 Normal, 1 Full.
 void BM_StoreDurableSetInt(benchmark::State& state) {
-  BenchStore store;
+  BenchStore store(state.range(0) == 0 ? StoreDurability::Normal : StoreDurability::Full);
   std::vector<double> micros;
   std::int32_t value = 0;
   for (auto _ : state) {
@@ -78,7 +70,7 @@ void BM_StoreDurableSetInt(benchmark::State& state) {
   state.counters["p50_us"] = percentile(0.50);
   state.counters["p99_us"] = percentile(0.99);
 }
-BENCHMARK(BM_StoreDurableSetInt);
+BENCHMARK(BM_StoreDurableSetInt)->ArgName("full")->Arg(0)->Arg(1);
 
 void BM_StoreDurableSetString(benchmark::State& state) {
   BenchStore store;

@@ -6,8 +6,13 @@
 //
 // Reported per tap: the server's CPU time and context switches, and the delay until the last
 // page has seen it (p50, p99); then, with every page open and nobody tapping, the server's
-// wake-ups per second and page, and its resident memory. Goals with 48 pages: p99 under 10 ms,
-// under 2 ms of CPU per tap; under 30 MiB resident; under 1 wake-up per second and page.
+// wake-ups per second and page, and its resident memory after the whole path. Goals with 48
+// pages: p99 under 10 ms, under 2 ms of CPU per tap; under 30 MiB resident; under 1 wake-up per
+// second and page. With one page: p99 under 5 ms, and at least 4 times better than the same
+// program with its engine locked to 60 frame slots a second (the second argument).
+//
+// Also: the time from starting the program to its first answer (goal under 50 ms), and one
+// open page's idle cost over a minute (goal under 1 % of a core).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -25,6 +30,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -45,19 +51,23 @@ using namespace std::chrono_literals;
 
 constexpr auto kGiveUp = 20s;
 constexpr int kTaps = 200;
-// Between taps, as a quick thumb does; the loop's frames after a tap die down meanwhile.
-constexpr auto kBetweenTaps = 30ms;
+// Between taps, as a quick thumb does: 30 ms and up to one frame slot more, drawn anew for each
+// tap so that taps fall anywhere in a frame-locked engine's slots instead of in step with them.
+// The loop's frames after a tap die down meanwhile.
+constexpr int kLeastBetweenTapsMs = 30;
+constexpr int kMostBetweenTapsMs = 47;
 // Two keep-alive comments of every stream fall in it.
 constexpr auto kIdleWindow = 21s;
 
 // The tvremote program on a free loopback port, in a data directory of its own.
 class ServedProgram {
  public:
-  ServedProgram()
+  explicit ServedProgram(const std::vector<std::string>& extra_args = {})
       : dir_(std::filesystem::temp_directory_path() /
              ("tvremote-bench-" + std::to_string(getpid()))) {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
+    write_config();
     int pipe_fds[2];
     if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
     posix_spawn_file_actions_t actions;
@@ -70,7 +80,10 @@ class ServedProgram {
                                      "--data-dir",
                                      (dir_ / "data").string(),
                                      "--ir",
-                                     "capture:" + (dir_ / "ir.txt").string()};
+                                     "capture:" + (dir_ / "ir.txt").string(),
+                                     "--config",
+                                     (dir_ / "tvremote.toml").string()};
+    args.insert(args.end(), extra_args.begin(), extra_args.end());
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -96,6 +109,16 @@ class ServedProgram {
   const std::string& token() const { return token_; }
 
  private:
+  // No interstitial ever fills, so every tap takes the whole fall-through of the three networks
+  // and no ad covers the keys between taps.
+  void write_config() const {
+    std::ofstream config(dir_ / "tvremote.toml");
+    for (const char* network : {"admob", "audience_network", "ironsource"}) {
+      config << "[sim." << network << ".interstitial]\nfill = 0\n";
+    }
+    if (!config.flush()) throw std::runtime_error("cannot write the configuration");
+  }
+
   void read_start_line() {
     const std::regex start(R"(open http://127\.0\.0\.1:(\d+)/\?token=([0-9a-f]{32}))");
     std::string text;
@@ -170,6 +193,20 @@ long last_vibrations(const std::string& events) {
   return end == std::string::npos ? -1 : vibrations_in(events, end);
 }
 
+// A request as the page's script makes it, with the token's cookie and, for a POST, the origin.
+std::string request_head(const ServedProgram& app, const std::string& method,
+                         const std::string& path, std::size_t length) {
+  std::string text =
+      method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(app.port()) +
+      "\r\nCookie: tvremote_token_" + std::to_string(app.port()) + "=" + app.token() + "\r\n";
+  if (method == "POST") {
+    text +=
+        "Content-Type: application/json\r\nOrigin: http://127.0.0.1:" + std::to_string(app.port()) +
+        "\r\nContent-Length: " + std::to_string(length) + "\r\n";
+  }
+  return text + "\r\n";
+}
+
 // One open page: it loads, then follows its event stream on a thread of its own.
 class Page {
  public:
@@ -178,7 +215,8 @@ class Page {
       if (status_of(ask("GET", file)) != 200) throw std::runtime_error("the page did not load");
     }
     ask("GET", "/api/state");
-    if (!events_.send(head("GET", "/api/events", 0))) throw std::runtime_error("no event stream");
+    if (!events_.send(request_head(app_, "GET", "/api/events", 0)))
+      throw std::runtime_error("no event stream");
     reader_ = std::thread([this] { follow(); });
   }
   ~Page() {
@@ -190,7 +228,7 @@ class Page {
 
   std::string ask(const std::string& method, const std::string& path,
                   const std::string& body = {}) {
-    if (!actions_.send(head(method, path, body.size()) + body)) {
+    if (!actions_.send(request_head(app_, method, path, body.size()) + body)) {
       throw std::runtime_error("the server closed a kept-alive connection");
     }
     return actions_.receive_response(kGiveUp);
@@ -205,18 +243,6 @@ class Page {
   }
 
  private:
-  std::string head(const std::string& method, const std::string& path, std::size_t length) const {
-    std::string text =
-        method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(app_.port()) +
-        "\r\nCookie: tvremote_token_" + std::to_string(app_.port()) + "=" + app_.token() + "\r\n";
-    if (method == "POST") {
-      text += "Content-Type: application/json\r\nOrigin: http://127.0.0.1:" +
-              std::to_string(app_.port()) + "\r\nContent-Length: " + std::to_string(length) +
-              "\r\n";
-    }
-    return text + "\r\n";
-  }
-
   void follow() {
     std::string events;
     while (const std::optional<std::string> got = events_.receive_some(1h)) {
@@ -298,7 +324,8 @@ double percentile(std::vector<double> samples, double fraction) {
 
 void BM_ServedAppWithOpenPages(benchmark::State& state) {
   const auto page_count = static_cast<std::size_t>(state.range(0));
-  ServedProgram app;
+  ServedProgram app(state.range(1) != 0 ? std::vector<std::string>{"--frame-locked"}
+                                        : std::vector<std::string>{});
   std::vector<std::unique_ptr<Page>> pages;
   pages.push_back(std::make_unique<Page>(app));
   walk_to_main(*pages.front());
@@ -308,6 +335,8 @@ void BM_ServedAppWithOpenPages(benchmark::State& state) {
   const std::string now_shown = tapping.ask("GET", "/api/state");
   long vibrations = vibrations_in(now_shown, now_shown.size());
   std::vector<double> delays_ms;
+  std::mt19937 thumb(1);
+  std::uniform_int_distribution<int> between_taps(kLeastBetweenTapsMs, kMostBetweenTapsMs);
   ProcessCounters before{};
   for (auto _ : state) {
     before = counters_of(app.pid());
@@ -325,7 +354,7 @@ void BM_ServedAppWithOpenPages(benchmark::State& state) {
         last = std::max(last, at);
       }
       delays_ms.push_back(std::chrono::duration<double, std::milli>(last - sent).count());
-      std::this_thread::sleep_for(kBetweenTaps);
+      std::this_thread::sleep_for(std::chrono::milliseconds(between_taps(thumb)));
     }
   }
   const ProcessCounters after_taps = counters_of(app.pid());
@@ -346,11 +375,55 @@ void BM_ServedAppWithOpenPages(benchmark::State& state) {
   state.counters["resident_MiB"] = resident_mib(app.pid());
 }
 BENCHMARK(BM_ServedAppWithOpenPages)
-    ->Arg(1)
-    ->Arg(10)
-    ->Arg(48)
+    ->ArgNames({"pages", "frame_locked"})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({10, 0})
+    ->Args({48, 0})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// From starting the program to its first answer: the page itself, whose first visit also
+// launches the app.
+void BM_ServedAppStartToFirstAnswer(benchmark::State& state) {
+  std::vector<double> start_ms;
+  for (auto _ : state) {
+    const auto started = Clock::now();
+    ServedProgram app;
+    RawConnection connection(app.port());
+    if (!connection.send(request_head(app, "GET", "/", 0)) ||
+        status_of(connection.receive_response(kGiveUp)) != 200) {
+      state.SkipWithError("the page did not load");
+      return;
+    }
+    start_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+  }
+  state.counters["start_p50_ms"] = percentile(start_ms, 0.50);
+  state.counters["start_max_ms"] = percentile(start_ms, 1.0);
+}
+BENCHMARK(BM_ServedAppStartToFirstAnswer)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// A minute with one page open on the main screen and nobody tapping: the share of a core the
+// program uses, and how often its threads wake.
+void BM_ServedAppIdleWithOnePage(benchmark::State& state) {
+  constexpr auto kMinute = 60s;
+  ServedProgram app;
+  Page page(app);
+  walk_to_main(page);
+  std::this_thread::sleep_for(1s);
+  ProcessCounters start{};
+  ProcessCounters end{};
+  for (auto _ : state) {
+    start = counters_of(app.pid());
+    std::this_thread::sleep_for(kMinute);
+    end = counters_of(app.pid());
+  }
+  const double seconds = std::chrono::duration<double>(kMinute).count();
+  state.counters["idle_cpu_percent"] = (end.cpu_ms - start.cpu_ms) / (seconds * 1000.0) * 100.0;
+  state.counters["idle_wakeups_per_s"] =
+      static_cast<double>(end.context_switches - start.context_switches) / seconds;
+}
+BENCHMARK(BM_ServedAppIdleWithOnePage)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tvremote

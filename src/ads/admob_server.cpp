@@ -64,10 +64,13 @@ Routine AdmobServer::GetData(std::string url) {
   AdmobServerAdUnits::RewardId = units->RewardID;
   adUnitsLoaded = true;
   KeyValueStore& store = engine().store();
-  kAppId.write(store, units->AppID);
-  kBannerId.write(store, units->BannerID);
-  kInterstitialId.write(store, units->InterstitialID);
-  kRewardId.write(store, units->RewardID);
+  // A next start must not mix the ids of two downloads.
+  store.write_together([&] {
+    kAppId.write(store, units->AppID);
+    kBannerId.write(store, units->BannerID);
+    kInterstitialId.write(store, units->InterstitialID);
+    kRewardId.write(store, units->RewardID);
+  });
   log.info(kLoadedLine);
 }
 

@@ -40,6 +40,7 @@ struct ServeOptions {
   std::optional<std::string> listen;
   std::optional<std::string> ir;
   std::optional<std::string> scene;
+  bool frame_locked = false;
 };
 
 // The configuration file's values, then the command line's over them.
@@ -172,6 +173,7 @@ int serve(const ServeOptions& options) {
   int status = 0;
   if (!stop.requested()) {
     // Calls that came in the meantime wait in the engine's queue for its first frame.
+    if (options.frame_locked) engine.lock_frames_to_slots();
     engine.start(scenes.first_scene);
     status = engine.run();
   }
@@ -202,6 +204,10 @@ void add_serve_options(CLI::App& app, CommandRunner& run) {
   app.add_option("--scene", options->scene,
                  "Scene the loading screen leads to instead of its own choice, e.g. ad_lab (the "
                  "ad lab, where each ad network can be tried by hand)");
+  // Hidden: the benchmarks compare the event-driven loop with a frame-locked one.
+  app.add_flag("--frame-locked", options->frame_locked,
+               "Run a frame at every 60 Hz slot and take work only then")
+      ->group("");
   app.callback([&app, &run, options] {
     if (app.get_subcommands().empty()) run = [options] { return serve(*options); };
   });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -25,6 +26,10 @@ class KeyValueStore {
   virtual void set_int(std::string_view key, std::int32_t value) = 0;
   virtual std::string get_string(std::string_view key, std::string_view default_value) = 0;
   virtual void set_string(std::string_view key, std::string_view value) = 0;
+  // Runs `writes`, whose writes are stored all or none: when it throws (a failed write, or
+  // anything else), every key reads as before and the exception goes on. Inside, reads see
+  // the writes made so far; a write_together inside another is part of it.
+  virtual void write_together(const std::function<void()>& writes) = 0;
 };
 
 }  // namespace tvremote

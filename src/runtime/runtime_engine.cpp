@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -101,7 +102,9 @@ int RuntimeEngine::run() {
     const auto frame_start = std::chrono::steady_clock::now();
     run_frame();
     if (finished()) break;
-    if (wants_next_frame()) {
+    if (frames_locked_) {
+      std::this_thread::sleep_until(frame_start + frame_period);
+    } else if (wants_next_frame()) {
       // Posted work (a click from the web page) cuts the wait short, so it need not wait
       // for the frame slot.
       queue_.wait(frame_start + frame_period);

@@ -90,6 +90,10 @@ class RuntimeEngine final : public Engine, public RoutineScheduler {
   // status 0 at the end of the frame in which the app quit (Device::quit) or soon after stop().
   // Call start() first.
   int run();
+  // Main thread, before run(): makes run() work as a frame-locked engine does, for comparison
+  // in benchmarks: a frame at every slot, 60 a second, whether or not anything needs it, and
+  // posted work taken only at a frame's start.
+  void lock_frames_to_slots() { frames_locked_ = true; }
   // Any thread: makes run() return after its current frame (e.g. on a signal).
   void stop();
 
@@ -194,6 +198,7 @@ class RuntimeEngine final : public Engine, public RoutineScheduler {
   SceneTree tree_;
 
   bool started_ = false;
+  bool frames_locked_ = false;
   double start_time_ = 0;
   double time_ = 0;
   double frame_time_ = 0;

@@ -146,11 +146,14 @@ Expected<Contents> check_contents(sqlite3* db, const std::string& file) {
 }
 
 std::optional<std::string> prepare_for_writes(sqlite3* db, const std::string& file,
-                                              Contents contents) {
+                                              Contents contents, StoreDurability durability) {
   Expected<std::string> mode = first_value(db, file, "PRAGMA journal_mode = WAL", "set it up");
   if (!mode) return mode.error();
   if (*mode != "wal") return "store " + file + ": cannot switch to WAL mode (still " + *mode + ")";
-  int code = sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+  int code = sqlite3_exec(db,
+                          durability == StoreDurability::Full ? "PRAGMA synchronous = FULL"
+                                                              : "PRAGMA synchronous = NORMAL",
+                          nullptr, nullptr, nullptr);
   if (code == SQLITE_OK && contents == Contents::Fresh)
     code = sqlite3_exec(db, create_schema_sql().c_str(), nullptr, nullptr, nullptr);
   if (code != SQLITE_OK) {
@@ -266,7 +269,8 @@ std::optional<std::string> create_empty(const std::filesystem::path& file) {
 }  // namespace
 
 Expected<std::unique_ptr<SqliteStore>> SqliteStore::open(const std::filesystem::path& file,
-                                                         std::chrono::milliseconds busy_timeout) {
+                                                         std::chrono::milliseconds busy_timeout,
+                                                         StoreDurability durability) {
   const std::string name = file.string();
   std::error_code status_error;
   const bool exists = std::filesystem::exists(file, status_error);
@@ -299,7 +303,8 @@ Expected<std::unique_ptr<SqliteStore>> SqliteStore::open(const std::filesystem::
 
   Expected<Contents> contents = check_contents(db.get(), name);
   if (!contents) return Error{contents.error()};
-  if (std::optional<std::string> problem = prepare_for_writes(db.get(), name, *contents))
+  if (std::optional<std::string> problem =
+          prepare_for_writes(db.get(), name, *contents, durability))
     return Error{*problem};
   if (std::optional<std::string> problem = prove_writable(db.get(), name)) return Error{*problem};
   sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
@@ -356,6 +361,29 @@ void SqliteStore::write(std::string_view key, StoredValue value, BindValue bind_
     fail("write a value", code);
   }
   entry->second = std::move(value);
+}
+
+void SqliteStore::write_together(const std::function<void()>& writes) {
+  if (in_transaction_) {
+    writes();
+    return;
+  }
+  Entries before = entries_;
+  const int begun = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (begun != SQLITE_OK) fail("begin writing values", begun);
+  in_transaction_ = true;
+  try {
+    writes();
+    const int committed = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (committed != SQLITE_OK) fail("write values", committed);
+  } catch (...) {
+    in_transaction_ = false;
+    // A failed COMMIT may have ended the transaction already; then this does nothing.
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    entries_ = std::move(before);
+    throw;
+  }
+  in_transaction_ = false;
 }
 
 void SqliteStore::set_int(std::string_view key, std::int32_t value) {

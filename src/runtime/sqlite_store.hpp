@@ -21,9 +21,13 @@ namespace tvremote {
 // How long a write waits for another process's write lock before it fails.
 inline constexpr std::chrono::milliseconds kStoreBusyTimeout{3000};
 
-// The key-value store in one SQLite file. Each write is its own transaction in WAL mode with
-// synchronous=NORMAL: once a write returns it survives a crash of the process; a power loss
-// may lose the last writes but leaves the file consistent.
+// What a returned write survives. Normal (the app's): a crash of the process, not a power cut,
+// which may lose the last writes but leaves the file consistent. Full also waits for the disk
+// at every write, so it survives a power cut as well; the benchmarks measure it beside Normal.
+enum class StoreDurability { Normal, Full };
+
+// The key-value store in one SQLite file. Each write (or each write_together) is its own
+// transaction in WAL mode.
 //
 // An existing file is opened without being created or rewritten, and is checked before
 // anything writes to it: a file that is not an SQLite database, a damaged one, another
@@ -37,8 +41,8 @@ inline constexpr std::chrono::milliseconds kStoreBusyTimeout{3000};
 class SqliteStore : public KeyValueStore {
  public:
   static Expected<std::unique_ptr<SqliteStore>> open(
-      const std::filesystem::path& file,
-      std::chrono::milliseconds busy_timeout = kStoreBusyTimeout);
+      const std::filesystem::path& file, std::chrono::milliseconds busy_timeout = kStoreBusyTimeout,
+      StoreDurability durability = StoreDurability::Normal);
 
   SqliteStore(const SqliteStore&) = delete;
   SqliteStore& operator=(const SqliteStore&) = delete;
@@ -48,6 +52,7 @@ class SqliteStore : public KeyValueStore {
   void set_int(std::string_view key, std::int32_t value) override;
   std::string get_string(std::string_view key, std::string_view default_value) override;
   void set_string(std::string_view key, std::string_view value) override;
+  void write_together(const std::function<void()>& writes) override;
 
  private:
   // A value as the file holds it; monostate for one this store never writes (another type,
@@ -66,6 +71,7 @@ class SqliteStore : public KeyValueStore {
   std::string file_;
   Entries entries_;
   sqlite3_stmt* upsert_ = nullptr;
+  bool in_transaction_ = false;
 };
 
 }  // namespace tvremote

@@ -66,8 +66,12 @@ void TestingMy::PowerbtnClick() {
 void TestingMy::yesBtnClick() {
   checked_instance<GoogleAdmobAdMy>().showInterstitial(0);
   isRemoteWorkingPopUp->set_shown(false);
-  kIsRemoteSelected.write(engine().store(), 1);
-  kRemoteNumberSelectedByUser.write(engine().store(), counter);
+  // A start that found the first without the second would skip the test with no remote chosen.
+  KeyValueStore& store = engine().store();
+  store.write_together([&] {
+    kIsRemoteSelected.write(store, 1);
+    kRemoteNumberSelectedByUser.write(store, counter);
+  });
   engine().load_scene(kModelScene);
 }
 

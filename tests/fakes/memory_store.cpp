@@ -10,6 +10,7 @@ std::int32_t MemoryStore::get_int(std::string_view key, std::int32_t default_val
 }
 
 void MemoryStore::set_int(std::string_view key, std::int32_t value) {
+  count_write();
   entries_.insert_or_assign(std::string(key), value);
 }
 
@@ -21,7 +22,29 @@ std::string MemoryStore::get_string(std::string_view key, std::string_view defau
 }
 
 void MemoryStore::set_string(std::string_view key, std::string_view value) {
+  count_write();
   entries_.insert_or_assign(std::string(key), std::string(value));
+}
+
+void MemoryStore::write_together(const std::function<void()>& writes) {
+  auto before = entries_;
+  try {
+    writes();
+  } catch (...) {
+    entries_ = std::move(before);
+    throw;
+  }
+}
+
+void MemoryStore::fail_writes_after(int writes, std::string message) {
+  writes_before_failing_ = writes;
+  failure_ = std::move(message);
+}
+
+void MemoryStore::count_write() {
+  if (!writes_before_failing_) return;
+  if (*writes_before_failing_ == 0) throw StoreError(failure_);
+  --*writes_before_failing_;
 }
 
 }  // namespace tvremote

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -20,8 +21,16 @@ class MemoryStore : public KeyValueStore {
   void set_int(std::string_view key, std::int32_t value) override;
   std::string get_string(std::string_view key, std::string_view default_value) override;
   void set_string(std::string_view key, std::string_view value) override;
+  void write_together(const std::function<void()>& writes) override;
+
+  // Every write from the next `writes` on throws StoreError with `message`, as a full disk's.
+  void fail_writes_after(int writes, std::string message);
 
  private:
+  void count_write();
+
+  std::optional<int> writes_before_failing_;
+  std::string failure_;
   std::map<std::string, std::variant<std::int32_t, std::string>, std::less<>> entries_;
 };
 

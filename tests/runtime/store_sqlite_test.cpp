@@ -220,6 +220,51 @@ TEST_F(SqliteStoreFile, AWriteWhileAnotherProcessHoldsTheWriteLockFailsWithoutLo
   EXPECT_EQ(store->get_int("openAdsTimes", 0), 3);
 }
 
+TEST_F(SqliteStoreFile, WritesMadeTogetherAreKeptAllOrNone) {
+  {
+    auto store = open_store();
+    store->set_int("isRemoteSelected", 0);
+    store->write_together([&] {
+      store->set_int("isRemoteSelected", 1);
+      store->set_int("remoteNumberSelectedByUser", 4);
+    });
+    try {
+      store->write_together([&] {
+        store->set_int("isRemoteSelected", 7);
+        store->write_together([&] { store->set_string("BannerId", "ca-app-pub-1/2"); });
+        // Inside, reads see the writes made so far.
+        EXPECT_EQ(store->get_int("isRemoteSelected", 0), 7);
+        throw StoreError("database or disk is full");
+      });
+      ADD_FAILURE() << "the failure did not come through";
+    } catch (const StoreError& error) {
+      EXPECT_STREQ(error.what(), "database or disk is full");
+    }
+    EXPECT_EQ(store->get_int("isRemoteSelected", 0), 1);
+    EXPECT_EQ(store->get_string("BannerId", "none"), "none");
+  }
+  auto store = open_store();
+  EXPECT_EQ(store->get_int("isRemoteSelected", 0), 1);
+  EXPECT_EQ(store->get_int("remoteNumberSelectedByUser", 0), 4);
+  EXPECT_EQ(store->get_string("BannerId", "none"), "none");
+}
+
+TEST_F(SqliteStoreFile, WritesTogetherWhileAnotherProcessHoldsTheWriteLockChangeNothing) {
+  auto store = open_store(std::chrono::milliseconds(20));
+  store->set_int("openAdsTimes", 2);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  bool ran = false;
+  EXPECT_THROW(store->write_together([&] { ran = true; }), StoreError);
+  EXPECT_FALSE(ran);
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  // The store is usable again once the lock has gone.
+  store->write_together([&] { store->set_int("openAdsTimes", 3); });
+  EXPECT_EQ(open_store()->get_int("openAdsTimes", 0), 3);
+}
+
 TEST_F(SqliteStoreFile, ValuesOfTypesTheStoreNeverWritesReadAsDefaults) {
   open_store();
   sqlite3* other = nullptr;

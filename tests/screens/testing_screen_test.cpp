@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/memory_store.hpp"
 #include "ir/pronto.hpp"
 #include "screens/screen_paths.hpp"
 #include "support/app_driver.hpp"
@@ -114,6 +115,25 @@ TEST_F(TestingScreenTest, YesStoresTheRemoteAndGoesToTheModelScreen) {
   EXPECT_EQ(app_.store().get_int("isRemoteSelected", 0), 1);
   EXPECT_EQ(app_.store().get_int("remoteNumberSelectedByUser", 0), 4);
   EXPECT_EQ(app_.scene(), "model");
+}
+
+// A base of its own, so that the store exists before the app that runs on it.
+struct StoreToFill {
+  MemoryStore store_;
+};
+
+class FullDiskTestingScreenTest : protected StoreToFill, public TestingScreenTest {
+ protected:
+  FullDiskTestingScreenTest() : TestingScreenTest({.store = &store_}) {}
+};
+
+TEST_F(FullDiskTestingScreenTest, YesWhoseSecondWriteFailsStoresNeitherAndSaysSo) {
+  app_.click("testIrPowerBtn");
+  store_.fail_writes_after(1, "database or disk is full");
+  EXPECT_EQ(app_.click("yesBtn"), ClickResult::Failed);
+  EXPECT_EQ(store_.get_int("isRemoteSelected", 0), 0);
+  EXPECT_EQ(store_.get_int("remoteNumberSelectedByUser", 0), 0);
+  EXPECT_EQ(app_.scene(), "test");
 }
 
 }  // namespace

@@ -74,6 +74,7 @@ void build_room(SceneObject& root, ToastLayer& toasts) {
   add_button(root, "buzzBtn", [&root] { root.engine().device().vibrate(); });
   add_button(root, "toastBtn", [&toasts] { toasts.show("Hello ", ToastLength::Short); });
   add_button(root, "quitBtn", [&root] { root.engine().device().quit(); });
+  add_button(root, "saveBtn", [] { throw StoreError("database or disk is full"); });
   root.add_component<StatusReporter>(add_label(root, "status", ""));
 }
 
@@ -329,6 +330,8 @@ TEST_F(WebApiTest, ClicksThatCannotBeMadeAreRefused) {
       {"hiddenBtn", 409, "is not visible"},
       {"sheetKey", 409, "is not visible"},  // shown itself, inside a hidden panel
       {"counter", 409, "does nothing when clicked"},
+      // A failure is never answered as a success.
+      {"saveBtn", 500, "the click on \"saveBtn\" failed: database or disk is full"},
   };
   for (const Case& c : cases) {
     const Reply reply = post("/api/click", json{{"object", c.name}}.dump());
