@@ -62,7 +62,7 @@ async function expectBannerBelowEveryKey(page, scene) {
   assert.deepEqual(covered, [], `${scene}: no key under the banner`);
 }
 
-test('interstitials, the rewarded video and the banner on the way to the remote', { timeout: 180000 }, async (t) => {
+test('interstitials, the rewarded video and the banner on the way to the remote and back', { timeout: 180000 }, async (t) => {
   const { work, page } = await openRemote(t, { config: fillingAds, ads: true });
   await waitForScene(page, 'test');
   await closeAdIfShown(page);
@@ -101,6 +101,15 @@ test('interstitials, the rewarded video and the banner on the way to the remote'
   await ad.waitFor({ state: 'detached' });
   await object(page, 'volume_up').waitFor({ state: 'visible' });
   await screenshot(page, 'ad-banner-main');
+
+  // Back through the model screen to the start screen a returning user sees first.
+  await page.keyboard.press('Escape');
+  await waitForScene(page, 'model');
+  await closeAdIfShown(page);
+  await page.keyboard.press('Escape');
+  await waitForScene(page, 'app_start');
+  await closeAdIfShown(page);
+  await expectBannerBelowEveryKey(page, 'app_start');
 });
 
 test('the fourth return to the page shows an app-open ad', { timeout: 120000 }, async (t) => {

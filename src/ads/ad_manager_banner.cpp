@@ -52,6 +52,11 @@ void GoogleAdmobAdMy::ShowISBanner() {
   engine().ironsource().display_banner();
 }
 
+void GoogleAdmobAdMy::HideISBanner() {
+  show_test_toast("HideISBanner");
+  engine().ironsource().hide_banner();
+}
+
 void GoogleAdmobAdMy::HandleOnAdLoaded() {
   engine().log().info("HandleAdLoaded event received");
 }

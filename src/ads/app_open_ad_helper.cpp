@@ -15,6 +15,7 @@ void AppOpenAdHelper::on_create() {
 
 void AppOpenAdHelper::LoadAd() {
   loading_ = engine().admob().create_app_open(adUnitId, ScreenOrientation::Portrait);
+  AdmobAppOpenAd* const requested = loading_.get();
   loading_->set_events(AdmobAppOpenEvents{
       .loaded =
           [this] {
@@ -27,21 +28,24 @@ void AppOpenAdHelper::LoadAd() {
             engine().log().info("App open ad failed to load: " + error.message);
             loading_.reset();
           },
-      .opening = [this] { showing_ = true; },
       .failed_to_show =
-          [this](const AdmobAdError& error) {
+          [this, requested](const AdmobAdError& error) {
             engine().log().info("App open ad failed to show: " + error.message);
-            ad_.reset();
-            LoadAd();
+            // Only the ad being shown is dropped: a stray failure of another object must not
+            // take the kept one.
+            if (requested == shown_.get()) FinishShowing();
           },
       .closed =
-          [this] {
-            showing_ = false;
-            ad_.reset();
-            LoadAd();
+          [this, requested] {
+            if (requested == shown_.get()) FinishShowing();
           },
   });
   loading_->load();
+}
+
+void AppOpenAdHelper::FinishShowing() {
+  shown_.reset();
+  LoadAd();
 }
 
 bool AppOpenAdHelper::IsAdAvailable() const {
@@ -49,8 +53,9 @@ bool AppOpenAdHelper::IsAdAvailable() const {
 }
 
 void AppOpenAdHelper::ShowAdIfAvailable() {
-  if (!IsAdAvailable() || showing_) return;
-  ad_->show();
+  if (!IsAdAvailable() || IsShowingAd()) return;
+  shown_ = std::move(ad_);
+  shown_->show();
 }
 
 }  // namespace tvremote

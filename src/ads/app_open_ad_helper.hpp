@@ -32,19 +32,26 @@ class AppOpenAdHelper : public Component {
   // failure is logged. The ad that was kept stays until a new one has loaded.
   void LoadAd();
   // Shows the kept ad when there is one, it is younger than kAdExpirySeconds and no app-open
-  // ad is showing; otherwise does nothing. Once the shown ad is dismissed or fails to show, it
-  // is dropped and a new one is loaded.
+  // ad is showing; otherwise does nothing. The ad counts as showing from this call on, so a
+  // second request before the SDK reports the opening shows nothing. Once the shown ad is
+  // dismissed or fails to show, it is dropped and a new one is loaded.
   void ShowAdIfAvailable();
 
   bool IsAdAvailable() const;
-  bool IsShowingAd() const { return showing_; }
+  bool IsShowingAd() const { return shown_ != nullptr; }
 
  private:
+  // The shown ad is gone: drop it and load the next.
+  void FinishShowing();
+
   std::string adUnitId;
   std::unique_ptr<AdmobAppOpenAd> loading_;
+  // Loaded and not yet shown.
   std::unique_ptr<AdmobAppOpenAd> ad_;
+  // Handed to the SDK to show, until it is dismissed or fails to show. Kept apart from ad_ so
+  // that a load finishing meanwhile cannot take the ad off the screen.
+  std::unique_ptr<AdmobAppOpenAd> shown_;
   double loaded_at_ = 0;
-  bool showing_ = false;
 };
 
 }  // namespace tvremote

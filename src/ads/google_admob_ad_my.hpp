@@ -181,6 +181,9 @@ class GoogleAdmobAdMy : public Component, public AdEntryPoints, public GoogleAdm
   void HandleRewardedAdFailedToShow(const AdmobAdError& error);
   void HandleUserEarnedReward(const AdmobReward& reward);
   void HandleRewardedAdClosed();
+  // The counterpart of ShowISBanner for a build that wants the ironSource banner gone again;
+  // nothing calls it.
+  void HideISBanner();
   // AdMob banner.
   void HandleOnAdLoaded();
   void HandleOnAdFailedToLoad(const AdmobLoadError& error);

@@ -208,6 +208,11 @@ const EventCase kLoadEvents[] = {
      {"AdViewDidFailWithError"},
      {"admob banner#1 create ca-app-pub-3940256099942544/6300978111 standard bottom",
       "admob banner#1 load"}},
+    {"then the AdMob banner loaded: it stays at its anchor, ironSource is never asked",
+     [](FakeAdNetworks& ads) { ads.latest<FakeAdmobBanner>().finish_load(FakeFill::Filled); },
+     {"info: HandleAdLoaded event received"},
+     {},
+     {}},
     {"Audience Network banner clicked",
      [](FakeAdNetworks& ads) {
        ads.latest<FakeFbBanner>().fire(&AudienceNetworkBannerEvents::clicked);

@@ -371,6 +371,61 @@ TEST_F(AppOpenTest, ReturnsAreCountedAcrossRunsAndTheCountResetsWithoutAnAd) {
   }
 }
 
+// In the ad lab a return is heard twice: by the manager (here its fourth) and by the lab's own
+// component, which offers the app-open ad on every return. The SDK reports the opening only
+// later, so the second request must already find the ad showing.
+TEST_F(AppOpenTest, TwoRequestsInOneReturnShowTheAdOnceAndLaterReturnsShowTheNext) {
+  AppDriverOptions options = testing_build();
+  options.values.start_scene = "ad_lab";
+  options.values.loading_speed = SceneValues{}.loading_speed;
+  AppDriver app(options);
+  app.set_internet_reachable(true);
+  app.store().set_int("openAdsTimes", 3);
+  app.start();
+  ASSERT_TRUE(app.wait_for_scene("ad_lab"));
+  const auto shows = [&app] {
+    Strings found;
+    for (const std::string& call : app.ads().take_calls()) {
+      if (call.starts_with("admob app_open") && call.ends_with(" show")) found.push_back(call);
+    }
+    return found;
+  };
+  const auto load_next = [&app] {
+    app.ads().latest<FakeAdmobAppOpen>().finish_load(FakeFill::Filled);
+    app.frame();
+    app.ads().take_calls();
+  };
+  load_next();
+
+  pause_and_resume(app);
+  const Strings first = shows();
+  ASSERT_THAT(first, ::testing::SizeIs(1));
+  EXPECT_EQ(app.store().get_int("openAdsTimes", -1), 0);
+  app.ads().latest<FakeAdmobAppOpen>().fire(&AdmobAppOpenEvents::opening);
+  app.frame();
+  pause_and_resume(app);
+  EXPECT_THAT(shows(), IsEmpty()) << "still on screen";
+
+  app.ads().latest<FakeAdmobAppOpen>().fire(&AdmobAppOpenEvents::closed);
+  app.frame();
+  load_next();
+  pause_and_resume(app);
+  const Strings second = shows();
+  ASSERT_THAT(second, ::testing::SizeIs(1));
+  EXPECT_NE(second, first) << "a new ad object";
+
+  // A failed show ends the showing too.
+  app.take_log_lines();
+  app.ads().latest<FakeAdmobAppOpen>().fire(&AdmobAppOpenEvents::failed_to_show,
+                                            AdmobAdError{"The ad is not ready"});
+  app.frame();
+  EXPECT_THAT(app.take_log_lines(),
+              Contains("info: App open ad failed to show: The ad is not ready"));
+  load_next();
+  pause_and_resume(app);
+  EXPECT_THAT(shows(), ::testing::SizeIs(1));
+}
+
 TEST_F(AppOpenTest, AnAdOlderThanFourHoursIsNotShownNorReloaded) {
   AppDriver app(testing_build());
   app.store().set_int("openAdsTimes", 3);

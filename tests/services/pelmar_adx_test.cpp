@@ -23,6 +23,12 @@ TEST_F(AdLabTest, PelmarAdxOffersTheAppOpenAdOnEveryResumeAndNeverOnPause) {
     EXPECT_THAT(calls_with("app_open"), IsEmpty());
     app_.set_paused(false);
     EXPECT_THAT(calls_with("app_open"), Contains(::testing::EndsWith(" show")));
+    // Dismissed: the helper loads the next one, shown on the next resume.
+    ads().latest<FakeAdmobAppOpen>().fire(&AdmobAppOpenEvents::closed);
+    app_.frame();
+    ads().latest<FakeAdmobAppOpen>().finish_load(FakeFill::Filled);
+    app_.frame();
+    ads().take_calls();
   }
 }
 
