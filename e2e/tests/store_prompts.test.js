@@ -1,34 +1,31 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import path from 'node:path';
 import { promisify } from 'node:util';
 
 import { screenshot } from '../support/browser.js';
 import { object, waitForScene, waitForToast, walkToMain } from '../support/remote.js';
 import { openRemote } from '../support/session.js';
+import { tvremoteBinary } from '../support/tvremote.js';
 
 const run = promisify(execFile);
 
-// An integer of the app's store file, read beside the running app (the store is in WAL mode).
-async function storedInt(work, key) {
-  const file = path.join(work.dataDir, 'store.sqlite3');
-  const { stdout } = await run('sqlite3', ['-readonly', file,
-    `SELECT value FROM entries WHERE key = '${key}'`]);
-  return stdout.trim() === '' ? null : Number(stdout.trim());
+// The stored settings as `tvremote prefs` lists them beside the running app.
+async function listedPrefs(work) {
+  const { stdout } = await run(tvremoteBinary(), ['prefs', '--data-dir', work.dataDir]);
+  return stdout;
 }
 
-async function waitForStoredInt(work, key, expected, timeoutMs = 10000) {
+// Polls `tvremote prefs` until it lists `line`, or for `timeoutMs`; the last listing.
+async function waitForListedLine(work, line, timeoutMs = 10000) {
   const deadline = Date.now() + timeoutMs;
-  let value = await storedInt(work, key);
-  while (value !== expected && Date.now() < deadline) {
+  let listed = await listedPrefs(work);
+  while (!listed.split('\n').includes(line) && Date.now() < deadline) {
     await new Promise((resolve) => setTimeout(resolve, 100));
-    value = await storedInt(work, key);
+    listed = await listedPrefs(work);
   }
-  return value;
+  return listed;
 }
-
-const hasSqlite = await run('sqlite3', ['-version']).then(() => true, () => false);
 
 test('Rate us shows the store review prompt; closing it counts one shown prompt', { timeout: 120000 }, async (t) => {
   const config = '[InAppReviewMy]\nstartAtStart = false\n[sim.review]\nlatency_ms = 100\n[sim.update]\nlatency_ms = 60000\n';
@@ -45,11 +42,9 @@ test('Rate us shows the store review prompt; closing it counts one shown prompt'
   await prompt.waitFor({ state: 'detached' });
   await waitForScene(page, 'main');
 
-  if (!hasSqlite) {
-    t.skip('sqlite3 is not installed (scripts/deps --test installs it): the stored count is not read');
-    return;
-  }
-  assert.equal(await waitForStoredInt(work, 'InAppReviewShown', 1), 1);
+  const shownOnce = 'InAppReviewShown\t1';
+  const listed = await waitForListedLine(work, shownOnce);
+  assert.ok(listed.split('\n').includes(shownOnce), `tvremote prefs listed:\n${listed}`);
 });
 
 test('an available update shows the store update flow at start until closed', { timeout: 120000 }, async (t) => {

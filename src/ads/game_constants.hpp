@@ -21,7 +21,9 @@ struct GameConstantsFlags {
   float msToWait = 0.0f;             // read by nothing
   int showFirstClaimAfterLevel = 0;  // read by nothing
   int sceneOffset = 2;               // read by nothing
-  std::string privacy_policy_url;    // read by nothing
+  // The page the settings' "Privacy policy" button opens in a new tab; empty, the button does
+  // nothing.
+  std::string privacy_policy_url;
 
   bool operator==(const GameConstantsFlags&) const = default;
 };
