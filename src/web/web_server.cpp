@@ -265,8 +265,9 @@ class WebServer::Impl {
   bool make_room();
   asio::awaitable<void> serve(tcp::socket socket);
   // The next request, or nothing when the connection is to end (any refusal has been sent).
+  // `first`: the connection's first request.
   asio::awaitable<std::optional<ReadRequest>> read_request(Connection& connection,
-                                                           beast::flat_buffer& buffer);
+                                                           beast::flat_buffer& buffer, bool first);
   asio::awaitable<bool> write(Connection& connection, const WebResponse& response, bool keep_alive);
   asio::awaitable<void> refuse(Connection& connection, const WebResponse& refusal);
   asio::awaitable<WebResponse> answer(Routed routed);
@@ -389,8 +390,8 @@ bool WebServer::Impl::make_room() {
 asio::awaitable<void> WebServer::Impl::serve(tcp::socket socket) {
   Connection connection(*this, std::move(socket));
   beast::flat_buffer buffer(kReadBufferBytes);
-  while (true) {
-    std::optional<ReadRequest> read = co_await read_request(connection, buffer);
+  for (bool first = true;; first = false) {
+    std::optional<ReadRequest> read = co_await read_request(connection, buffer, first);
     if (!read) co_return;
     Routed routed = [&]() -> Routed {
       try {
@@ -418,13 +419,16 @@ asio::awaitable<void> WebServer::Impl::serve(tcp::socket socket) {
 }
 
 asio::awaitable<std::optional<WebServer::Impl::ReadRequest>> WebServer::Impl::read_request(
-    Connection& connection, beast::flat_buffer& buffer) {
+    Connection& connection, beast::flat_buffer& buffer, bool first) {
   const WebServerLimits& limits = options_.limits;
   beast::tcp_stream& stream = connection.stream();
   connection.set_idle(true);
   ErrorCode error;
+  // A new connection has the head deadline from its start, so one that sends nothing is not
+  // held for as long as a kept-alive one between requests.
+  if (first) stream.expires_after(limits.head_deadline);
   if (buffer.size() == 0) {
-    stream.expires_after(limits.idle_timeout);
+    if (!first) stream.expires_after(limits.idle_timeout);
     const std::size_t got = co_await stream.async_read_some(buffer.prepare(4096), with(error));
     if (error) co_return std::nullopt;
     buffer.commit(got);
@@ -432,7 +436,7 @@ asio::awaitable<std::optional<WebServer::Impl::ReadRequest>> WebServer::Impl::re
   http::request_parser<http::string_body> parser;
   parser.header_limit(static_cast<std::uint32_t>(limits.max_header_bytes));
   parser.body_limit(limits.max_body_bytes);
-  stream.expires_after(limits.head_deadline);
+  if (!first) stream.expires_after(limits.head_deadline);
   co_await http::async_read_header(stream, buffer, parser, with(error));
   if (error) {
     if (auto refusal = refusal_of_unreadable(error, limits)) co_await refuse(connection, *refusal);

@@ -153,6 +153,17 @@ TEST_F(WebLimitsTest, ASlowClientIsCutAtTheHeadDeadlineWhileOthersAreServed) {
   EXPECT_LT(took, 3s);
 }
 
+TEST_F(WebLimitsTest, AConnectionThatSendsNothingIsCutAtTheHeadDeadline) {
+  start();
+  RawConnection silent(port());
+  ASSERT_TRUE(silent.connected());
+  const auto began = std::chrono::steady_clock::now();
+  EXPECT_TRUE(silent.closed_within(kWatchdog));
+  const auto took = std::chrono::steady_clock::now() - began;
+  EXPECT_GE(took, 250ms) << "cut before its deadline";
+  EXPECT_LT(took, short_limits().idle_timeout) << "held as long as a kept-alive connection";
+}
+
 TEST_F(WebLimitsTest, MalformedOrOutsizedRequestsGetAClearRefusal) {
   start();
   const std::string nested_within_cap =
