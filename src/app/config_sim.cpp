@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "app/config_sections.hpp"
 
@@ -61,8 +62,10 @@ std::optional<Error> read_network(const ConfigReader& reader, SimNetwork network
   const std::string section = dotted(kSimSection, sim_network_name(network));
   for (const auto& [name, node] : table) {
     const std::string key = dotted(section, name.str());
+    // A copy of the name for the lambda: clang 14 cannot capture a structured binding.
+    const std::string_view wanted = name.str();
     const auto format = std::ranges::find_if(kSimFormats, [&](SimFormat candidate) {
-      return sim_network_has_format(network, candidate) && sim_format_name(candidate) == name.str();
+      return sim_network_has_format(network, candidate) && sim_format_name(candidate) == wanted;
     });
     if (format == kSimFormats.end()) {
       return reader.fail(key, "unknown key (known: " + known_formats(network) + ")");
@@ -90,9 +93,9 @@ std::optional<Error> read_sim_section(const ConfigReader& reader, const toml::ta
       settings.seed = static_cast<std::uint64_t>(seed->get());
       continue;
     }
-    const auto network = std::ranges::find_if(kSimNetworks, [&](SimNetwork candidate) {
-      return sim_network_name(candidate) == name.str();
-    });
+    const std::string_view wanted = name.str();  // clang 14 cannot capture `name`
+    const auto network = std::ranges::find_if(
+        kSimNetworks, [&](SimNetwork candidate) { return sim_network_name(candidate) == wanted; });
     if (network == kSimNetworks.end()) {
       return reader.fail(key, "unknown key (known: " + known_networks() + ")");
     }

@@ -13,6 +13,7 @@
 #include "fakes/fake_ad_networks.hpp"
 #include "fakes/memory_store.hpp"
 #include "fakes/virtual_time.hpp"
+#include "platform/singleton.hpp"
 #include "runtime/engine_sim_host.hpp"
 #include "runtime/engine_test_support.hpp"
 #include "runtime/java_bridge_registry.hpp"
@@ -88,7 +89,7 @@ class BridgeRig {
     host_.attach(engine_.get());
     engine_->start("bridge");
     frame();
-    GoogleAdmobAdMy::Instance->set_request_listener([this](const AdRequest& request) {
+    checked_instance<GoogleAdmobAdMy>().set_request_listener([this](const AdRequest& request) {
       note("interstitial(" + std::to_string(request.type) + ")");
     });
   }

@@ -2,7 +2,7 @@
 """Proves that scripts/check-layers refuses every include against the layers, and only those.
 
 Each case builds a small src/ tree in a temporary folder: one file per layer, plus the
-include or the missing folder under test. The expected arrows are written out here on their
+include or the missing folder under test. Includes of ".." are judged by the file they land on. The expected arrows are written out here on their
 own, so that a wrong table in the checker fails this test instead of agreeing with it.
 """
 
@@ -73,6 +73,45 @@ class CheckLayersTest(unittest.TestCase):
         result = self.check(build)
         self.assertEqual(result.returncode, 1)
         self.assertIn("x.hpp:3: ir/ may not include ads/", result.stdout)
+
+    def test_an_include_is_judged_by_the_file_it_opens(self):
+        # (file, include, the offence expected, or None when the include keeps the layers)
+        cases = [
+            ("ir/user.cpp", '"../runtime/runtime_thing.hpp"', "ir/ may not include runtime/"),
+            ("ir/user.cpp", '"ir/../runtime/runtime_thing.hpp"', "ir/ may not include runtime/"),
+            ("ir/user.cpp", "<ir/../runtime/runtime_thing.hpp>", "ir/ may not include runtime/"),
+            ("ir/deep/user.cpp", '"../../ads/ads_thing.hpp"', "ir/ may not include ads/"),
+            ("ir/user.cpp", '"../src/web/web_thing.hpp"', "ir/ may not include web/"),
+            ("ir/user.cpp", '"../../runtime/runtime_thing.hpp"', "climbs out of src/"),
+            ("web/user.cpp", '"../../tests/fakes.hpp"', "climbs out of src/"),
+            ("ir/user.cpp", '"../platform/platform_thing.hpp"', None),
+            ("ir/deep/user.cpp", '"../ir_thing.hpp"', None),
+            ("ir/user.cpp", '"./ir_thing.hpp"', None),
+            ("ads/user.cpp", '"ir/../platform/platform_thing.hpp"', None),
+        ]
+        for file, include, offence in cases:
+            with self.subTest(file=file, include=include):
+                def build(src):
+                    make_tree(src)
+                    (src / file).parent.mkdir(parents=True, exist_ok=True)
+                    (src / file).write_text(f"#include {include}\n")
+                result = self.check(build)
+                if offence is None:
+                    self.assertEqual(result.returncode, 0, result.stdout)
+                else:
+                    self.assertEqual(result.returncode, 1, result.stdout)
+                    self.assertIn(f"{file}:1: ", result.stdout)
+                    self.assertIn(offence, result.stdout)
+
+    def test_inline_and_template_files_are_read(self):
+        for suffix in (".inl", ".tpp", ".hh", ".cxx"):
+            with self.subTest(suffix=suffix):
+                def build(src):
+                    make_tree(src)
+                    (src / "ir" / f"impl{suffix}").write_text('#include "ads/ads_thing.hpp"\n')
+                result = self.check(build)
+                self.assertEqual(result.returncode, 1, result.stdout)
+                self.assertIn(f"impl{suffix}:1: ir/ may not include ads/", result.stdout)
 
     def test_each_missing_layer_folder_is_refused(self):
         for missing in LAYERS:
