@@ -206,6 +206,10 @@ TEST_F(SqliteStoreFile, AWriteWhileAnotherProcessHoldsTheWriteLockFailsWithoutLo
   }
   // A key the failed write would have added stays absent.
   EXPECT_THROW(store->set_string("BannerId", "ca-app-pub-1/2"), StoreError);
+  // Writes made together do not even begin.
+  bool began = false;
+  EXPECT_THROW(store->write_together([&] { began = true; }), StoreError);
+  EXPECT_FALSE(began);
   EXPECT_EQ(store->get_int("openAdsTimes", 0), 2);
   EXPECT_EQ(store->get_string("BannerId", "none"), "none");
 
@@ -216,7 +220,7 @@ TEST_F(SqliteStoreFile, AWriteWhileAnotherProcessHoldsTheWriteLockFailsWithoutLo
   store = open_store();
   EXPECT_EQ(store->get_int("openAdsTimes", 0), 2);
   EXPECT_EQ(store->get_string("BannerId", "none"), "none");
-  store->set_int("openAdsTimes", 3);
+  store->write_together([&] { store->set_int("openAdsTimes", 3); });
   EXPECT_EQ(store->get_int("openAdsTimes", 0), 3);
 }
 
@@ -247,22 +251,6 @@ TEST_F(SqliteStoreFile, WritesMadeTogetherAreKeptAllOrNone) {
   EXPECT_EQ(store->get_int("isRemoteSelected", 0), 1);
   EXPECT_EQ(store->get_int("remoteNumberSelectedByUser", 0), 4);
   EXPECT_EQ(store->get_string("BannerId", "none"), "none");
-}
-
-TEST_F(SqliteStoreFile, WritesTogetherWhileAnotherProcessHoldsTheWriteLockChangeNothing) {
-  auto store = open_store(std::chrono::milliseconds(20));
-  store->set_int("openAdsTimes", 2);
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-  bool ran = false;
-  EXPECT_THROW(store->write_together([&] { ran = true; }), StoreError);
-  EXPECT_FALSE(ran);
-  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
-  sqlite3_close(other);
-  // The store is usable again once the lock has gone.
-  store->write_together([&] { store->set_int("openAdsTimes", 3); });
-  EXPECT_EQ(open_store()->get_int("openAdsTimes", 0), 3);
 }
 
 TEST_F(SqliteStoreFile, ValuesOfTypesTheStoreNeverWritesReadAsDefaults) {
