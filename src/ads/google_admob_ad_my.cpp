@@ -7,6 +7,7 @@
 #include "ads/admob_server.hpp"
 #include "ads/app_open_ad_helper.hpp"
 #include "ads/game_constants.hpp"
+#include "ads/ironsource_subscriptions.hpp"
 #include "ads/stored_ad_keys.hpp"
 #include "platform/engine.hpp"
 #include "platform/singleton.hpp"
@@ -108,50 +109,8 @@ void GoogleAdmobAdMy::InitializeAudienceNetworkAds() {
 void GoogleAdmobAdMy::initalizeIs() {
   IronSourceSdk& ironsource = engine().ironsource();
   ironsource.init(IronSource_APP_KEY);
-  subscribe_ironsource_events(ironsource);
-}
-
-// Never removed: the manager lives as long as the run.
-void GoogleAdmobAdMy::subscribe_ironsource_events(IronSourceSdk& is) {
-  SceneObject& me = object();
-  is.subscribe(me, IronSourceEvent::BannerAdLoaded, [this] { BannerAdLoadedEvent(); });
-  is.subscribe(me, IronSourceErrorEvent::BannerAdLoadFailed,
-               [this](const IronSourceError& error) { BannerAdLoadFailedEvent(error); });
-  is.subscribe(me, IronSourceEvent::BannerAdClicked, [this] { BannerAdClickedEvent(); });
-  is.subscribe(me, IronSourceEvent::BannerAdScreenPresented,
-               [this] { BannerAdScreenPresentedEvent(); });
-  is.subscribe(me, IronSourceEvent::BannerAdScreenDismissed,
-               [this] { BannerAdScreenDismissedEvent(); });
-  is.subscribe(me, IronSourceEvent::BannerAdLeftApplication,
-               [this] { BannerAdLeftApplicationEvent(); });
-  is.subscribe(me, IronSourceEvent::InterstitialAdReady, [this] { InterstitialAdReadyEvent(); });
-  is.subscribe(me, IronSourceErrorEvent::InterstitialAdLoadFailed,
-               [this](const IronSourceError& error) { InterstitialAdLoadFailedEvent(error); });
-  is.subscribe(me, IronSourceEvent::InterstitialAdShowSucceeded,
-               [this] { InterstitialAdShowSucceededEvent(); });
-  is.subscribe(me, IronSourceErrorEvent::InterstitialAdShowFailed,
-               [this](const IronSourceError& error) { InterstitialAdShowFailedEvent(error); });
-  is.subscribe(me, IronSourceEvent::InterstitialAdClicked,
-               [this] { InterstitialAdClickedEvent(); });
-  is.subscribe(me, IronSourceEvent::InterstitialAdOpened, [this] { InterstitialAdOpenedEvent(); });
-  is.subscribe(me, IronSourceEvent::InterstitialAdClosed, [this] { InterstitialAdClosedEvent(); });
-  is.subscribe(me, IronSourceEvent::RewardedVideoAdOpened,
-               [this] { RewardedVideoAdOpenedEvent(); });
-  is.subscribe(
-      me, IronSourcePlacementEvent::RewardedVideoAdClicked,
-      [this](const IronSourcePlacement& placement) { RewardedVideoAdClickedEvent(placement); });
-  is.subscribe(me, IronSourceEvent::RewardedVideoAdClosed,
-               [this] { RewardedVideoAdClosedEvent(); });
-  is.subscribe(me, IronSourceAvailabilityEvent::RewardedVideoAvailabilityChanged,
-               [this](bool available) { RewardedVideoAvailabilityChangedEvent(available); });
-  is.subscribe(me, IronSourceEvent::RewardedVideoAdStarted,
-               [this] { RewardedVideoAdStartedEvent(); });
-  is.subscribe(me, IronSourceEvent::RewardedVideoAdEnded, [this] { RewardedVideoAdEndedEvent(); });
-  is.subscribe(
-      me, IronSourcePlacementEvent::RewardedVideoAdRewarded,
-      [this](const IronSourcePlacement& placement) { RewardedVideoAdRewardedEvent(placement); });
-  is.subscribe(me, IronSourceErrorEvent::RewardedVideoAdShowFailed,
-               [this](const IronSourceError& error) { RewardedVideoAdShowFailedEvent(error); });
+  // Never removed: the manager lives as long as the run.
+  subscribe_to_every_ironsource_event(ironsource, object(), *this);
 }
 
 void GoogleAdmobAdMy::set_request_listener(std::function<void(const AdRequest&)> listener) {

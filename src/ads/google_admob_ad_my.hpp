@@ -165,7 +165,8 @@ class GoogleAdmobAdMy : public Component, public AdEntryPoints, public GoogleAdm
   void ChooseServerAdUnits();
   void InitializeAudienceNetworkAds();
   void initalizeIs();
-  void subscribe_ironsource_events(IronSourceSdk& ironsource);
+  template <class Handlers>
+  friend void subscribe_to_every_ironsource_event(IronSourceSdk&, SceneObject&, Handlers&);
   // A toast and the coin count for the rewarded video that just closed.
   void dispatch_reward();
 

@@ -1,6 +1,7 @@
 #include "services/is_test_my.hpp"
 
 #include "ads/ad_toasts.hpp"
+#include "ads/ironsource_subscriptions.hpp"
 #include "ads/stored_ad_keys.hpp"
 #include "platform/engine.hpp"
 
@@ -21,45 +22,7 @@ void IsTestMy::initalizeIs() {
   IronSourceSdk& is = engine().ironsource();
   is.init(IronSource_APP_KEY);
   // The subscriptions go with this object.
-  SceneObject& me = object();
-  is.subscribe(me, IronSourceEvent::BannerAdLoaded, [this] { BannerAdLoadedEvent(); });
-  is.subscribe(me, IronSourceErrorEvent::BannerAdLoadFailed,
-               [this](const IronSourceError& error) { BannerAdLoadFailedEvent(error); });
-  is.subscribe(me, IronSourceEvent::BannerAdClicked, [this] { BannerAdClickedEvent(); });
-  is.subscribe(me, IronSourceEvent::BannerAdScreenPresented,
-               [this] { BannerAdScreenPresentedEvent(); });
-  is.subscribe(me, IronSourceEvent::BannerAdScreenDismissed,
-               [this] { BannerAdScreenDismissedEvent(); });
-  is.subscribe(me, IronSourceEvent::BannerAdLeftApplication,
-               [this] { BannerAdLeftApplicationEvent(); });
-  is.subscribe(me, IronSourceEvent::InterstitialAdReady, [this] { InterstitialAdReadyEvent(); });
-  is.subscribe(me, IronSourceErrorEvent::InterstitialAdLoadFailed,
-               [this](const IronSourceError& error) { InterstitialAdLoadFailedEvent(error); });
-  is.subscribe(me, IronSourceEvent::InterstitialAdShowSucceeded,
-               [this] { InterstitialAdShowSucceededEvent(); });
-  is.subscribe(me, IronSourceErrorEvent::InterstitialAdShowFailed,
-               [this](const IronSourceError& error) { InterstitialAdShowFailedEvent(error); });
-  is.subscribe(me, IronSourceEvent::InterstitialAdClicked,
-               [this] { InterstitialAdClickedEvent(); });
-  is.subscribe(me, IronSourceEvent::InterstitialAdOpened, [this] { InterstitialAdOpenedEvent(); });
-  is.subscribe(me, IronSourceEvent::InterstitialAdClosed, [this] { InterstitialAdClosedEvent(); });
-  is.subscribe(me, IronSourceEvent::RewardedVideoAdOpened,
-               [this] { RewardedVideoAdOpenedEvent(); });
-  is.subscribe(
-      me, IronSourcePlacementEvent::RewardedVideoAdClicked,
-      [this](const IronSourcePlacement& placement) { RewardedVideoAdClickedEvent(placement); });
-  is.subscribe(me, IronSourceEvent::RewardedVideoAdClosed,
-               [this] { RewardedVideoAdClosedEvent(); });
-  is.subscribe(me, IronSourceAvailabilityEvent::RewardedVideoAvailabilityChanged,
-               [this](bool available) { RewardedVideoAvailabilityChangedEvent(available); });
-  is.subscribe(me, IronSourceEvent::RewardedVideoAdStarted,
-               [this] { RewardedVideoAdStartedEvent(); });
-  is.subscribe(me, IronSourceEvent::RewardedVideoAdEnded, [this] { RewardedVideoAdEndedEvent(); });
-  is.subscribe(
-      me, IronSourcePlacementEvent::RewardedVideoAdRewarded,
-      [this](const IronSourcePlacement& placement) { RewardedVideoAdRewardedEvent(placement); });
-  is.subscribe(me, IronSourceErrorEvent::RewardedVideoAdShowFailed,
-               [this](const IronSourceError& error) { RewardedVideoAdShowFailedEvent(error); });
+  subscribe_to_every_ironsource_event(is, object(), *this);
 }
 
 void IsTestMy::LoadISBanner() {
