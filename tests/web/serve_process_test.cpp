@@ -238,7 +238,11 @@ TEST_F(ServeProcessTest, KeysFromScriptsAndTheSendCommandGoThroughTheRunningApp)
   EXPECT_THAT(request(start, "POST", "/api/send", R"({"key":"CMD_TV_MENU","model":2})"),
               HasSubstr("404 Not Found"))
       << "a model the key has no code for";
-  EXPECT_THAT(request(start, "POST", "/api/send", R"({"key":"CMD_TV_MUTE","model":3})"),
+  const std::string no_model =
+      request(start, "POST", "/api/send", R"({"key":"CMD_TV_MUTE","model":3})");
+  EXPECT_THAT(no_model, HasSubstr("404 Not Found"));
+  EXPECT_THAT(no_model, HasSubstr("no model 3"));
+  EXPECT_THAT(request(start, "POST", "/api/send", R"({"key":"CMD_TV_MUTE","model":"3"})"),
               HasSubstr("400 Bad Request"));
 
   // Without --model the app sends its stored model's code; with it, the model named.
