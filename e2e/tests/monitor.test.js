@@ -47,6 +47,28 @@ test('a key press appears in the IR monitor with its decode and waveform', { tim
   await wave.dblclick();
   assert.equal(Number(await wave.getAttribute('data-to')), full);
 
+  // Dragging across the waveform zooms to the stretch dragged over; a click alone does not.
+  const box = await wave.boundingBox();
+  const y = box.y + box.height / 2;
+  const drag = async (fromFraction, toFraction) => {
+    await page.mouse.move(box.x + box.width * fromFraction, y);
+    await page.mouse.down();
+    await page.mouse.move(box.x + box.width * ((fromFraction + toFraction) / 2), y);
+    await page.mouse.move(box.x + box.width * toFraction, y);
+    await page.mouse.up();
+  };
+  const shownSpan = async () => [Number(await wave.getAttribute('data-from')), Number(await wave.getAttribute('data-to'))];
+  await wave.click({ position: { x: box.width / 2, y: box.height / 2 } });
+  assert.deepEqual(await shownSpan(), [0, full]);
+  // Right to left, as a person may drag.
+  await drag(0.5, 0.25);
+  const [from, to] = await shownSpan();
+  const near = (value, expected) => Math.abs(value - expected) <= full * 0.01;
+  assert.ok(near(from, full * 0.25) && near(to, full * 0.5), `zoomed to ${from}–${to} of ${full} ms`);
+  assert.equal(await wave.locator('.wave-selection').evaluate((element) => element.style.display), 'none');
+  await wave.dblclick();
+  assert.deepEqual(await shownSpan(), [0, full]);
+
   // A page opened later gets the kept records first.
   await page.reload();
   await entry(page, 'CMD_TV_VOLUME_UP · model 2').waitFor();

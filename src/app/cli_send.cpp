@@ -28,7 +28,8 @@ constexpr std::chrono::seconds kToastWait{5};
 
 struct SendOptions {
   std::string key;
-  int model = 1;
+  // None: a running app sends its stored model's code; a send on its own sends model 1.
+  std::optional<int> model;
   std::string ir = "auto";
   std::optional<std::filesystem::path> data_dir;
 };
@@ -41,7 +42,10 @@ void build_send_scene(SceneObject& root) {
 // One key press on a minimal run of the engine: the bridge's own path, from the haptic
 // setting in the store to the interstitial request.
 int send_key(const SendOptions& options) {
-  const Expected<std::string_view> found = catalogue_code(options.key, options.model);
+  // Without --model a running app picks its stored model; every catalogue key has a code for
+  // model 1, so checking model 1 checks the key.
+  const int model = options.model.value_or(1);
+  const Expected<std::string_view> found = catalogue_code(options.key, model);
   if (!found) {
     std::cerr << "tvremote: " << found.error() << '\n';
     return kBadInputStatus;
@@ -109,7 +113,10 @@ void add_send_command(CLI::App& app, CommandRunner& run) {
   auto options = std::make_shared<SendOptions>();
   CLI::App* send = app.add_subcommand(
       "send", "Send one key's IR code the way a key press does; exit 1 if it was not sent");
-  add_key_options(*send, options->key, options->model);
+  send->add_option("KEY", options->key, "Catalogue key, e.g. CMD_TV_VOLUME_UP")->required();
+  send->add_option("--model", options->model,
+                   "Remote model, 1 or 2 (default: a running app's stored model, else 1)")
+      ->check(CLI::Range(1, 2));
   send->add_option("--ir", options->ir, kIrOptionHelp);
   send->add_option("--data-dir", options->data_dir, kDataDirOptionHelp);
   send->callback([&run, options] { run = [options] { return send_key(*options); }; });

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "runtime/instance_lock.hpp"
+
 namespace tvremote {
 namespace {
 
@@ -60,12 +62,11 @@ Expected<bool> publish_running_app(const std::filesystem::path& data_dir, const 
   return true;
 }
 
-void withdraw_running_app(const std::filesystem::path& data_dir) {
-  const std::optional<RunningApp> app = find_running_app(data_dir);
-  if (app && app->pid == ::getpid()) ::unlink(running_app_file(data_dir).c_str());
-}
+namespace {
 
-std::optional<RunningApp> find_running_app(const std::filesystem::path& data_dir) {
+// What the runtime file says, when it is this user's own and private and well formed; whether
+// that app still runs is for the caller to ask.
+std::optional<RunningApp> read_running_app(const std::filesystem::path& data_dir) {
   const std::filesystem::path file = running_app_file(data_dir);
   struct stat info {};
   // Another user's file, or one others may read, is not to be trusted with the token.
@@ -87,8 +88,23 @@ std::optional<RunningApp> find_running_app(const std::filesystem::path& data_dir
   }
   const long long number = pid->get<long long>();
   if (number <= 0 || number > std::numeric_limits<pid_t>::max()) return std::nullopt;
-  RunningApp app{static_cast<pid_t>(number), url->get<std::string>(), token->get<std::string>()};
-  if (!process_alive(app.pid)) return std::nullopt;
+  return RunningApp{static_cast<pid_t>(number), url->get<std::string>(), token->get<std::string>()};
+}
+
+}  // namespace
+
+void withdraw_running_app(const std::filesystem::path& data_dir) {
+  const std::optional<RunningApp> app = read_running_app(data_dir);
+  if (app && app->pid == ::getpid()) ::unlink(running_app_file(data_dir).c_str());
+}
+
+std::optional<RunningApp> find_running_app(const std::filesystem::path& data_dir) {
+  std::optional<RunningApp> app = read_running_app(data_dir);
+  // A live pid alone proves little: after a crash and a reboot it may be another program's.
+  // The app holds the data directory's lock for as long as it runs.
+  if (!app || !process_alive(app->pid) || InstanceLock::nobody_holds(data_dir)) {
+    return std::nullopt;
+  }
   return app;
 }
 

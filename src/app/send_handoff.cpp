@@ -17,11 +17,14 @@ std::size_t keep_body(char* data, std::size_t size, std::size_t count, void* bod
 
 }  // namespace
 
-Expected<bool> send_through_running_app(const RunningApp& app, const std::string& key, int model) {
+Expected<bool> send_through_running_app(const RunningApp& app, const std::string& key,
+                                        std::optional<int> model) {
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
   if (!curl) return Error{"cannot start an HTTP request"};
   const std::string url = app.url + "/api/send";
-  const std::string body = nlohmann::json{{"key", key}, {"model", model}}.dump();
+  nlohmann::json request{{"key", key}};
+  if (model) request["model"] = *model;
+  const std::string body = request.dump();
   const std::string authorization = "Authorization: Bearer " + app.token;
   std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, curl_slist_free_all);
   headers.reset(curl_slist_append(headers.release(), authorization.c_str()));

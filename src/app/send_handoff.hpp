@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "app/running_app.hpp"
@@ -8,8 +9,10 @@
 namespace tvremote {
 
 // Hands one key press to the running app through its HTTP API (POST /api/send), so that it
-// goes through that app's own path and emitter. The answer says whether the code was sent; an
-// Error says why the app could not be asked, or what it refused.
-Expected<bool> send_through_running_app(const RunningApp& app, const std::string& key, int model);
+// goes through that app's own path and emitter; without a model, the app sends its stored
+// model's code. The answer says whether the code was sent; an Error says why the app could not
+// be asked, or what it refused.
+Expected<bool> send_through_running_app(const RunningApp& app, const std::string& key,
+                                        std::optional<int> model);
 
 }  // namespace tvremote

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -57,6 +58,16 @@ Expected<InstanceLock> InstanceLock::acquire(const std::filesystem::path& data_d
   }
   record_holder(fd);
   return InstanceLock(fd);
+}
+
+bool InstanceLock::nobody_holds(const std::filesystem::path& data_dir) {
+  const std::filesystem::path file = data_dir / kLockFileName;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT;
+  // Shared, so that two probes at once do not see each other as a holder.
+  const bool free = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+  ::close(fd);
+  return free;
 }
 
 InstanceLock::InstanceLock(InstanceLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}

@@ -14,6 +14,10 @@ class InstanceLock {
   // Creates the data directory when it is missing. Fails, saying which process holds it,
   // when another instance already runs on this directory.
   static Expected<InstanceLock> acquire(const std::filesystem::path& data_dir);
+  // True when no process holds the lock of `data_dir` now: a lock attempt that does not wait
+  // succeeds (and is let go at once), or there is no lock file. False when it is held, or
+  // when the lock file cannot be tried.
+  static bool nobody_holds(const std::filesystem::path& data_dir);
 
   InstanceLock(InstanceLock&& other) noexcept;
   InstanceLock& operator=(InstanceLock&& other) noexcept;

@@ -113,7 +113,7 @@ Expected<OverlayRequest> parse_overlay_body(std::string_view body) {
                         verb == "close" ? OverlayAction::Close : OverlayAction::Click};
 }
 
-Expected<SendRequest> parse_send_body(std::string_view body) {
+Expected<SendBody> parse_send_body(std::string_view body) {
   const Expected<nlohmann::json> object = parse_object(body);
   if (!object) return Error{object.error()};
   for (const auto& [key, value] : object->items()) {
@@ -125,15 +125,17 @@ Expected<SendRequest> parse_send_body(std::string_view body) {
   if (key == object->end() || !key->is_string() || key->get_ref<const std::string&>().empty()) {
     return Error{"\"key\" must be a catalogue key such as \"CMD_TV_POWER_TOGGLE\""};
   }
-  SendRequest request{key->get<std::string>(), 0};
+  SendBody send{SendRequest{key->get<std::string>(), 0}, std::nullopt};
   const auto model = object->find("model");
   if (model != object->end()) {
     if (!model->is_number_integer()) return Error{"\"model\" must be 1 or 2"};
-    const long long number = model->get<long long>();
-    if (number != 1 && number != 2) return Error{"\"model\" must be 1 or 2"};
-    request.model = static_cast<int>(number);
+    if (*model == 1 || *model == 2) {
+      send.request.model = model->get<int>();
+    } else {
+      send.unknown_model = model->dump();
+    }
   }
-  return request;
+  return send;
 }
 
 Expected<bool> parse_empty_body(std::string_view body) {

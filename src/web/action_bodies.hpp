@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,8 +23,14 @@ struct OverlayRequest {
 };
 // {"id": "ID", "action": "close"|"click"}
 Expected<OverlayRequest> parse_overlay_body(std::string_view body);
-// {"key": "CMD_…", "model": 1|2}, the model optional.
-Expected<SendRequest> parse_send_body(std::string_view body);
+// {"key": "CMD_…", "model": N}, the model optional. Any whole number is a well-formed model;
+// one that names no remote (not 1 or 2) is kept as written in `unknown_model`, so that it is
+// answered as an unknown model rather than as a bad body.
+struct SendBody {
+  SendRequest request;
+  std::optional<std::string> unknown_model;
+};
+Expected<SendBody> parse_send_body(std::string_view body);
 // An empty body or an empty JSON object: the back key carries nothing.
 Expected<bool> parse_empty_body(std::string_view body);
 

@@ -100,11 +100,14 @@ WebResponse send_response(const Expected<SendReply>& reply) {
 }
 
 Routed send_action(const WebRequest& request, AppGateway& app) {
-  Expected<SendRequest> send = parse_send_body(request.body);
+  Expected<SendBody> send = parse_send_body(request.body);
   if (!send) return error_response(400, send.error());
-  return action<SendReply>(
-      [&app, send = *send](AppCallPtr<SendReply> call) { app.send_key(send, std::move(call)); },
-      send_response);
+  if (send->unknown_model) {
+    return error_response(404, "no model " + *send->unknown_model + "; models are 1 and 2");
+  }
+  return action<SendReply>([&app, send = send->request](
+                               AppCallPtr<SendReply> call) { app.send_key(send, std::move(call)); },
+                           send_response);
 }
 
 Routed log_lines(const WebRequest& request, AppGateway& app) {

@@ -7,6 +7,7 @@
 
 #include <fstream>
 
+#include "runtime/instance_lock.hpp"
 #include "runtime/os_test_support.hpp"
 
 namespace tvremote {
@@ -24,6 +25,9 @@ pid_t a_dead_process() {
 
 TEST(RunningAppTest, ThePublishedAppIsFoundUntilItWithdraws) {
   TempDir dir;
+  // As in a running app, which holds its data directory's lock.
+  Expected<InstanceLock> lock = InstanceLock::acquire(dir.path());
+  ASSERT_TRUE(lock.ok()) << lock.error();
   const RunningApp me{::getpid(), "http://127.0.0.1:8080", "0123abcd"};
   ASSERT_TRUE(publish_running_app(dir.path(), me).ok());
   struct stat info {};
@@ -60,11 +64,26 @@ TEST(RunningAppTest, AFileThatCannotBeTrustedOrIsStaleIsIgnored) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
+    Expected<InstanceLock> lock = InstanceLock::acquire(dir.path());
+    ASSERT_TRUE(lock.ok()) << lock.error();
     const std::filesystem::path file = running_app_file(dir.path());
     std::ofstream(file) << c.text;
     ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
     EXPECT_FALSE(find_running_app(dir.path()).has_value());
   }
+}
+
+TEST(RunningAppTest, AFileLeftByACrashIsIgnoredOnceItsPidIsAnotherProcesss) {
+  TempDir dir;
+  // pid 1 is alive, but no app holds the data directory: the pid was reused.
+  ASSERT_TRUE(publish_running_app(dir.path(), {1, "http://127.0.0.1:9", "t"}).ok());
+  {
+    Expected<InstanceLock> crashed_run = InstanceLock::acquire(dir.path());
+    ASSERT_TRUE(crashed_run.ok()) << crashed_run.error();
+    EXPECT_TRUE(find_running_app(dir.path()).has_value()) << "while the lock is held";
+  }
+  EXPECT_FALSE(find_running_app(dir.path()).has_value());
+  EXPECT_TRUE(InstanceLock::acquire(dir.path()).ok()) << "the check took no lock of its own";
 }
 
 TEST(RunningAppTest, AnotherProcesssFileIsNotWithdrawn) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_data.hpp"
 #include "ir/code_list.hpp"
 #include "ir/pronto.hpp"
 #include "runtime/os_test_support.hpp"
@@ -62,6 +63,23 @@ TEST_F(SendCliTest, VolumeUpModelTwoLandsInTheCaptureFile) {
 
   const auto mode = std::filesystem::status(data_dir()).permissions();
   EXPECT_EQ(mode, std::filesystem::perms::owner_all);
+}
+
+TEST_F(SendCliTest, WithoutARunningAppOrAModelItSendsModelOneWhateverIsStored) {
+  {
+    const Expected<AppData> data = open_app_data(std::filesystem::path(data_dir()));
+    ASSERT_TRUE(data.ok()) << data.error();
+    data->store->set_int("ModelSelectByUser", 2);
+  }
+  const auto capture = dir_.path() / "ir.txt";
+  const ProgramRun run = run_tvremote({"send", "CMD_TV_VOLUME_UP", "--ir",
+                                       "capture:" + capture.string(), "--data-dir", data_dir()});
+  EXPECT_EQ(run.status, 0);
+  const Expected<PulsePattern> model_one =
+      build_pulse_pattern(*pronto_to_signal(CodeList::CMD_TV_VOLUME_UP[0]));
+  ASSERT_TRUE(model_one.ok());
+  std::uint32_t carrier = 0;
+  EXPECT_EQ(capture_numbers(capture, carrier), model_one->durations);
 }
 
 TEST_F(SendCliTest, WithoutAnEmitterItShowsTheFailureToastAndExitsOne) {

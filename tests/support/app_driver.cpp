@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/app_scenes.hpp"
+#include "app/key_sender.hpp"
 #include "fakes/virtual_time.hpp"
 #include "platform/singleton.hpp"
 
@@ -121,6 +122,16 @@ ClickResult AppDriver::click(std::string_view name) {
 void AppDriver::press_back() {
   engine().press_back();
   frame();
+}
+
+SendReply AppDriver::send_key(const SendRequest& request) {
+  std::optional<SendReply> reply;
+  engine().post([this, &request, &reply] {
+    reply = send_catalogue_key(*store_, runtime_->signals(), request);
+  });
+  frame();
+  if (!reply) throw std::logic_error("the posted send did not run in the next frame");
+  return *reply;
 }
 
 void AppDriver::set_paused(bool paused) {

@@ -19,6 +19,7 @@
 #include "fakes/virtual_clock.hpp"
 #include "platform/ir_signal.hpp"
 #include "runtime/ir_emitter.hpp"
+#include "web/app_gateway.hpp"
 
 namespace tvremote::testing_support {
 
@@ -100,6 +101,9 @@ class AppDriver {
   ClickResult click(std::string_view name);
   // The back key goes down; one frame runs, in which the screens see it.
   void press_back();
+  // A catalogue key sent as POST /api/send sends it: posted to the main thread, which runs it
+  // in the next frame, whatever the scene.
+  SendReply send_key(const SendRequest& request);
   // The app goes to the background (true) or comes back (false); one frame runs, in which the
   // components hear of it.
   void set_paused(bool paused);

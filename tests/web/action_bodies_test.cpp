@@ -70,7 +70,6 @@ TEST(ActionBodiesTest, RefusesBadBodiesSayingWhy) {
       {R"({})", "\"key\" must be"},
       {R"({"key": ""})", "\"key\" must be"},
       {R"({"key": 5})", "\"key\" must be"},
-      {R"({"key": "CMD_TV_MUTE", "model": 3})", "\"model\" must be 1 or 2"},
       {R"({"key": "CMD_TV_MUTE", "model": "2"})", "\"model\" must be 1 or 2"},
       {R"({"key": "CMD_TV_MUTE", "model": 1.5})", "\"model\" must be 1 or 2"},
       {R"({"key": "CMD_TV_MUTE", "times": 2})", "unknown member \"times\""},
@@ -80,8 +79,16 @@ TEST(ActionBodiesTest, RefusesBadBodiesSayingWhy) {
     ASSERT_FALSE(parsed.ok()) << c.body;
     EXPECT_THAT(parsed.error(), HasSubstr(c.why)) << c.body;
   }
-  EXPECT_EQ(parse_send_body(R"({"key": "CMD_TV_MUTE"})")->model, 0) << "the stored model";
-  EXPECT_EQ(parse_send_body(R"({"key": "CMD_TV_MUTE", "model": 2})")->model, 2);
+  EXPECT_EQ(parse_send_body(R"({"key": "CMD_TV_MUTE"})")->request.model, 0) << "the stored model";
+  EXPECT_EQ(parse_send_body(R"({"key": "CMD_TV_MUTE", "model": 2})")->request.model, 2);
+  // Well formed, but no remote has that number: an unknown model, not a bad body.
+  for (const char* model : {"0", "3", "-1", "99999999999", "18446744073709551615"}) {
+    const auto parsed =
+        parse_send_body(std::string(R"({"key": "CMD_TV_MUTE", "model": )") + model + "}");
+    ASSERT_TRUE(parsed.ok()) << model << ": " << parsed.error();
+    EXPECT_EQ(parsed->unknown_model, model);
+  }
+  EXPECT_EQ(parse_send_body(R"({"key": "CMD_TV_MUTE", "model": 1})")->unknown_model, std::nullopt);
   EXPECT_THAT(parse_empty_body(R"({"key": "back"})").error(), HasSubstr("no members"));
   // Depth is checked while reading, before any value is built or copied.
   const std::string deep =

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_data.hpp"
 #include "support/raw_http.hpp"
 
 extern char** environ;
@@ -213,6 +214,12 @@ std::string request(const StartLine& start, const std::string& method, const std
 
 TEST_F(ServeProcessTest, KeysFromScriptsAndTheSendCommandGoThroughTheRunningApp) {
   const std::string capture = (dir_ / "ir.txt").string();
+  {
+    // The remote chosen in an earlier run.
+    const Expected<AppData> data = open_app_data(dir_ / "data");
+    ASSERT_TRUE(data.ok()) << data.error();
+    data->store->set_int("ModelSelectByUser", 2);
+  }
   Program app(args({"--ir", "capture:" + capture}));
   const StartLine start = start_line_of(app.read_until(kStartLine));
   ASSERT_NE(start.port, 0);
@@ -231,24 +238,35 @@ TEST_F(ServeProcessTest, KeysFromScriptsAndTheSendCommandGoThroughTheRunningApp)
   EXPECT_THAT(request(start, "POST", "/api/send", R"({"key":"CMD_TV_MENU","model":2})"),
               HasSubstr("404 Not Found"))
       << "a model the key has no code for";
-  EXPECT_THAT(request(start, "POST", "/api/send", R"({"key":"CMD_TV_MUTE","model":3})"),
+  const std::string no_model =
+      request(start, "POST", "/api/send", R"({"key":"CMD_TV_MUTE","model":3})");
+  EXPECT_THAT(no_model, HasSubstr("404 Not Found"));
+  EXPECT_THAT(no_model, HasSubstr("no model 3"));
+  EXPECT_THAT(request(start, "POST", "/api/send", R"({"key":"CMD_TV_MUTE","model":"3"})"),
               HasSubstr("400 Bad Request"));
 
-  Program send(
-      {"send", "CMD_TV_VOLUME_DOWN", "--model", "2", "--data-dir", (dir_ / "data").string()});
+  // Without --model the app sends its stored model's code; with it, the model named.
+  const std::string data_dir = (dir_ / "data").string();
+  Program send({"send", "CMD_TV_VOLUME_DOWN", "--data-dir", data_dir});
   EXPECT_EQ(send.wait_exit(), 0) << send.read_all();
+  Program send_model_one({"send", "CMD_TV_VOLUME_DOWN", "--model", "1", "--data-dir", data_dir});
+  EXPECT_EQ(send_model_one.wait_exit(), 0) << send_model_one.read_all();
 
-  std::ifstream file(capture);
-  const std::string captured((std::istreambuf_iterator<char>(file)), {});
+  // A signal at another carrier than the file's goes to the next part (ir-2.txt).
   std::size_t signals = 0;
-  for (std::size_t at = captured.find("# sent"); at != std::string::npos;
-       at = captured.find("# sent", at + 1)) {
-    ++signals;
+  for (const std::filesystem::path part : {dir_ / "ir.txt", dir_ / "ir-2.txt"}) {
+    std::ifstream file(part);
+    const std::string captured((std::istreambuf_iterator<char>(file)), {});
+    for (std::size_t at = captured.find("# sent"); at != std::string::npos;
+         at = captured.find("# sent", at + 1)) {
+      ++signals;
+    }
   }
-  EXPECT_EQ(signals, 2u) << "both keys went out through the app's own emitter";
+  EXPECT_EQ(signals, 3u) << "every key went out through the app's own emitter";
   const std::string monitor = request(start, "GET", "/api/signals?since=1");
   EXPECT_THAT(monitor, HasSubstr(R"("keys":[{"key":"CMD_TV_VOLUME_DOWN","model":2}])"));
   EXPECT_THAT(monitor, HasSubstr(R"("decoded":"samsung32 device=07 command=0B")"));
+  EXPECT_THAT(monitor, HasSubstr(R"("keys":[{"key":"CMD_TV_VOLUME_DOWN","model":1}])"));
   EXPECT_THAT(monitor, ::testing::Not(HasSubstr("CMD_TV_VOLUME_UP"))) << "only those after 1";
 
   app.signal(SIGTERM);
