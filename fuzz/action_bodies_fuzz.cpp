@@ -32,9 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const tvremote::Expected<tvremote::OverlayRequest> overlay = tvremote::parse_overlay_body(body);
   check(overlay);
   if (overlay) answerable(overlay->id);
-  const tvremote::Expected<tvremote::SendRequest> send = tvremote::parse_send_body(body);
+  const tvremote::Expected<tvremote::SendBody> send = tvremote::parse_send_body(body);
   check(send);
-  if (send) answerable(send->key);
+  if (send) answerable(send->request.key);
   check(tvremote::parse_empty_body(body));
   check(tvremote::parse_log_since(body));
   return 0;

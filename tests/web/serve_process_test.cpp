@@ -254,7 +254,7 @@ TEST_F(ServeProcessTest, KeysFromScriptsAndTheSendCommandGoThroughTheRunningApp)
 
   // A signal at another carrier than the file's goes to the next part (ir-2.txt).
   std::size_t signals = 0;
-  for (const std::filesystem::path part : {dir_ / "ir.txt", dir_ / "ir-2.txt"}) {
+  for (const std::filesystem::path& part : {dir_ / "ir.txt", dir_ / "ir-2.txt"}) {
     std::ifstream file(part);
     const std::string captured((std::istreambuf_iterator<char>(file)), {});
     for (std::size_t at = captured.find("# sent"); at != std::string::npos;
