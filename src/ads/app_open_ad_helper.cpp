@@ -28,6 +28,8 @@ void AppOpenAdHelper::LoadAd() {
             engine().log().info("App open ad failed to load: " + error.message);
             loading_.reset();
           },
+      // The ad counts as showing from the show call on, not from this event.
+      .opening = [] {},
       .failed_to_show =
           [this, requested](const AdmobAdError& error) {
             engine().log().info("App open ad failed to show: " + error.message);
