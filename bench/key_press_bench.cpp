@@ -19,16 +19,16 @@
 
 #include "ads/google_admob_ad_my.hpp"
 #include "app/app_runtime.hpp"
-#include "app/scene_builders.hpp"
+#include "app/scenes/scene_builders.hpp"
 #include "bench_dir.hpp"
 #include "fakes/memory_store.hpp"
 #include "fakes/standin_lirc_device.hpp"
 #include "fakes/virtual_time.hpp"
 #include "platform/singleton.hpp"
-#include "runtime/capture_emitter.hpp"
-#include "runtime/lirc_emitter.hpp"
-#include "runtime/sim_settings.hpp"
-#include "runtime/sqlite_store.hpp"
+#include "runtime/emitters/capture_emitter.hpp"
+#include "runtime/emitters/lirc_emitter.hpp"
+#include "runtime/sim/sim_settings.hpp"
+#include "runtime/os/sqlite_store.hpp"
 
 namespace tvremote {
 namespace {

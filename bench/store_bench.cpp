@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench_dir.hpp"
-#include "runtime/sqlite_store.hpp"
+#include "runtime/os/sqlite_store.hpp"
 
 namespace tvremote {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/json_reader.hpp"
-#include "runtime/nlohmann_json_reader.hpp"
+#include "runtime/os/nlohmann_json_reader.hpp"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "platform/expected.hpp"
-#include "runtime/instance_lock.hpp"
-#include "runtime/sqlite_store.hpp"
+#include "runtime/os/instance_lock.hpp"
+#include "runtime/os/sqlite_store.hpp"
 
 namespace tvremote {
 

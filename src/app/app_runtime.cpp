@@ -4,7 +4,7 @@
 
 #include "ads/admob_server.hpp"
 #include "ir/pronto.hpp"
-#include "runtime/sim_ad_networks.hpp"
+#include "runtime/sim/sim_ad_networks.hpp"
 
 namespace tvremote {
 namespace {

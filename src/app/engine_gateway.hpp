@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/snapshot_publisher.hpp"
-#include "runtime/runtime_engine.hpp"
-#include "runtime/runtime_log.hpp"
-#include "runtime/toast_layer.hpp"
+#include "runtime/engine/runtime_engine.hpp"
+#include "runtime/os/runtime_log.hpp"
+#include "runtime/java/toast_layer.hpp"
 #include "web/app_gateway.hpp"
 
 namespace tvremote {

@@ -4,7 +4,7 @@
 
 #include "app/app_runtime.hpp"
 #include "app/engine_gateway.hpp"
-#include "runtime/overlay_list.hpp"
+#include "runtime/engine/overlay_list.hpp"
 
 namespace tvremote {
 

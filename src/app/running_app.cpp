@@ -12,7 +12,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "runtime/instance_lock.hpp"
+#include "runtime/os/instance_lock.hpp"
 
 namespace tvremote {
 namespace {

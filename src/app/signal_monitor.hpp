@@ -12,7 +12,7 @@
 
 #include "platform/ir_signal.hpp"
 #include "platform/log.hpp"
-#include "runtime/ir_emitter.hpp"
+#include "runtime/emitters/ir_emitter.hpp"
 #include "web/snapshot.hpp"
 
 namespace tvremote {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "runtime/runtime_engine.hpp"
-#include "runtime/toast_layer.hpp"
+#include "runtime/engine/runtime_engine.hpp"
+#include "runtime/java/toast_layer.hpp"
 #include "web/snapshot.hpp"
 
 namespace tvremote {

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/runtime_engine.hpp"
-#include "runtime/toast_layer.hpp"
+#include "runtime/engine/runtime_engine.hpp"
+#include "runtime/java/toast_layer.hpp"
 #include "web/snapshot_feed.hpp"
 
 namespace tvremote {

@@ -12,11 +12,11 @@
 
 #include "app/ad_overlays.hpp"
 #include "app/app_runtime.hpp"
-#include "app/app_scenes.hpp"
+#include "app/scenes/app_scenes.hpp"
 #include "app/engine_gateway.hpp"
 #include "fakes/memory_store.hpp"
-#include "runtime/clock.hpp"
-#include "web/web_server.hpp"
+#include "runtime/engine/clock.hpp"
+#include "web/server/web_server.hpp"
 
 namespace tvremote {
 namespace {

@@ -13,9 +13,9 @@
 
 #include "fakes/memory_store.hpp"
 #include "fakes/virtual_clock.hpp"
-#include "runtime/runtime_engine.hpp"
-#include "runtime/runtime_log.hpp"
-#include "runtime/toast_layer.hpp"
+#include "runtime/engine/runtime_engine.hpp"
+#include "runtime/os/runtime_log.hpp"
+#include "runtime/java/toast_layer.hpp"
 
 namespace tvremote {
 namespace {

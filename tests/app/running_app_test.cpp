@@ -7,8 +7,8 @@
 
 #include <fstream>
 
-#include "runtime/instance_lock.hpp"
-#include "runtime/os_test_support.hpp"
+#include "runtime/os/instance_lock.hpp"
+#include "runtime/os/os_test_support.hpp"
 
 namespace tvremote {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "ir/code_list.hpp"
 #include "ir/pronto.hpp"
-#include "runtime/engine_test_support.hpp"
+#include "runtime/engine/engine_test_support.hpp"
 
 namespace tvremote {
 namespace {

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/ad_networks.hpp"
-#include "runtime/sim_ad.hpp"
-#include "runtime/sim_host.hpp"
+#include "runtime/engine/ad_networks.hpp"
+#include "runtime/sim/sim_ad.hpp"
+#include "runtime/sim/sim_host.hpp"
 
 namespace tvremote {
 

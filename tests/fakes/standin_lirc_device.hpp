@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/lirc_system_calls.hpp"
+#include "runtime/emitters/lirc_system_calls.hpp"
 
 namespace tvremote {
 

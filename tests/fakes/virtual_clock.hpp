@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/clock.hpp"
+#include "runtime/engine/clock.hpp"
 
 namespace tvremote {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "fakes/virtual_clock.hpp"
-#include "runtime/runtime_engine.hpp"
+#include "runtime/engine/runtime_engine.hpp"
 
 namespace tvremote {
 

@@ -5,10 +5,10 @@
 
 #include "ir/bridge_fixture.hpp"
 #include "ir/native_android_fun.hpp"
-#include "runtime/android_activity.hpp"
-#include "runtime/android_toast_class.hpp"
-#include "runtime/android_ui_thread.hpp"
-#include "runtime/toast_layer.hpp"
+#include "runtime/java/android_activity.hpp"
+#include "runtime/java/android_toast_class.hpp"
+#include "runtime/java/android_ui_thread.hpp"
+#include "runtime/java/toast_layer.hpp"
 
 namespace tvremote::bridge_test {
 namespace {

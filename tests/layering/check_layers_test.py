@@ -14,7 +14,11 @@ import unittest
 
 CHECKER = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "check-layers"
 
-LAYERS = ["platform", "ir", "ads", "screens", "services", "web", "runtime", "app"]
+LAYERS = ["platform", "ir", "ads", "screens", "services", "web", "web/server", "runtime/os",
+          "runtime/emitters", "runtime/engine", "runtime/java", "runtime/sim", "app/scenes",
+          "app/config", "app", "app/cli"]
+RUNTIME = ["runtime/os", "runtime/emitters", "runtime/engine", "runtime/java", "runtime/sim"]
+LOGIC = ["screens", "services", "ads", "ir", "platform"]
 # Who may include whom, besides itself.
 MAY_INCLUDE = {
     "platform": [],
@@ -23,15 +27,28 @@ MAY_INCLUDE = {
     "screens": ["ads", "ir", "platform"],
     "services": ["ads", "ir", "platform"],
     "web": ["platform"],
-    "runtime": ["platform"],
-    "app": ["web", "screens", "services", "ads", "ir", "platform", "runtime"],
+    "web/server": ["web", "platform"],
+    "runtime/os": ["platform"],
+    "runtime/emitters": ["platform"],
+    "runtime/engine": ["runtime/os", "platform"],
+    "runtime/java": ["runtime/emitters", "platform"],
+    "runtime/sim": ["runtime/engine", "runtime/os", "platform"],
+    "app/scenes": LOGIC + ["runtime/engine", "runtime/os"],
+    "app/config": LOGIC + ["app/scenes", "web", "runtime/emitters", "runtime/sim", "runtime/engine",
+                           "runtime/os"],
+    "app": LOGIC + ["web", "web/server"] + RUNTIME,
+    "app/cli": LOGIC + ["web", "web/server", "app", "app/config", "app/scenes"] + RUNTIME,
 }
+
+
+def thing(layer):
+    return f"{layer}/{layer.replace('/', '_')}_thing.hpp"
 
 
 def make_tree(root, layers=LAYERS):
     for layer in layers:
-        (root / layer).mkdir(parents=True)
-        (root / layer / f"{layer}_thing.hpp").write_text(
+        (root / layer).mkdir(parents=True, exist_ok=True)
+        (root / thing(layer)).write_text(
             "#pragma once\n#include <string>\n#include <nlohmann/json.hpp>\n")
 
 
@@ -51,8 +68,7 @@ class CheckLayersTest(unittest.TestCase):
         for source in LAYERS:
             for target in LAYERS:
                 allowed = target == source or target in MAY_INCLUDE[source]
-                for form in (f'#include "{target}/{target}_thing.hpp"',
-                             f"#include <{target}/{target}_thing.hpp>"):
+                for form in (f'#include "{thing(target)}"', f"#include <{thing(target)}>"):
                     with self.subTest(source=source, target=target, form=form):
                         def build(src):
                             make_tree(src)
@@ -77,9 +93,13 @@ class CheckLayersTest(unittest.TestCase):
     def test_an_include_is_judged_by_the_file_it_opens(self):
         # (file, include, the offence expected, or None when the include keeps the layers)
         cases = [
-            ("ir/user.cpp", '"../runtime/runtime_thing.hpp"', "ir/ may not include runtime/"),
-            ("ir/user.cpp", '"ir/../runtime/runtime_thing.hpp"', "ir/ may not include runtime/"),
-            ("ir/user.cpp", "<ir/../runtime/runtime_thing.hpp>", "ir/ may not include runtime/"),
+            ("ir/user.cpp", '"../runtime/os/runtime_os_thing.hpp"', "ir/ may not include runtime/os/"),
+            ("ir/user.cpp", '"ir/../runtime/os/runtime_os_thing.hpp"',
+             "ir/ may not include runtime/os/"),
+            ("ir/user.cpp", "<ir/../runtime/os/runtime_os_thing.hpp>",
+             "ir/ may not include runtime/os/"),
+            ("app/user.cpp", '"cli/app_cli_thing.hpp"', "app/ may not include app/cli/"),
+            ("app/cli/user.cpp", '"../app_thing.hpp"', None),
             ("ir/deep/user.cpp", '"../../ads/ads_thing.hpp"', "ir/ may not include ads/"),
             ("ir/user.cpp", '"../src/web/web_thing.hpp"', "ir/ may not include web/"),
             ("ir/user.cpp", '"../../runtime/runtime_thing.hpp"', "climbs out of src/"),
@@ -116,8 +136,8 @@ class CheckLayersTest(unittest.TestCase):
     def test_each_missing_layer_folder_is_refused(self):
         for missing in LAYERS:
             with self.subTest(missing=missing):
-                result = self.check(
-                    lambda src: make_tree(src, [l for l in LAYERS if l != missing]))
+                kept = [l for l in LAYERS if l != missing and not l.startswith(missing + "/")]
+                result = self.check(lambda src: make_tree(src, kept))
                 self.assertEqual(result.returncode, 1)
                 self.assertIn(f"{missing}: missing", result.stdout)
 
@@ -133,6 +153,19 @@ class CheckLayersTest(unittest.TestCase):
         result = self.check(build)
         self.assertEqual(result.returncode, 1)
         self.assertIn("extras: not in the layer table", result.stdout)
+
+    def test_a_folder_that_only_holds_layers_takes_no_files_or_other_folders(self):
+        cases = [("runtime/loose.cpp", "in no layer"),
+                 ("runtime/extras/x.hpp", "runtime/extras: not in the layer table")]
+        for file, offence in cases:
+            with self.subTest(file=file):
+                def build(src):
+                    make_tree(src)
+                    (src / file).parent.mkdir(parents=True, exist_ok=True)
+                    (src / file).write_text("int x;\n")
+                result = self.check(build)
+                self.assertEqual(result.returncode, 1, result.stdout)
+                self.assertIn(offence, result.stdout)
 
     def test_the_real_tree_keeps_the_layers(self):
         result = run_checker(CHECKER.parent.parent / "src")

@@ -11,8 +11,8 @@
 #include "ir/native_android_fun.hpp"
 #include "ir/plugin_my_custom.hpp"
 #include "ir/pronto.hpp"
-#include "runtime/os_test_support.hpp"
-#include "runtime/sqlite_store.hpp"
+#include "runtime/os/os_test_support.hpp"
+#include "runtime/os/sqlite_store.hpp"
 #include "screens/screen_paths.hpp"
 #include "support/app_driver.hpp"
 

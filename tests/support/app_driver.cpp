@@ -7,7 +7,7 @@
 #include <thread>
 #include <utility>
 
-#include "app/app_scenes.hpp"
+#include "app/scenes/app_scenes.hpp"
 #include "app/key_sender.hpp"
 #include "fakes/virtual_time.hpp"
 #include "platform/singleton.hpp"

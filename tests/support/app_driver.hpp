@@ -12,13 +12,13 @@
 
 #include "ads/google_admob_ad_my.hpp"
 #include "app/app_runtime.hpp"
-#include "app/scene_values.hpp"
+#include "app/scenes/scene_values.hpp"
 #include "fakes/fake_ad_networks.hpp"
 #include "fakes/memory_store.hpp"
 #include "fakes/scripted_store.hpp"
 #include "fakes/virtual_clock.hpp"
 #include "platform/ir_signal.hpp"
-#include "runtime/ir_emitter.hpp"
+#include "runtime/emitters/ir_emitter.hpp"
 #include "web/app_gateway.hpp"
 
 namespace tvremote::testing_support {

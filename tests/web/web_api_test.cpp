@@ -14,11 +14,11 @@
 
 #include "app/engine_gateway.hpp"
 #include "fakes/memory_store.hpp"
-#include "runtime/clock.hpp"
-#include "runtime/runtime_engine.hpp"
-#include "runtime/runtime_log.hpp"
-#include "runtime/toast_layer.hpp"
-#include "web/web_server.hpp"
+#include "runtime/engine/clock.hpp"
+#include "runtime/engine/runtime_engine.hpp"
+#include "runtime/os/runtime_log.hpp"
+#include "runtime/java/toast_layer.hpp"
+#include "web/server/web_server.hpp"
 
 namespace tvremote {
 namespace {

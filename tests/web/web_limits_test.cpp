@@ -12,7 +12,7 @@
 
 #include "support/raw_http.hpp"
 #include "web/page_assets.hpp"
-#include "web/web_server.hpp"
+#include "web/server/web_server.hpp"
 
 namespace tvremote {
 namespace {

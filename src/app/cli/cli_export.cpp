@@ -1,0 +1,113 @@
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/cli/commands.hpp"
+#include "ir/export_csv.hpp"
+#include "ir/export_flipper.hpp"
+#include "ir/export_ir_ctl.hpp"
+#include "ir/export_lircd.hpp"
+
+namespace tvremote {
+namespace {
+
+constexpr int kWriteFailed = 1;
+
+struct ExportOptions {
+  std::string format;
+  int model = 1;
+  std::string output;
+};
+
+using SingleFileWriter = std::string (*)(int model);
+
+const std::map<std::string, SingleFileWriter, std::less<>> kSingleFileFormats{
+    {"flipper", flipper_file},
+    {"lircd", lircd_file},
+    {"csv", csv_file},
+};
+constexpr const char* kDirectoryFormat = "ir-ctl";
+
+// Writes beside `path` and renames, so a failed export leaves an earlier file as it was.
+bool write_file(const std::filesystem::path& path, const std::string& text) {
+  const std::filesystem::path partial = path.string() + ".partial-" + std::to_string(::getpid());
+  {
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+      std::cerr << "tvremote: cannot write " << path.string() << ": " << std::strerror(errno)
+                << '\n';
+      std::error_code ignored;
+      std::filesystem::remove(partial, ignored);
+      return false;
+    }
+  }
+  std::error_code error;
+  std::filesystem::rename(partial, path, error);
+  if (error) {
+    std::cerr << "tvremote: cannot write " << path.string() << ": " << error.message() << '\n';
+    std::filesystem::remove(partial, error);
+    return false;
+  }
+  return true;
+}
+
+int export_directory(const ExportOptions& options) {
+  if (options.output.empty()) {
+    std::cerr << "tvremote: --format ir-ctl writes one file per key: name a directory with "
+                 "--output DIR\n";
+    return kBadInputStatus;
+  }
+  const std::filesystem::path directory(options.output);
+  std::error_code error;
+  std::filesystem::create_directories(directory, error);
+  if (error) {
+    std::cerr << "tvremote: cannot make the directory " << directory.string() << ": "
+              << error.message() << '\n';
+    return kWriteFailed;
+  }
+  for (const ExportedFile& file : ir_ctl_files(options.model)) {
+    if (!write_file(directory / file.name, file.text)) return kWriteFailed;
+  }
+  return 0;
+}
+
+int export_catalogue(const ExportOptions& options) {
+  if (options.format == kDirectoryFormat) return export_directory(options);
+  const std::string text = kSingleFileFormats.find(options.format)->second(options.model);
+  if (options.output.empty()) {
+    std::cout << text << std::flush;
+    return std::cout ? 0 : kWriteFailed;
+  }
+  return write_file(options.output, text) ? 0 : kWriteFailed;
+}
+
+}  // namespace
+
+void add_export_command(CLI::App& app, CommandRunner& run) {
+  auto options = std::make_shared<ExportOptions>();
+  CLI::App* command = app.add_subcommand(
+      "export", "Write the catalogue of one model for other IR tools: flipper, lircd, ir-ctl, csv");
+  std::vector<std::string> formats{kDirectoryFormat};
+  for (const auto& [name, writer] : kSingleFileFormats) formats.push_back(name);
+  command->add_option("--format", options->format, "The tool to write for")
+      ->required()
+      ->check(CLI::IsMember(formats));
+  command->add_option("--model", options->model, "Remote model, 1 or 2 (default 1)")
+      ->check(CLI::Range(1, 2));
+  command->add_option("--output", options->output,
+                      "The file to write (default standard output); for ir-ctl, the directory");
+  command->callback([&run, options] { run = [options] { return export_catalogue(*options); }; });
+}
+
+}  // namespace tvremote

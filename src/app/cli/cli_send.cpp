@@ -1,0 +1,125 @@
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/app_data.hpp"
+#include "app/app_runtime.hpp"
+#include "app/catalogue_lookup.hpp"
+#include "app/cli/commands.hpp"
+#include "app/data_dir.hpp"
+#include "app/running_app.hpp"
+#include "app/scenes/scene_builders.hpp"
+#include "app/cli/send_handoff.hpp"
+#include "ir/plugin_my_custom.hpp"
+#include "platform/singleton.hpp"
+#include "runtime/engine/clock.hpp"
+#include "runtime/emitters/emitter_setting.hpp"
+
+namespace tvremote {
+namespace {
+
+constexpr int kSent = 0;
+constexpr int kNotSent = 1;
+// How long the failure toast may take on the UI thread before the command gives up on it.
+constexpr std::chrono::seconds kToastWait{5};
+
+struct SendOptions {
+  std::string key;
+  // None: a running app sends its stored model's code; a send on its own sends model 1.
+  std::optional<int> model;
+  std::string ir = "auto";
+  std::optional<std::filesystem::path> data_dir;
+};
+
+// The long-lived objects of the app's first scene, which one key press goes through.
+void build_send_scene(SceneObject& root) {
+  add_long_lived_objects(root, AdComponentValues{});
+}
+
+// One key press on a minimal run of the engine: the bridge's own path, from the haptic
+// setting in the store to the interstitial request.
+int send_key(const SendOptions& options) {
+  // Without --model a running app picks its stored model; every catalogue key has a code for
+  // model 1, so checking model 1 checks the key.
+  const int model = options.model.value_or(1);
+  const Expected<std::string_view> found = catalogue_code(options.key, model);
+  if (!found) {
+    std::cerr << "tvremote: " << found.error() << '\n';
+    return kBadInputStatus;
+  }
+  const std::string code(*found);
+  const Expected<EmitterSetting> setting = parse_emitter_setting(options.ir);
+  if (!setting) {
+    std::cerr << "tvremote: " << setting.error() << '\n';
+    return kBadInputStatus;
+  }
+  // An app running on the same data directory holds its store: it sends the key itself.
+  if (const Expected<std::filesystem::path> dir = locate_data_dir(options.data_dir)) {
+    if (const std::optional<RunningApp> running = find_running_app(*dir)) {
+      const Expected<bool> sent = send_through_running_app(*running, options.key, options.model);
+      if (!sent) {
+        std::cerr << "tvremote: " << sent.error() << '\n';
+        return kNotSent;
+      }
+      if (*sent) return kSent;
+      std::cout << kIrNotAvailableToast << '\n';
+      return kNotSent;
+    }
+  }
+  const Expected<AppData> data = open_app_data(options.data_dir);
+  if (!data) {
+    std::cerr << "tvremote: " << data.error() << '\n';
+    return kNotSent;
+  }
+
+  RealClock clock;
+  AppRuntime runtime(
+      AppRuntimeOptions{.store = data->store.get(),
+                        .clock = &clock,
+                        .scenes = SceneRegistry{{"send", build_send_scene}},
+                        .make_emitter = [ir = *setting](Log& log) { return make_emitter(ir, log); },
+                        .log_sink = nullptr,
+                        .http = HttpAccess::None});
+  RuntimeEngine& engine = runtime.engine();
+  bool reached_plugin = false;
+  engine.start("send");
+  // A failing Java call ends the press before it returns; the engine logs why.
+  engine.post([&code, &reached_plugin] {
+    PluginMyCustom& bridge = checked_instance<PluginMyCustom>();
+    bridge.sendTheIrCode(code, true);
+    reached_plugin = bridge._pluginInstance != nullptr;
+  });
+  engine.run_frame();
+  if (!runtime.java().ui_thread().wait_idle(kToastWait)) {
+    std::cerr << "tvremote: the Android UI thread did not finish its toasts in time\n";
+  }
+
+  bool failure_shown = false;
+  for (const ShownToast& toast : runtime.toasts().recent()) {
+    std::cout << toast.text << '\n';
+    failure_shown = failure_shown || toast.text == kIrNotAvailableToast;
+  }
+  if (reached_plugin && !failure_shown) return kSent;
+  if (!failure_shown) std::cout << kIrNotAvailableToast << '\n';
+  return kNotSent;
+}
+
+}  // namespace
+
+void add_send_command(CLI::App& app, CommandRunner& run) {
+  auto options = std::make_shared<SendOptions>();
+  CLI::App* send = app.add_subcommand(
+      "send", "Send one key's IR code the way a key press does; exit 1 if it was not sent");
+  send->add_option("KEY", options->key, "Catalogue key, e.g. CMD_TV_VOLUME_UP")->required();
+  send->add_option("--model", options->model,
+                   "Remote model, 1 or 2 (default: a running app's stored model, else 1)")
+      ->check(CLI::Range(1, 2));
+  send->add_option("--ir", options->ir, kIrOptionHelp);
+  send->add_option("--data-dir", options->data_dir, kDataDirOptionHelp);
+  send->callback([&run, options] { run = [options] { return send_key(*options); }; });
+}
+
+}  // namespace tvremote

@@ -1,0 +1,250 @@
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/ad_overlays.hpp"
+#include "app/app_data.hpp"
+#include "app/app_runtime.hpp"
+#include "app/scenes/app_scenes.hpp"
+#include "app/cli/commands.hpp"
+#include "app/config/config.hpp"
+#include "app/data_dir.hpp"
+#include "app/engine_gateway.hpp"
+#include "app/key_sender.hpp"
+#include "app/overlay_hooks.hpp"
+#include "app/running_app.hpp"
+#include "app/stop_signals.hpp"
+#include "runtime/engine/clock.hpp"
+#include "runtime/emitters/emitter_setting.hpp"
+#include "web/access_token.hpp"
+#include "web/server/web_server.hpp"
+
+namespace tvremote {
+namespace {
+
+constexpr int kCannotStart = 1;
+// How long the pages get to learn that the app quit before the server goes.
+constexpr std::chrono::seconds kQuitNoticeWait{2};
+constexpr std::chrono::seconds kToastDrainWait{2};
+
+struct ServeOptions {
+  std::optional<std::filesystem::path> config_file;
+  std::optional<std::filesystem::path> data_dir;
+  std::optional<std::string> listen;
+  std::optional<std::string> ir;
+  std::optional<std::string> scene;
+  bool frame_locked = false;
+};
+
+// The configuration file's values, then the command line's over them.
+Expected<AppConfig> settle_config(const ServeOptions& options) {
+  Expected<AppConfig> config =
+      options.config_file ? load_config(*options.config_file) : Expected<AppConfig>(AppConfig{});
+  if (!config) return config;
+  AppConfig settled = *config;
+  if (options.data_dir) settled.data_dir = *options.data_dir;
+  if (options.listen) {
+    const Expected<ListenAddress> listen = parse_listen_address(*options.listen);
+    if (!listen) return Error{"--listen: " + listen.error()};
+    settled.listen = *listen;
+  }
+  if (options.ir) {
+    const Expected<EmitterSetting> ir = parse_emitter_setting(*options.ir);
+    if (!ir) return Error{"--ir: " + ir.error()};
+    settled.ir = *ir;
+  }
+  if (options.scene) {
+    settled.scenes.start_scene = *options.scene;
+    const Expected<SceneValues> scenes = validate_scene_values(settled.scenes);
+    if (!scenes) return Error{"--scene: " + scenes.error()};
+  }
+  return settled;
+}
+
+// The app launches when its page is first opened, so that a person sees it from its loading
+// screen on; a stop signal before that ends the wait too.
+class LaunchGate {
+ public:
+  void open() {
+    {
+      std::lock_guard lock(mutex_);
+      open_ = true;
+    }
+    opened_.notify_all();
+  }
+  void wait() {
+    std::unique_lock lock(mutex_);
+    opened_.wait(lock, [this] { return open_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable opened_;
+  bool open_ = false;
+};
+
+// A stop signal may come before the engine runs; it then ends the run as soon as it starts.
+class StopRequest {
+ public:
+  explicit StopRequest(LaunchGate& launch) : launch_(launch) {}
+  void request() {
+    requested_ = true;
+    if (RuntimeEngine* engine = engine_.load()) engine->stop();
+    launch_.open();
+  }
+  bool requested() const { return requested_; }
+  void attach(RuntimeEngine& engine) {
+    engine_ = &engine;
+    if (requested_) engine.stop();
+  }
+  void detach() { engine_ = nullptr; }
+
+ private:
+  LaunchGate& launch_;
+  std::atomic<bool> requested_{false};
+  std::atomic<RuntimeEngine*> engine_{nullptr};
+};
+
+int fail_to_start(const std::string& why) {
+  std::cerr << "tvremote: " << why << '\n';
+  return kCannotStart;
+}
+
+int serve(const ServeOptions& options) {
+  LaunchGate launch;
+  StopRequest stop(launch);
+  // First, before any thread exists, so that every thread keeps the signals blocked.
+  StopSignals signals([&stop] { stop.request(); });
+
+  const Expected<AppConfig> config = settle_config(options);
+  if (!config) return fail_to_start(config.error());
+  const Expected<AppData> data = open_app_data(config->data_dir);
+  if (!data) return fail_to_start(data.error());
+  AppScenes scenes = make_app_scenes(config->scenes);
+
+  RealClock clock;
+  AppRuntime runtime(AppRuntimeOptions{
+      .store = data->store.get(),
+      .clock = &clock,
+      .scenes = std::move(scenes.registry),
+      .make_emitter = [ir = config->ir](Log& log) { return make_emitter(ir, log); },
+      .log_sink = nullptr,
+      .http = HttpAccess::Curl,
+      .sim = config->sim,
+      .make_ad_networks = nullptr,
+      .store_sim = config->store_sim});
+  RuntimeEngine& engine = runtime.engine();
+
+  EngineGateway gateway(
+      engine, runtime.toasts(), runtime.log(), kMainThreadAnswerTimeout, app_overlay_hooks(runtime),
+      [&runtime, store = data->store.get()](const SendRequest& request) {
+        return send_catalogue_key(*store, runtime.signals(), request);
+      },
+      [&runtime] { return runtime.signals().events(); });
+  WebServerOptions web_options;
+  web_options.on_first_visit = [&launch] { launch.open(); };
+  AccessToken token = AccessToken::generate();
+  const std::string token_text = token.value();
+  Expected<std::unique_ptr<WebServer>> server =
+      WebServer::start(gateway, config->listen, std::move(token), web_options);
+  if (!server) return fail_to_start(server.error());
+  // The one place the token appears, besides the private runtime file through which
+  // `tvremote send` reaches this app.
+  const std::string page_url = server.value()->page_url();
+  std::cout << "tvremote: open " << page_url << std::endl;
+  const Expected<std::filesystem::path> data_dir = locate_data_dir(config->data_dir);
+  if (data_dir) {
+    const Expected<bool> published = publish_running_app(
+        *data_dir,
+        RunningApp{::getpid(), page_url.substr(0, page_url.find("/?token=")), token_text});
+    if (!published)
+      runtime.log().error("tvremote send cannot reach this app: " + published.error());
+  }
+
+  stop.attach(engine);
+  launch.wait();
+  int status = 0;
+  if (!stop.requested()) {
+    // Calls that came in the meantime wait in the engine's queue for its first frame.
+    if (options.frame_locked) engine.lock_frames_to_slots();
+    engine.start(scenes.first_scene);
+    status = engine.run();
+  }
+  stop.detach();
+
+  gateway.finish();
+  if (engine.quit_requested()) server.value()->wait_until_pages_told_quit(kQuitNoticeWait);
+  server.value()->stop();
+  // Nothing may reach the engine once it is gone: no transfer result, no toast.
+  runtime.end_transfers();
+  runtime.java().ui_thread().wait_idle(kToastDrainWait);
+  if (data_dir) withdraw_running_app(*data_dir);
+  return status;
+}
+
+// The options before a subcommand are the app's own. Dropping them would let `tvremote
+// --data-dir D prefs` list the default directory as if it were D, so they stop the command.
+void refuse_serve_options(const CLI::App& command,
+                          const std::vector<const CLI::Option*>& serve_only) {
+  for (const CLI::Option* option : serve_only) {
+    if (option->count() == 0) continue;
+    // Every one has a single long name; get_name() is empty for a hidden option.
+    const std::string name = "--" + option->get_lnames().front();
+    const std::string& command_name = command.get_name();
+    std::string message;
+    if (command.get_option_no_throw(name) != nullptr) {
+      std::string example = "tvremote " + command_name;
+      if (!command.get_options([](const CLI::Option* own) { return own->get_positional(); })
+               .empty())
+        example += " ...";
+      example += " " + name;
+      for (const std::string& value : option->results()) example += " " + value;
+      message = name + " goes after the command: " + example;
+    } else {
+      message = name + " is for starting the app; " + command_name + " does not take it";
+    }
+    throw CLI::ExtrasError(message, CLI::ExitCodes::ExtrasError);
+  }
+}
+
+}  // namespace
+
+void add_serve_options(CLI::App& app, CommandRunner& run) {
+  auto options = std::make_shared<ServeOptions>();
+  const std::vector<const CLI::Option*> serve_only{
+      app.add_option("--config", options->config_file,
+                     "TOML configuration file; every key is optional (see "
+                     "config/tvremote.example.toml)"),
+      app.add_option("--data-dir", options->data_dir, kDataDirOptionHelp),
+      app.add_option("--listen", options->listen,
+                     "Address of the web page, HOST:PORT (default 127.0.0.1:8080; port 0: any "
+                     "free port)"),
+      app.add_option("--ir", options->ir, kIrOptionHelp),
+      app.add_option("--scene", options->scene,
+                     "Scene the loading screen leads to instead of its own choice, e.g. ad_lab "
+                     "(the ad lab, where each ad network can be tried by hand)"),
+      // Hidden: the benchmarks compare the event-driven loop with a frame-locked one.
+      app.add_flag("--frame-locked", options->frame_locked,
+                   "Run a frame at every 60 Hz slot and take work only then")
+          ->group(""),
+  };
+  // Runs after the chosen subcommand's own callback, before anything is run.
+  app.callback([&app, &run, options, serve_only] {
+    const std::vector<CLI::App*> chosen = app.get_subcommands();
+    if (chosen.empty()) {
+      run = [options] { return serve(*options); };
+      return;
+    }
+    refuse_serve_options(*chosen.front(), serve_only);
+  });
+}
+
+}  // namespace tvremote

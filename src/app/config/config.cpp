@@ -1,0 +1,169 @@
+#include "app/config/config.hpp"
+
+#include <toml++/toml.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/config/config_reader.hpp"
+#include "app/config/config_sections.hpp"
+#include "app/config/config_store.hpp"
+
+namespace tvremote {
+namespace {
+
+std::optional<Error> read_testing(const ConfigReader& reader, const toml::table& table,
+                                  SceneValues& values) {
+  for (const auto& [key, node] : table) {
+    if (key.str() != "max_counter") {
+      return reader.fail("TestingMy." + std::string(key.str()), "unknown key (known: max_counter)");
+    }
+    Expected<int> value = reader.int_value("TestingMy.max_counter", node);
+    if (!value) return Error{value.error()};
+    values.max_counter = *value;
+  }
+  return std::nullopt;
+}
+
+std::optional<Error> read_loading(const ConfigReader& reader, const toml::table& table,
+                                  SceneValues& values) {
+  for (const auto& [key, node] : table) {
+    if (key.str() != "loadingSpeed") {
+      return reader.fail("LoadingScriptMy." + std::string(key.str()),
+                         "unknown key (known: loadingSpeed)");
+    }
+    Expected<float> value = reader.float_value("LoadingScriptMy.loadingSpeed", node);
+    if (!value) return Error{value.error()};
+    values.loading_speed = *value;
+  }
+  return std::nullopt;
+}
+
+// [FaceBookAdsMy] isTesting and [OmbraAdsTestingMy] ombraAdsGameId: what the ad lab sets on
+// its components.
+std::optional<Error> read_ad_lab(const ConfigReader& reader, std::string_view section,
+                                 const toml::table& table, AdLabValues& values) {
+  const bool face_book = section == "FaceBookAdsMy";
+  const std::string known = face_book ? "isTesting" : "ombraAdsGameId";
+  for (const auto& [key, node] : table) {
+    const std::string name = std::string(section) + "." + std::string(key.str());
+    if (key.str() != known) return reader.fail(name, "unknown key (known: " + known + ")");
+    if (face_book) {
+      Expected<bool> value = reader.bool_value(name, node);
+      if (!value) return Error{value.error()};
+      values.fb_is_testing = *value;
+    } else {
+      Expected<std::string> value = reader.string_value(name, node);
+      if (!value) return Error{value.error()};
+      values.ombra_game_id = *value;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<Error> read_key(const ConfigReader& reader, std::string_view key,
+                              const toml::node& node, AppConfig& config) {
+  if (key == "listen") {
+    Expected<std::string> text = reader.string_value(key, node);
+    if (!text) return Error{text.error()};
+    Expected<ListenAddress> address = parse_listen_address(*text);
+    if (!address) return reader.fail(key, address.error());
+    config.listen = *address;
+  } else if (key == "data_dir") {
+    Expected<std::filesystem::path> path = reader.path_value(key, node);
+    if (!path) return Error{path.error()};
+    config.data_dir = *path;
+  } else if (key == "ir") {
+    Expected<std::string> text = reader.string_value(key, node);
+    if (!text) return Error{text.error()};
+    Expected<EmitterSetting> setting = parse_emitter_setting(*text);
+    if (!setting) return reader.fail(key, setting.error());
+    config.ir = *setting;
+  } else if (key == "scene") {
+    Expected<std::string> name = reader.string_value(key, node);
+    if (!name) return Error{name.error()};
+    config.scenes.start_scene = *name;
+  } else if (key == "TestingMy" || key == "LoadingScriptMy") {
+    const toml::table* table = node.as_table();
+    if (table == nullptr) return reader.fail(key, "must be a table ([" + std::string(key) + "])");
+    return key == "TestingMy" ? read_testing(reader, *table, config.scenes)
+                              : read_loading(reader, *table, config.scenes);
+  } else if (key == "FaceBookAdsMy" || key == "OmbraAdsTestingMy") {
+    Expected<const toml::table*> table = reader.table_value(key, node);
+    if (!table) return Error{table.error()};
+    return read_ad_lab(reader, key, **table, config.scenes.ad_lab);
+  } else if (key == kSimSection) {
+    Expected<const toml::table*> table = reader.table_value(key, node);
+    if (!table) return Error{table.error()};
+    const ConfigFail fail = [&reader](std::string_view at, std::string_view problem) {
+      return reader.fail(at, problem);
+    };
+    // [sim.review] and [sim.update] are the store's; the rest belong to the ad networks.
+    toml::table ad_networks;
+    for (const auto& [name, value] : **table) {
+      if (!is_store_sim_table(name.str())) {
+        ad_networks.insert(name, value);
+      } else if (std::optional<Error> error =
+                     read_store_sim_table(name.str(), value, fail, config.store_sim)) {
+        return error;
+      }
+    }
+    return read_sim_section(reader, ad_networks, config.sim);
+  } else if (key == "InAppReviewMy") {
+    const toml::table* table = node.as_table();
+    if (table == nullptr) return reader.fail(key, "must be a table ([InAppReviewMy])");
+    const ConfigFail fail = [&reader](std::string_view at, std::string_view problem) {
+      return reader.fail(at, problem);
+    };
+    return read_review_values(*table, fail, config.scenes);
+  } else if (is_ad_section(key)) {
+    Expected<const toml::table*> table = reader.table_value(key, node);
+    if (!table) return Error{table.error()};
+    return read_ad_section(reader, key, **table, config.scenes.ads);
+  } else {
+    return reader.fail(key,
+                       "unknown key (known: listen, data_dir, ir, scene, [TestingMy], "
+                       "[LoadingScriptMy], [GameConstants], [GoogleAdmobAdMy], [AdmobServer], "
+                       "[AppOpenAdHelper], [InAppReviewMy], [FaceBookAdsMy], [OmbraAdsTestingMy], "
+                       "[sim])");
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Expected<AppConfig> parse_config(std::string_view text, const std::filesystem::path& source) {
+  const ConfigReader reader(source);
+  toml::table root;
+  try {
+    root = toml::parse(text, source.string());
+  } catch (const toml::parse_error& error) {
+    const toml::source_position where = error.source().begin;
+    return Error{"config " + source.string() + ":" + std::to_string(where.line) + ":" +
+                 std::to_string(where.column) + ": " + std::string(error.description())};
+  }
+  AppConfig config;
+  for (const auto& [key, node] : root) {
+    if (std::optional<Error> error = read_key(reader, key.str(), node, config)) return *error;
+  }
+  if (std::optional<Error> error = check_ad_values(reader, config.scenes.ads)) return *error;
+  const Expected<SceneValues> scenes = validate_scene_values(config.scenes);
+  if (!scenes) return Error{"config " + source.string() + ": " + scenes.error()};
+  return config;
+}
+
+Expected<AppConfig> load_config(const std::filesystem::path& file) {
+  // A directory opens as a stream that reads as empty, which would start on built-in values.
+  std::error_code ignored;
+  if (std::filesystem::is_directory(file, ignored))
+    return Error{"config " + file.string() + ": is a directory; name the configuration file"};
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return Error{"config " + file.string() + ": cannot be read (missing or not allowed)"};
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return Error{"config " + file.string() + ": reading it failed"};
+  return parse_config(text.str(), file);
+}
+
+}  // namespace tvremote

@@ -1,0 +1,148 @@
+#include <algorithm>
+#include <array>
+#include <span>
+#include <string>
+#include <type_traits>
+#include <variant>
+
+#include "app/config/config_sections.hpp"
+
+namespace tvremote {
+namespace {
+
+// One key of a section and the field it sets.
+template <class Record>
+struct Field {
+  std::string_view name;
+  std::variant<std::string Record::*, bool Record::*, int Record::*, float Record::*> member;
+};
+
+constexpr std::array<Field<GameConstantsFlags>, 9> kGameConstantsFields{{
+    {"ONESIGNAL_APP_ID", &GameConstantsFlags::ONESIGNAL_APP_ID},
+    {"isTestingMediation", &GameConstantsFlags::isTestingMediation},
+    {"isTesting", &GameConstantsFlags::isTesting},
+    {"resetSavedData", &GameConstantsFlags::resetSavedData},
+    {"isTestAdEnabled", &GameConstantsFlags::isTestAdEnabled},
+    {"msToWait", &GameConstantsFlags::msToWait},
+    {"showFirstClaimAfterLevel", &GameConstantsFlags::showFirstClaimAfterLevel},
+    {"sceneOffset", &GameConstantsFlags::sceneOffset},
+    {"privacy_policy_url", &GameConstantsFlags::privacy_policy_url},
+}};
+
+using Manager = GoogleAdmobAdMySettings;
+constexpr std::array<Field<Manager>, 16> kAdManagerFields{{
+    {"serverAdUnitsEnabled", &Manager::serverAdUnitsEnabled},
+    {"admobBannerId", &Manager::admobBannerId},
+    {"admobInterstitialId", &Manager::admobInterstitialId},
+    {"admobRewardedVideoId", &Manager::admobRewardedVideoId},
+    {"showBannerAd", &Manager::showBannerAd},
+    {"AppOpenAdAfterTimesX", &Manager::AppOpenAdAfterTimesX},
+    {"fbTestAds", &Manager::fbTestAds},
+    {"fbBannerAdId", &Manager::fbBannerAdId},
+    {"fbInterstitialAdId", &Manager::fbInterstitialAdId},
+    {"fbVideoAdId", &Manager::fbVideoAdId},
+    {"IronSource_APP_KEY", &Manager::IronSource_APP_KEY},
+    {"ombraAdsGameId", &Manager::ombraAdsGameId},
+    {"ombraAdsTestMode", &Manager::ombraAdsTestMode},
+    {"ombraInterstialAdId", &Manager::ombraInterstialAdId},
+    {"ombraRewardedAdId", &Manager::ombraRewardedAdId},
+    {"ombraBannerAdId", &Manager::ombraBannerAdId},
+}};
+
+constexpr std::array<Field<AdComponentValues>, 1> kAdmobServerFields{{
+    {"jsonFileURL", &AdComponentValues::jsonFileURL},
+}};
+
+constexpr std::array<Field<AdComponentValues>, 1> kAppOpenHelperFields{{
+    {"adUnitId", &AdComponentValues::app_open_ad_unit_id},
+}};
+
+template <class Record>
+std::string known_keys(std::span<const Field<Record>> fields) {
+  std::string known;
+  for (const Field<Record>& field : fields)
+    known += (known.empty() ? "" : ", ") + std::string(field.name);
+  return known;
+}
+
+template <class Record>
+std::optional<Error> read_field(const ConfigReader& reader, const std::string& key,
+                                const toml::node& node, const Field<Record>& field,
+                                Record& record) {
+  return std::visit(
+      [&](auto member) -> std::optional<Error> {
+        using Value = std::remove_reference_t<decltype(record.*member)>;
+        Expected<Value> value = [&]() -> Expected<Value> {
+          if constexpr (std::is_same_v<Value, std::string>) {
+            return reader.string_value(key, node);
+          } else if constexpr (std::is_same_v<Value, bool>) {
+            return reader.bool_value(key, node);
+          } else if constexpr (std::is_same_v<Value, int>) {
+            return reader.int_value(key, node);
+          } else {
+            return reader.float_value(key, node);
+          }
+        }();
+        if (!value) return Error{value.error()};
+        record.*member = *value;
+        return std::nullopt;
+      },
+      field.member);
+}
+
+template <class Record>
+std::optional<Error> read_fields(const ConfigReader& reader, std::string_view section,
+                                 const toml::table& table, std::span<const Field<Record>> fields,
+                                 Record& record) {
+  for (const auto& [name, node] : table) {
+    const std::string key = dotted(section, name.str());
+    const auto field = std::ranges::find(fields, name.str(), &Field<Record>::name);
+    if (field == fields.end()) {
+      return reader.fail(key, "unknown key (known: " + known_keys(fields) + ")");
+    }
+    if (std::optional<Error> error = read_field(reader, key, node, *field, record)) return error;
+  }
+  return std::nullopt;
+}
+
+bool is_web_address(std::string_view text) {
+  return text.starts_with("http://") || text.starts_with("https://");
+}
+
+}  // namespace
+
+bool is_ad_section(std::string_view section) {
+  return section == "GameConstants" || section == "GoogleAdmobAdMy" || section == "AdmobServer" ||
+         section == "AppOpenAdHelper";
+}
+
+std::optional<Error> read_ad_section(const ConfigReader& reader, std::string_view section,
+                                     const toml::table& table, AdComponentValues& values) {
+  if (section == "GameConstants") {
+    return read_fields<GameConstantsFlags>(reader, section, table, kGameConstantsFields,
+                                           values.game_constants);
+  }
+  if (section == "GoogleAdmobAdMy") {
+    return read_fields<Manager>(reader, section, table, kAdManagerFields, values.ad_manager);
+  }
+  if (section == "AdmobServer") {
+    std::optional<Error> error =
+        read_fields<AdComponentValues>(reader, section, table, kAdmobServerFields, values);
+    if (!error && !values.jsonFileURL.empty() && !is_web_address(values.jsonFileURL)) {
+      return reader.fail("AdmobServer.jsonFileURL", "must be an http:// or https:// address");
+    }
+    return error;
+  }
+  return read_fields<AdComponentValues>(reader, section, table, kAppOpenHelperFields, values);
+}
+
+std::optional<Error> check_ad_values(const ConfigReader& reader, const AdComponentValues& values) {
+  if (values.ad_manager.serverAdUnitsEnabled && values.jsonFileURL.empty()) {
+    return reader.fail("AdmobServer.jsonFileURL",
+                       "must be set when GoogleAdmobAdMy.serverAdUnitsEnabled is true (the "
+                       "address of the ad unit file)");
+  }
+  return std::nullopt;
+}
+
+}  // namespace tvremote

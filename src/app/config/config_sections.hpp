@@ -1,0 +1,30 @@
+#pragma once
+
+#include <toml++/toml.h>
+
+#include <optional>
+#include <string_view>
+
+#include "app/scenes/ad_component_values.hpp"
+#include "app/config/config_reader.hpp"
+#include "runtime/sim/sim_settings.hpp"
+
+namespace tvremote {
+
+// The configuration's sections for the ad components and the simulated ad networks. Each
+// refuses an unknown key or a bad value with an error naming it, and then changes nothing
+// more.
+
+// [GameConstants], [GoogleAdmobAdMy], [AdmobServer], [AppOpenAdHelper].
+bool is_ad_section(std::string_view section);
+std::optional<Error> read_ad_section(const ConfigReader& reader, std::string_view section,
+                                     const toml::table& table, AdComponentValues& values);
+// What no single key can say: the download needs an address when it is enabled.
+std::optional<Error> check_ad_values(const ConfigReader& reader, const AdComponentValues& values);
+
+inline constexpr std::string_view kSimSection = "sim";
+// [sim] seed, and [sim.NETWORK.FORMAT] fill, latency_ms, reward_after_s.
+std::optional<Error> read_sim_section(const ConfigReader& reader, const toml::table& table,
+                                      SimSettings& settings);
+
+}  // namespace tvremote

@@ -1,0 +1,111 @@
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/config/config_sections.hpp"
+
+namespace tvremote {
+namespace {
+
+std::string known_networks() {
+  std::string known = "seed";
+  for (SimNetwork network : kSimNetworks) known += ", " + std::string(sim_network_name(network));
+  return known;
+}
+
+std::string known_formats(SimNetwork network) {
+  std::string known;
+  for (SimFormat format : kSimFormats) {
+    if (!sim_network_has_format(network, format)) continue;
+    known += (known.empty() ? "" : ", ") + std::string(sim_format_name(format));
+  }
+  return known;
+}
+
+std::optional<Error> read_format(const ConfigReader& reader, const std::string& section,
+                                 SimFormat format, const toml::table& table,
+                                 SimFormatSettings& settings) {
+  const bool rewarded = format == SimFormat::Rewarded;
+  for (const auto& [name, node] : table) {
+    const std::string key = dotted(section, name.str());
+    if (name.str() == "fill") {
+      Expected<double> fill = reader.double_value(key, node);
+      if (!fill) return Error{fill.error()};
+      if (*fill < 0.0 || *fill > 1.0) return reader.fail(key, "must be from 0 to 1");
+      settings.fill = *fill;
+    } else if (name.str() == "latency_ms") {
+      Expected<int> latency = reader.int_value(key, node);
+      if (!latency) return Error{latency.error()};
+      if (*latency < 0 || *latency > kMaxSimLatencyMs) {
+        return reader.fail(key, "must be from 0 to " + std::to_string(kMaxSimLatencyMs));
+      }
+      settings.latency_ms = *latency;
+    } else if (rewarded && name.str() == "reward_after_s") {
+      Expected<double> seconds = reader.double_value(key, node);
+      if (!seconds) return Error{seconds.error()};
+      if (*seconds < 0.0 || *seconds > kMaxSimRewardAfterSeconds) {
+        return reader.fail(key, "must be from 0 to " +
+                                    std::to_string(static_cast<int>(kMaxSimRewardAfterSeconds)));
+      }
+      settings.reward_after_s = *seconds;
+    } else {
+      return reader.fail(key, std::string("unknown key (known: fill, latency_ms") +
+                                  (rewarded ? ", reward_after_s)" : ")"));
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<Error> read_network(const ConfigReader& reader, SimNetwork network,
+                                  const toml::table& table, SimSettings& settings) {
+  const std::string section = dotted(kSimSection, sim_network_name(network));
+  for (const auto& [name, node] : table) {
+    const std::string key = dotted(section, name.str());
+    // A copy of the name for the lambda: clang 14 cannot capture a structured binding.
+    const std::string_view wanted = name.str();
+    const auto format = std::ranges::find_if(kSimFormats, [&](SimFormat candidate) {
+      return sim_network_has_format(network, candidate) && sim_format_name(candidate) == wanted;
+    });
+    if (format == kSimFormats.end()) {
+      return reader.fail(key, "unknown key (known: " + known_formats(network) + ")");
+    }
+    Expected<const toml::table*> formats = reader.table_value(key, node);
+    if (!formats) return Error{formats.error()};
+    if (std::optional<Error> error =
+            read_format(reader, key, *format, **formats, settings.at(network, *format))) {
+      return error;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Error> read_sim_section(const ConfigReader& reader, const toml::table& table,
+                                      SimSettings& settings) {
+  for (const auto& [name, node] : table) {
+    const std::string key = dotted(kSimSection, name.str());
+    if (name.str() == "seed") {
+      const auto* seed = node.as_integer();
+      if (seed == nullptr || seed->get() < 0)
+        return reader.fail(key, "must be a whole number, 0 or more");
+      settings.seed = static_cast<std::uint64_t>(seed->get());
+      continue;
+    }
+    const std::string_view wanted = name.str();  // clang 14 cannot capture `name`
+    const auto network = std::ranges::find_if(
+        kSimNetworks, [&](SimNetwork candidate) { return sim_network_name(candidate) == wanted; });
+    if (network == kSimNetworks.end()) {
+      return reader.fail(key, "unknown key (known: " + known_networks() + ")");
+    }
+    Expected<const toml::table*> formats = reader.table_value(key, node);
+    if (!formats) return Error{formats.error()};
+    if (std::optional<Error> error = read_network(reader, *network, **formats, settings)) {
+      return error;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace tvremote

@@ -1,0 +1,170 @@
+#include "runtime/emitters/lirc_emitter.hpp"
+
+#include <fcntl.h>
+#include <linux/lirc.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <utility>
+
+#include "runtime/emitters/pulse_pattern.hpp"
+
+namespace tvremote {
+namespace {
+
+std::string why(int error_number) {
+  switch (error_number) {
+    case ENOENT:
+      return "the device is missing";
+    case EBUSY:
+      return "the device is busy";
+    case ENODEV:
+      return "the device was unplugged";
+    case EACCES:
+    case EPERM:
+      return "no permission to use the device";
+    case ENOTTY:
+      return "it is not an IR device";
+    default:
+      return std::strerror(error_number);
+  }
+}
+
+// The transmitter features of an open device; none when it is not a lirc device.
+std::optional<std::uint32_t> read_features(LircSystemCalls& calls, int fd) {
+  std::uint32_t features = 0;
+  if (calls.ioctl_u32(fd, LIRC_GET_FEATURES, &features) != 0) return std::nullopt;
+  return features;
+}
+
+// N of a name "lircN"; none for any other name.
+std::optional<unsigned> lirc_number(const std::string& name) {
+  constexpr std::string_view kPrefix = "lirc";
+  if (!name.starts_with(kPrefix) || name.size() == kPrefix.size() ||
+      name.size() > kPrefix.size() + 4) {
+    return std::nullopt;
+  }
+  unsigned number = 0;
+  for (char digit : name.substr(kPrefix.size())) {
+    if (digit < '0' || digit > '9') return std::nullopt;
+    number = number * 10 + static_cast<unsigned>(digit - '0');
+  }
+  return number;
+}
+
+}  // namespace
+
+LircEmitter::LircEmitter(std::filesystem::path device, Log& log, LircSystemCalls& calls)
+    : device_(std::move(device)), log_(log), calls_(calls) {}
+
+LircEmitter::~LircEmitter() {
+  close_device();
+}
+
+std::string LircEmitter::description() const {
+  return "lirc " + device_.string();
+}
+
+bool LircEmitter::send(const IrSignal& signal) {
+  const Expected<PulsePattern> pattern = build_pulse_pattern(signal);
+  if (!pattern) {
+    log_.error("IR transmitter " + device_.string() + ": signal refused: " + pattern.error());
+    return false;
+  }
+  if (fd_ < 0 && !open_device()) return false;
+  if (!set_carrier(pattern->carrier_hz)) return false;
+
+  const std::size_t bytes = pattern->durations.size() * sizeof(std::uint32_t);
+  const ssize_t written = calls_.write(fd_, pattern->durations.data(), bytes);
+  if (written < 0) {
+    fail("cannot send", errno);
+    return false;
+  }
+  const auto sent = static_cast<std::size_t>(written);
+  if (sent != bytes) {
+    log_.error("IR transmitter " + device_.string() + ": sent only " +
+               std::to_string(sent / sizeof(std::uint32_t)) + " of " +
+               std::to_string(pattern->durations.size()) + " durations");
+    return false;
+  }
+  return true;
+}
+
+bool LircEmitter::open_device() {
+  fd_ = calls_.open(device_.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd_ < 0) {
+    fail("cannot open", errno);
+    return false;
+  }
+  const std::optional<std::uint32_t> features = read_features(calls_, fd_);
+  if (!features) {
+    fail("cannot read its features", errno);
+    return false;
+  }
+  if ((*features & LIRC_CAN_SEND_PULSE) == 0) {
+    log_.error("IR transmitter " + device_.string() + ": the device cannot send (receiver only)");
+    close_device();
+    return false;
+  }
+  std::uint32_t mode = LIRC_MODE_PULSE;
+  if (calls_.ioctl_u32(fd_, LIRC_SET_SEND_MODE, &mode) != 0) {
+    fail("cannot switch to pulse mode", errno);
+    return false;
+  }
+  features_ = *features;
+  return true;
+}
+
+bool LircEmitter::set_carrier(std::uint32_t carrier_hz) {
+  if ((features_ & LIRC_CAN_SET_SEND_CARRIER) == 0) {
+    if (!fixed_carrier_logged_) {
+      log_.info("IR transmitter " + device_.string() +
+                ": the carrier cannot be set; sending at the device's fixed carrier");
+      fixed_carrier_logged_ = true;
+    }
+    return true;
+  }
+  if (carrier_hz == carrier_hz_) return true;
+  std::uint32_t carrier = carrier_hz;
+  if (calls_.ioctl_u32(fd_, LIRC_SET_SEND_CARRIER, &carrier) != 0) {
+    fail("cannot set the carrier to " + std::to_string(carrier_hz) + " Hz", errno);
+    return false;
+  }
+  carrier_hz_ = carrier_hz;
+  return true;
+}
+
+void LircEmitter::close_device() {
+  if (fd_ >= 0) calls_.close(fd_);
+  fd_ = -1;
+  features_ = 0;
+  carrier_hz_ = 0;
+}
+
+void LircEmitter::fail(const std::string& what, int error_number) {
+  log_.error("IR transmitter " + device_.string() + ": " + what + ": " + why(error_number));
+  close_device();
+}
+
+std::optional<std::filesystem::path> first_lirc_transmitter(const std::filesystem::path& dir,
+                                                            LircSystemCalls& calls) {
+  std::map<unsigned, std::filesystem::path> candidates;
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(dir, error), end; !error && entry != end;
+       entry.increment(error)) {
+    if (const auto number = lirc_number(entry->path().filename().string())) {
+      candidates.emplace(*number, entry->path());
+    }
+  }
+  for (const auto& [number, path] : candidates) {
+    const int fd = calls.open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) continue;
+    const std::optional<std::uint32_t> features = read_features(calls, fd);
+    calls.close(fd);
+    if (features && (*features & LIRC_CAN_SEND_PULSE) != 0) return path;
+  }
+  return std::nullopt;
+}
+
+}  // namespace tvremote

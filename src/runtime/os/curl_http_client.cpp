@@ -1,0 +1,188 @@
+#include "runtime/os/curl_http_client.hpp"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+namespace tvremote {
+namespace {
+
+constexpr const char* kAllowedProtocols = "http,https";
+constexpr long kMaxRedirects = 10;
+// How often a transfer that sees no traffic still checks whether the client is closing.
+constexpr int kIdlePollMs = 1000;
+
+struct CleanupEasy {
+  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+using EasyHandle = std::unique_ptr<CURL, CleanupEasy>;
+
+struct Received {
+  std::string body;
+  bool too_large = false;
+};
+
+// Stops taking bytes past the cap: a short count makes libcurl abort the transfer, so a
+// hostile server cannot make us buffer more than kMaxHttpBody.
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& received = *static_cast<Received*>(user);
+  const std::size_t bytes = size * count;
+  const std::size_t room = kMaxHttpBody - received.body.size();
+  if (bytes > room) {
+    received.body.append(data, room);
+    received.too_large = true;
+    return 0;
+  }
+  received.body.append(data, bytes);
+  return bytes;
+}
+
+void configure(CURL* easy, const std::string& url, const HttpTimeouts& timeouts, Received& received,
+               char* error_text) {
+  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+  // Signals belong to the process, not to a worker thread.
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connect.count()));
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts.total.count()));
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, on_body);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &received);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error_text);
+}
+
+// Once per process, by whichever thread asks first; the static's initialisation is the lock.
+bool curl_initialised() {
+  static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  return initialised;
+}
+
+}  // namespace
+
+CurlHttpClient::CurlHttpClient(PostToMain post_to_main, HttpTimeouts timeouts)
+    : post_to_main_(std::move(post_to_main)), timeouts_(timeouts) {
+  if (!post_to_main_) throw std::invalid_argument("CurlHttpClient needs a post-to-main function");
+}
+
+CurlHttpClient::~CurlHttpClient() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    if (!worker_.joinable()) return;
+  }
+  wake_.notify_one();
+  curl_multi_wakeup(multi_);
+  worker_.join();
+  curl_multi_cleanup(multi_);
+}
+
+std::optional<std::string> CurlHttpClient::start() {
+  if (!curl_initialised()) return "cannot start the HTTP client: libcurl failed to initialise";
+  multi_ = curl_multi_init();
+  if (multi_ == nullptr) return "cannot start the HTTP client: out of memory";
+  try {
+    worker_ = std::thread([this] { run(); });
+  } catch (const std::system_error& error) {
+    curl_multi_cleanup(multi_);
+    multi_ = nullptr;
+    return std::string("cannot start the HTTP client: ") + error.what();
+  }
+  return std::nullopt;
+}
+
+Pending<HttpResponse> CurlHttpClient::get(std::string url) {
+  Pending<HttpResponse> result;
+  std::optional<std::string> problem;
+  {
+    std::lock_guard lock(mutex_);
+    if (!worker_.joinable()) problem = start();
+    if (!problem) queue_.push_back(Request{std::move(url), result});
+  }
+  if (problem) {
+    HttpResponse failed;
+    failed.error = std::move(*problem);
+    post_to_main_(
+        [result, failed = std::move(failed)]() mutable { result.complete(std::move(failed)); });
+    return result;
+  }
+  wake_.notify_one();
+  return result;
+}
+
+void CurlHttpClient::run() {
+  for (;;) {
+    Request request;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      if (stopping_) return;
+      request = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    std::optional<HttpResponse> response = transfer(request.url);
+    if (!response) return;
+    post_to_main_([result = std::move(request.result), response = std::move(*response)]() mutable {
+      result.complete(std::move(response));
+    });
+  }
+}
+
+std::optional<HttpResponse> CurlHttpClient::transfer(const std::string& url) {
+  HttpResponse response;
+  if (url.find('\0') != std::string::npos) {
+    response.error = "URL contains a NUL byte";
+    return response;
+  }
+  EasyHandle easy(curl_easy_init());
+  if (!easy) {
+    response.error = "cannot start an HTTP transfer: out of memory";
+    return response;
+  }
+  Received received;
+  char error_text[CURL_ERROR_SIZE] = {};
+  configure(easy.get(), url, timeouts_, received, error_text);
+
+  curl_multi_add_handle(multi_, easy.get());
+  // Replaced by the transfer's own result once libcurl reports it done.
+  CURLcode result = CURLE_GOT_NOTHING;
+  for (;;) {
+    int running = 0;
+    const CURLMcode step = curl_multi_perform(multi_, &running);
+    if (stopping_) {
+      curl_multi_remove_handle(multi_, easy.get());
+      return std::nullopt;
+    }
+    if (step != CURLM_OK) {
+      response.error = curl_multi_strerror(step);
+      break;
+    }
+    if (running == 0) {
+      int left = 0;
+      const CURLMsg* message = curl_multi_info_read(multi_, &left);
+      if (message != nullptr && message->msg == CURLMSG_DONE) result = message->data.result;
+      break;
+    }
+    curl_multi_poll(multi_, nullptr, 0, kIdlePollMs, nullptr);
+  }
+  curl_multi_remove_handle(multi_, easy.get());
+
+  curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &response.status);
+  response.body = std::move(received.body);
+  if (received.too_large) {
+    response.error = "response body exceeds 1 MiB";
+  } else if (result != CURLE_OK && response.error.empty()) {
+    const std::string detail = error_text[0] != '\0' ? error_text : curl_easy_strerror(result);
+    response.error = result == CURLE_UNSUPPORTED_PROTOCOL
+                         ? "only http and https URLs are allowed (" + detail + ")"
+                         : detail;
+  }
+  return response;
+}
+
+}  // namespace tvremote

@@ -1,0 +1,27 @@
+#include "runtime/sim/engine_sim_host.hpp"
+
+#include <utility>
+
+namespace tvremote {
+
+double EngineSimHost::now() const {
+  return engine_ != nullptr ? engine_->time() : 0.0;
+}
+
+void EngineSimHost::after(double seconds, std::function<void()> task) {
+  if (engine_ != nullptr) engine_->call_later_unowned(static_cast<float>(seconds), std::move(task));
+}
+
+void EngineSimHost::post(std::function<void()> task, ObjectId owner) {
+  if (engine_ != nullptr) engine_->post(std::move(task), owner);
+}
+
+void EngineSimHost::screen_changed() {
+  if (engine_ != nullptr) engine_->state_version().bump();
+}
+
+void EngineSimHost::log(std::string_view line) {
+  if (engine_ != nullptr && log_ != nullptr) log_->info(line);
+}
+
+}  // namespace tvremote

@@ -1,0 +1,68 @@
+#include "runtime/sim/sim_ad.hpp"
+
+#include <utility>
+
+namespace tvremote {
+
+SimAd::SimAd(SimContext& context, SimNetwork network, SimFormat format, std::string unit,
+             Delivery delivery)
+    : context_(context),
+      network_(network),
+      format_(format),
+      unit_(std::move(unit)),
+      delivery_(delivery) {}
+
+SimAd::~SimAd() {
+  hide();
+}
+
+void SimAd::start_load(std::function<void(bool filled)> done) {
+  const bool filled = context_.outcomes.fills(network_, format_);
+  context_.host.after(context_.outcomes.latency_seconds(network_, format_),
+                      [this, alive = std::weak_ptr<int>(alive_), done = std::move(done), filled] {
+                        if (alive.expired()) return;
+                        // Which ad unit the load was for, as an SDK's own log says.
+                        context_.host.log("[sim " + std::string(sim_network_name(network_)) + "] " +
+                                          std::string(sim_format_name(format_)) + " " + unit_ +
+                                          (filled ? ": loaded" : ": no fill"));
+                        done(filled);
+                      });
+}
+
+void SimAd::deliver(std::function<void()> event) {
+  if (delivery_ == Delivery::OwnerNeeded && owner_ == kNoObject) return;
+  // The task owns its copy of the event, so the ad may be destroyed while it runs.
+  context_.host.post(
+      [alive = std::weak_ptr<int>(alive_), event = std::move(event)] {
+        if (!alive.expired()) event();
+      },
+      owner_);
+}
+
+void SimAd::show(SimOverlayPosition position, SimOverlayActions actions,
+                 std::function<void()> earned) {
+  hide();
+  std::optional<double> reward_after;
+  if (earned) reward_after = context_.outcomes.reward_after_seconds(network_, format_);
+  const std::string id = context_.board.add(
+      SimOverlayAd{network_, format_, unit_, position, reward_after}, std::move(actions));
+  overlay_ = id;
+  if (!earned) return;
+  context_.host.after(*reward_after,
+                      [this, alive = std::weak_ptr<int>(alive_), id, earned = std::move(earned)] {
+                        // A later showing has an overlay of its own: this reward belonged to one
+                        // that was closed.
+                        if (alive.expired() || overlay_ != id) return;
+                        context_.board.reward_earned(id);
+                        earned();
+                      });
+}
+
+void SimAd::hide() {
+  if (!overlay_) return;
+  const std::string id = std::move(*overlay_);
+  overlay_.reset();
+  context_.board.remove(id);
+}
+
+}  // namespace tvremote

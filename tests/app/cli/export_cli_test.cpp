@@ -1,0 +1,113 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ir/catalogue_entries.hpp"
+#include "ir/export_csv.hpp"
+#include "ir/export_flipper.hpp"
+#include "ir/export_ir_ctl.hpp"
+#include "ir/export_lircd.hpp"
+#include "runtime/os/os_test_support.hpp"
+#include "support/program_run.hpp"
+
+namespace tvremote {
+namespace {
+
+using ::testing::HasSubstr;
+using testing::read_bytes;
+using testing::TempDir;
+using testing_support::ProgramRun;
+using testing_support::run_tvremote;
+using testing_support::Stderr;
+
+std::set<std::string> names_in(const std::filesystem::path& directory) {
+  std::set<std::string> names;
+  for (const auto& item : std::filesystem::directory_iterator(directory)) {
+    names.insert(item.path().filename().string());
+  }
+  return names;
+}
+
+TEST(ExportCli, SingleFileFormatsGoToStandardOutputOrTheNamedFile) {
+  struct Case {
+    std::string format;
+    int model;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"flipper", 1, flipper_file(1)},
+      {"lircd", 2, lircd_file(2)},
+      {"csv", 1, csv_file(1)},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    const std::vector<std::string> arguments{"export", "--format", c.format, "--model",
+                                             std::to_string(c.model)};
+    const ProgramRun to_stdout = run_tvremote(arguments, Stderr::Dropped);
+    EXPECT_EQ(to_stdout.status, 0);
+    EXPECT_EQ(to_stdout.output, c.text);
+
+    const std::filesystem::path file = dir.path() / (c.format + ".out");
+    std::vector<std::string> to_file = arguments;
+    to_file.insert(to_file.end(), {"--output", file.string()});
+    const ProgramRun written = run_tvremote(to_file, Stderr::Kept);
+    EXPECT_EQ(written.status, 0) << written.output;
+    EXPECT_EQ(written.output, "");
+    EXPECT_EQ(read_bytes(file), c.text);
+  }
+  EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"flipper.out", "lircd.out", "csv.out"}))
+      << "no partial file is left behind";
+}
+
+TEST(ExportCli, IrCtlWritesOneFilePerKeyIntoADirectory) {
+  TempDir dir;
+  const std::filesystem::path keys = dir.path() / "keys" / "model2";
+  const ProgramRun run = run_tvremote(
+      {"export", "--format", "ir-ctl", "--model", "2", "--output", keys.string()}, Stderr::Kept);
+  ASSERT_EQ(run.status, 0) << run.output;
+  std::set<std::string> expected;
+  for (const ExportedFile& file : ir_ctl_files(2)) {
+    expected.insert(file.name);
+    EXPECT_EQ(read_bytes(keys / file.name), file.text) << file.name;
+  }
+  EXPECT_EQ(expected.size(), entries_of_model(2).size());
+  EXPECT_EQ(names_in(keys), expected);
+}
+
+TEST(ExportCli, RefusesWhatItCannotDo) {
+  TempDir dir;
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;  // -1: any failure (the option parser's own status)
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"export", "--format", "ir-ctl"}, 2, "name a directory with --output DIR"},
+      {{"export", "--format", "csv", "--output", (dir.path() / "no" / "such.csv").string()},
+       1,
+       "cannot write "},
+      {{"export", "--format", "csv", "--output", dir.path().string()}, 1, "cannot write "},
+      {{"export", "--format", "pronto"}, -1, "--format"},
+      {{"export", "--format", "csv", "--model", "3"}, -1, "--model"},
+      {{"export"}, -1, "--format is required"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const ProgramRun run = run_tvremote(c.arguments, Stderr::Kept);
+    if (c.status == -1) {
+      EXPECT_NE(run.status, 0);
+    } else {
+      EXPECT_EQ(run.status, c.status);
+    }
+    EXPECT_THAT(run.output, HasSubstr(c.message));
+  }
+  EXPECT_EQ(names_in(dir.path()), std::set<std::string>{}) << "nothing is left behind";
+}
+
+}  // namespace
+}  // namespace tvremote

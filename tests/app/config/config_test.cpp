@@ -1,0 +1,142 @@
+#include "app/config/config.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace tvremote {
+namespace {
+
+using ::testing::HasSubstr;
+
+const std::filesystem::path kSource = "/etc/tvremote/tvremote.toml";
+
+TEST(ConfigTest, AnEmptyFileKeepsEveryDefault) {
+  const auto config = parse_config("", kSource);
+  ASSERT_TRUE(config.ok()) << config.error();
+  EXPECT_EQ(config->listen, (ListenAddress{"127.0.0.1", 8080}));
+  EXPECT_FALSE(config->data_dir.has_value());
+  EXPECT_EQ(config->ir.kind, EmitterKind::Auto);
+  EXPECT_EQ(config->scenes.max_counter, 71);
+  EXPECT_FLOAT_EQ(config->scenes.loading_speed, 2.1f);
+}
+
+TEST(ConfigTest, TheShippedExampleSetsEveryDefault) {
+  // This file is tests/web/config_test.cpp in the repository.
+  const std::filesystem::path repo = std::filesystem::path(TVREMOTE_SOURCE_DIR);
+  const auto config = load_config(repo / "config" / "tvremote.example.toml");
+  ASSERT_TRUE(config.ok()) << config.error();
+  const AppConfig defaults;
+  EXPECT_EQ(config->listen, defaults.listen);
+  EXPECT_EQ(config->ir, defaults.ir);
+  EXPECT_EQ(config->scenes.max_counter, defaults.scenes.max_counter);
+  EXPECT_FLOAT_EQ(config->scenes.loading_speed, defaults.scenes.loading_speed);
+  EXPECT_EQ(config->scenes.ad_lab, defaults.scenes.ad_lab);
+}
+
+TEST(ConfigTest, ReadsEveryKey) {
+  const auto config = parse_config(R"(
+listen = "0.0.0.0:9000"
+data_dir = "state/tv"
+ir = "capture:/tmp/ir.txt"
+scene = "ad_lab"
+[TestingMy]
+max_counter = 12
+[LoadingScriptMy]
+loadingSpeed = 3
+[FaceBookAdsMy]
+isTesting = false
+[OmbraAdsTestingMy]
+ombraAdsGameId = "7000001"
+)",
+                                   kSource);
+  ASSERT_TRUE(config.ok()) << config.error();
+  EXPECT_EQ(config->listen, (ListenAddress{"0.0.0.0", 9000}));
+  // Relative to the file, not to wherever the app was started.
+  EXPECT_EQ(*config->data_dir, std::filesystem::path("/etc/tvremote/state/tv"));
+  EXPECT_EQ(config->ir, (EmitterSetting{EmitterKind::Capture, "/tmp/ir.txt"}));
+  EXPECT_EQ(config->scenes.max_counter, 12);
+  EXPECT_FLOAT_EQ(config->scenes.loading_speed, 3.0f);
+  EXPECT_EQ(config->scenes.start_scene, "ad_lab");
+  EXPECT_FALSE(config->scenes.ad_lab.fb_is_testing);
+  EXPECT_EQ(config->scenes.ad_lab.ombra_game_id, "7000001");
+}
+
+TEST(ConfigTest, RefusesBadFilesNamingTheKey) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"lisen = \"127.0.0.1:8080\"", "key \"lisen\": unknown key"},
+      {"listen = 8080", "key \"listen\": must be a string"},
+      {"listen = \"localhost\"", "key \"listen\": listen address \"localhost\" has no port"},
+      {"ir = \"infrared\"", "key \"ir\":"},
+      {"data_dir = \"\"", "key \"data_dir\": must not be empty"},
+      {"TestingMy = 3", "key \"TestingMy\": must be a table"},
+      {"[TestingMy]\nmax = 3", "key \"TestingMy.max\": unknown key"},
+      {"[TestingMy]\nmax_counter = \"71\"",
+       "key \"TestingMy.max_counter\": must be a whole number"},
+      {"[TestingMy]\nmax_counter = 7.5", "key \"TestingMy.max_counter\": must be a whole number"},
+      {"[TestingMy]\nmax_counter = 3000000000", "key \"TestingMy.max_counter\": out of the range"},
+      {"[TestingMy]\nmax_counter = 0", "max_counter must be at least 1"},
+      {"[LoadingScriptMy]\nloadingSpeed = true",
+       "key \"LoadingScriptMy.loadingSpeed\": must be a number"},
+      {"[LoadingScriptMy]\nloadingSpeed = nan",
+       "key \"LoadingScriptMy.loadingSpeed\": must be a finite"},
+      {"[LoadingScriptMy]\nloadingSpeed = 1e300",
+       "key \"LoadingScriptMy.loadingSpeed\": must be a finite"},
+      {"[LoadingScriptMy]\nloadingSpeed = -1", "loadingSpeed must be a positive"},
+      {"[LoadingScriptMy]\nloadingSpeed = 1e-45", "loadingSpeed must be at least 0.01"},
+      {"[LoadingScriptMy]\nloadingSpeed = 0.0099", "loadingSpeed must be at least 0.01"},
+      {"[Ads]\nid = 1", "key \"Ads\": unknown key"},
+      {"scene = 1", "key \"scene\": must be a string"},
+      {"[FaceBookAdsMy]\nisTesting = 1", "key \"FaceBookAdsMy.isTesting\": must be"},
+      {"[FaceBookAdsMy]\nfbVideoAdId = \"1_2\"", "key \"FaceBookAdsMy.fbVideoAdId\": unknown key"},
+      {"[OmbraAdsTestingMy]\nombraAdsGameId = 7",
+       "key \"OmbraAdsTestingMy.ombraAdsGameId\": must be a string"},
+      {"scene = \"lab\"", "scene must name one of test, model, main, app_start, ad_lab"},
+  };
+  for (const Case& c : cases) {
+    const auto config = parse_config(c.text, kSource);
+    ASSERT_FALSE(config.ok()) << c.text;
+    EXPECT_THAT(config.error(), HasSubstr("config /etc/tvremote/tvremote.toml: ")) << c.text;
+    EXPECT_THAT(config.error(), HasSubstr(c.message)) << c.text;
+  }
+}
+
+TEST(ConfigTest, EveryLoadingSpeedFromTheSlowestUpIsKept) {
+  for (const char* speed : {"0.01", "0.5", "3", "3e38"}) {
+    const auto config =
+        parse_config("[LoadingScriptMy]\nloadingSpeed = " + std::string(speed), kSource);
+    ASSERT_TRUE(config.ok()) << speed << ": " << config.error();
+    EXPECT_FLOAT_EQ(config->scenes.loading_speed, std::stof(speed)) << speed;
+  }
+}
+
+TEST(ConfigTest, ASyntaxErrorSaysWhere) {
+  const auto config = parse_config("listen = \"127.0.0.1:8080\"\nir = \n", kSource);
+  ASSERT_FALSE(config.ok());
+  EXPECT_THAT(config.error(), HasSubstr("config /etc/tvremote/tvremote.toml:2:"));
+  const auto twice = parse_config("ir = \"none\"\nir = \"auto\"\n", kSource);
+  ASSERT_FALSE(twice.ok());
+  EXPECT_THAT(twice.error(), HasSubstr(":2:"));
+}
+
+TEST(ConfigTest, AMissingFileIsAClearError) {
+  const auto config = load_config("/nonexistent/tvremote.toml");
+  ASSERT_FALSE(config.ok());
+  EXPECT_THAT(config.error(), HasSubstr("/nonexistent/tvremote.toml: cannot be read"));
+}
+
+TEST(ConfigTest, ADirectoryIsRefusedInsteadOfReadAsEmpty) {
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir());
+  const auto config = load_config(dir);
+  ASSERT_FALSE(config.ok());
+  EXPECT_THAT(config.error(), HasSubstr("config " + dir.string() + ": is a directory"));
+}
+
+}  // namespace
+}  // namespace tvremote

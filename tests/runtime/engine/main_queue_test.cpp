@@ -1,0 +1,31 @@
+#include "runtime/engine/main_queue.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace tvremote {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+TEST(MainQueueTest, OnlyUrgentWorkCutsTheWaitForTheFrameSlotButAnyWorkEndsAnIdleWait) {
+  MainQueue queue;
+  queue.post(MainQueue::Task{[] {}, kNoObject, false});
+  const auto slot = Clock::now() + 30ms;
+  queue.wait(slot);
+  EXPECT_GE(Clock::now(), slot) << "work that is not urgent waits for the frame slot";
+
+  queue.wait(std::nullopt);  // returns at once: the task still waits to be taken
+  EXPECT_EQ(queue.take_all().size(), 1u);
+
+  queue.post(MainQueue::Task{[] {}, kNoObject, true});
+  const auto far = Clock::now() + 10s;
+  queue.wait(far);
+  EXPECT_LT(Clock::now(), far) << "urgent work starts the next frame at once";
+  EXPECT_EQ(queue.take_all().size(), 1u);
+}
+
+}  // namespace
+}  // namespace tvremote
