@@ -27,8 +27,8 @@
 #include "platform/singleton.hpp"
 #include "runtime/emitters/capture_emitter.hpp"
 #include "runtime/emitters/lirc_emitter.hpp"
-#include "runtime/sim/sim_settings.hpp"
 #include "runtime/os/sqlite_store.hpp"
+#include "runtime/sim/sim_settings.hpp"
 
 namespace tvremote {
 namespace {

@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "app/app_runtime.hpp"
-#include "app/scenes/app_scenes.hpp"
 #include "app/engine_gateway.hpp"
 #include "app/key_sender.hpp"
+#include "app/scenes/app_scenes.hpp"
 #include "bench_dir.hpp"
 #include "fakes/standin_lirc_device.hpp"
-#include "runtime/engine/clock.hpp"
 #include "runtime/emitters/lirc_emitter.hpp"
+#include "runtime/engine/clock.hpp"
 #include "runtime/os/sqlite_store.hpp"
 #include "support/raw_http.hpp"
 #include "web/server/web_server.hpp"

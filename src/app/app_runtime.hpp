@@ -8,22 +8,22 @@
 
 #include "app/signal_monitor.hpp"
 #include "platform/key_value_store.hpp"
+#include "runtime/emitters/ir_emitter.hpp"
 #include "runtime/engine/ad_networks.hpp"
 #include "runtime/engine/clock.hpp"
-#include "runtime/os/curl_http_client.hpp"
-#include "runtime/sim/engine_sim_host.hpp"
-#include "runtime/emitters/ir_emitter.hpp"
-#include "runtime/java/java_stand_ins.hpp"
-#include "runtime/os/nlohmann_json_reader.hpp"
 #include "runtime/engine/overlay_list.hpp"
 #include "runtime/engine/runtime_engine.hpp"
+#include "runtime/java/java_stand_ins.hpp"
+#include "runtime/java/toast_layer.hpp"
+#include "runtime/os/curl_http_client.hpp"
+#include "runtime/os/nlohmann_json_reader.hpp"
 #include "runtime/os/runtime_log.hpp"
+#include "runtime/sim/engine_sim_host.hpp"
 #include "runtime/sim/sim_overlay_board.hpp"
 #include "runtime/sim/sim_settings.hpp"
 #include "runtime/sim/sim_store_review.hpp"
 #include "runtime/sim/sim_store_settings.hpp"
 #include "runtime/sim/sim_store_update.hpp"
-#include "runtime/java/toast_layer.hpp"
 
 namespace tvremote {
 

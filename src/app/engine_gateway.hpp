@@ -9,8 +9,8 @@
 
 #include "app/snapshot_publisher.hpp"
 #include "runtime/engine/runtime_engine.hpp"
-#include "runtime/os/runtime_log.hpp"
 #include "runtime/java/toast_layer.hpp"
+#include "runtime/os/runtime_log.hpp"
 #include "web/app_gateway.hpp"
 
 namespace tvremote {

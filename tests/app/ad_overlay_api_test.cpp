@@ -12,8 +12,8 @@
 
 #include "app/ad_overlays.hpp"
 #include "app/app_runtime.hpp"
-#include "app/scenes/app_scenes.hpp"
 #include "app/engine_gateway.hpp"
+#include "app/scenes/app_scenes.hpp"
 #include "fakes/memory_store.hpp"
 #include "runtime/engine/clock.hpp"
 #include "web/server/web_server.hpp"

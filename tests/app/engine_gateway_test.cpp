@@ -14,8 +14,8 @@
 #include "fakes/memory_store.hpp"
 #include "fakes/virtual_clock.hpp"
 #include "runtime/engine/runtime_engine.hpp"
-#include "runtime/os/runtime_log.hpp"
 #include "runtime/java/toast_layer.hpp"
+#include "runtime/os/runtime_log.hpp"
 
 namespace tvremote {
 namespace {

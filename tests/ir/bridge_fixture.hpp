@@ -14,10 +14,10 @@
 #include "fakes/memory_store.hpp"
 #include "fakes/virtual_time.hpp"
 #include "platform/singleton.hpp"
-#include "runtime/sim/engine_sim_host.hpp"
 #include "runtime/engine/engine_test_support.hpp"
-#include "runtime/java/java_bridge_registry.hpp"
 #include "runtime/engine/runtime_engine.hpp"
+#include "runtime/java/java_bridge_registry.hpp"
+#include "runtime/sim/engine_sim_host.hpp"
 
 namespace tvremote::bridge_test {
 

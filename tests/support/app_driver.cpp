@@ -7,8 +7,8 @@
 #include <thread>
 #include <utility>
 
-#include "app/scenes/app_scenes.hpp"
 #include "app/key_sender.hpp"
+#include "app/scenes/app_scenes.hpp"
 #include "fakes/virtual_time.hpp"
 #include "platform/singleton.hpp"
 

@@ -16,8 +16,8 @@
 #include "fakes/memory_store.hpp"
 #include "runtime/engine/clock.hpp"
 #include "runtime/engine/runtime_engine.hpp"
-#include "runtime/os/runtime_log.hpp"
 #include "runtime/java/toast_layer.hpp"
+#include "runtime/os/runtime_log.hpp"
 #include "web/server/web_server.hpp"
 
 namespace tvremote {

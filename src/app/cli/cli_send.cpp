@@ -9,14 +9,14 @@
 #include "app/app_runtime.hpp"
 #include "app/catalogue_lookup.hpp"
 #include "app/cli/commands.hpp"
+#include "app/cli/send_handoff.hpp"
 #include "app/data_dir.hpp"
 #include "app/running_app.hpp"
 #include "app/scenes/scene_builders.hpp"
-#include "app/cli/send_handoff.hpp"
 #include "ir/plugin_my_custom.hpp"
 #include "platform/singleton.hpp"
-#include "runtime/engine/clock.hpp"
 #include "runtime/emitters/emitter_setting.hpp"
+#include "runtime/engine/clock.hpp"
 
 namespace tvremote {
 namespace {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
-#include "app/scenes/ad_component_values.hpp"
 #include "app/config/config_reader.hpp"
+#include "app/scenes/ad_component_values.hpp"
 #include "runtime/sim/sim_settings.hpp"
 
 namespace tvremote {

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "platform/log.hpp"
-#include "runtime/java/android_ui_thread.hpp"
 #include "runtime/emitters/ir_emitter.hpp"
+#include "runtime/java/android_ui_thread.hpp"
 #include "runtime/java/java_bridge_registry.hpp"
 #include "runtime/java/toast_layer.hpp"
 

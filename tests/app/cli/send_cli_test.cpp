@@ -9,8 +9,8 @@
 #include "app/app_data.hpp"
 #include "ir/code_list.hpp"
 #include "ir/pronto.hpp"
-#include "runtime/os/os_test_support.hpp"
 #include "runtime/emitters/pulse_pattern.hpp"
+#include "runtime/os/os_test_support.hpp"
 #include "support/program_run.hpp"
 
 namespace tvremote {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "fakes/standin_lirc_device.hpp"
-#include "runtime/engine/engine_test_support.hpp"
 #include "runtime/emitters/lirc_emitter.hpp"
+#include "runtime/engine/engine_test_support.hpp"
 #include "runtime/os/os_test_support.hpp"
 
 namespace tvremote {

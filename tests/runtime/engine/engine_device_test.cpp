@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "runtime/os/network_reachability.hpp"
 #include "runtime/engine/runtime_device.hpp"
+#include "runtime/os/network_reachability.hpp"
 
 namespace tvremote {
 namespace {

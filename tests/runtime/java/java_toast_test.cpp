@@ -4,10 +4,10 @@
 #include <chrono>
 #include <string>
 
+#include "runtime/engine/engine_test_support.hpp"
 #include "runtime/java/android_activity.hpp"
 #include "runtime/java/android_toast_class.hpp"
 #include "runtime/java/android_ui_thread.hpp"
-#include "runtime/engine/engine_test_support.hpp"
 #include "runtime/java/toast_layer.hpp"
 
 namespace tvremote {
