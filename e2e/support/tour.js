@@ -3,16 +3,13 @@
 // it too) but leaves the screen as it found it.
 import { object, unlockMorePad, waitForScene } from './remote.js';
 import { openRemote } from './session.js';
+import { adNetworkFormats } from './tvremote.js';
 
 // The store answers a review request at once; no update is found during a test.
 export const tourStoreConfig = '[InAppReviewMy]\nstartAtStart = false\n[sim.review]\nlatency_ms = 100\n[sim.update]\nlatency_ms = 60000\n';
 
 // Every simulated ad fills at once.
-export const fillingAdsConfig = [
-  ['admob', ['interstitial', 'rewarded', 'banner', 'app_open']],
-  ['audience_network', ['interstitial', 'rewarded', 'banner']],
-  ['ironsource', ['interstitial', 'rewarded', 'banner']],
-]
+export const fillingAdsConfig = adNetworkFormats
   .flatMap(([network, formats]) => formats.map((format) => `[sim.${network}.${format}]\nlatency_ms = 0\n`))
   .join('');
 
@@ -81,7 +78,7 @@ export async function tourLoading(t, visit) {
 export async function tourAdLab(t, visit) {
   const { page } = await openRemote(t, { config: fillingAdsConfig, ads: true, args: ['--scene', 'ad_lab'] });
   await waitForScene(page, 'ad_lab');
-  await dismissFullScreenAd(page);
+  await closeFullScreenAdIfShown(page);
   await visit(page, 'ad lab');
   for (const name of ['LoadBannerBtn', 'LoadISBannerBtn', 'ShowISBannerBtn', 'RequestBannerBtn']) {
     await object(page, name).click();
@@ -96,7 +93,7 @@ export async function tourAdLab(t, visit) {
 }
 
 // The app-open ad of a start with filling networks, if one comes.
-async function dismissFullScreenAd(page) {
+export async function closeFullScreenAdIfShown(page) {
   const ad = page.locator('#ad-layer .ad-full');
   try {
     await ad.waitFor({ timeout: 1500 });

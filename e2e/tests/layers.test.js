@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 
 import { object, walkToMain } from '../support/remote.js';
 import { openRemote } from '../support/session.js';
-import { fillingAdsConfig, tourStoreConfig } from '../support/tour.js';
+import { closeFullScreenAdIfShown, fillingAdsConfig, tourStoreConfig } from '../support/tour.js';
 
 // The page's posts, as "path object-or-action" in the order they went.
 function recordPosts(page) {
@@ -76,12 +76,8 @@ test('the settings sheet takes focus and keys under it are out of reach; Enter p
 test("a full-screen ad takes focus, its ✕ lies in the status bar, and the back key closes it", { timeout: 120000 }, async (t) => {
   const { page } = await openRemote(t, { config: fillingAdsConfig, ads: true, args: ['--scene', 'ad_lab'] });
   await page.locator('#screen[data-scene="ad_lab"]').waitFor();
+  await closeFullScreenAdIfShown(page);
   const ad = page.locator('#ad-layer .ad-full');
-  // The app-open ad of the start, if one comes.
-  if (await ad.waitFor({ timeout: 1500 }).then(() => true, () => false)) {
-    await ad.locator('.ad-close').click();
-    await ad.waitFor({ state: 'detached' });
-  }
   await object(page, 'LoadInterstitialBtn').click();
   await page.waitForFunction(() => /isLoaded yes/.test(document.querySelector('[data-name="faceBookAdsState"]').textContent));
   await object(page, 'ShowInterstitialBtn').focus();
