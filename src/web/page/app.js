@@ -96,8 +96,8 @@ function createElementFor(object) {
   element.dataset.kind = object.kind;
   element.classList.add('object', `kind-${object.kind}`);
   if (object.kind === 'button') element.type = 'button';
+  describeElement(element, object);
   if (object.kind === 'slider') {
-    element.setAttribute('role', 'progressbar');
     const fill = document.createElement('div');
     fill.className = 'slider-fill';
     element.append(fill);
@@ -128,6 +128,7 @@ function contentHolder(element, object) {
 function updateElement(element, object) {
   element.hidden = !object.shown;
   element.classList.toggle('highlight', object.highlight);
+  describeState(element, object);
   if (object.kind === 'label') {
     if (element.dataset.text !== object.text) {
       element.dataset.text = object.text ?? '';
@@ -402,15 +403,6 @@ function clickObject(name) {
 function pressBack() {
   return act('/api/back', {});
 }
-
-document.getElementById('back').addEventListener('click', pressBack);
-
-document.addEventListener('keydown', (event) => {
-  if (event.key === 'Escape' && !event.repeat) {
-    event.preventDefault();
-    pressBack();
-  }
-});
 
 document.addEventListener('visibilitychange', () => {
   act('/api/pause', { paused: document.visibilityState === 'hidden' });
