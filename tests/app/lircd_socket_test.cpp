@@ -30,7 +30,6 @@ using namespace std::chrono_literals;
 using ::testing::HasSubstr;
 using testing::TempDir;
 using testing_support::ProgramRun;
-using testing_support::shell_quoted;
 
 constexpr auto kWatchdog = 20s;
 constexpr const char* kModel1Remote = "tvremote-model1-38029hz";
@@ -138,10 +137,9 @@ class LircdSocketTest : public ::testing::Test {
     socket_ = std::move(started.value());
   }
 
-  ProgramRun irsend(const std::vector<std::string>& words) const {
-    std::string command = shell_quoted(irsend_->string()) + " -d " + shell_quoted(path_.string());
-    for (const std::string& word : words) command += " " + shell_quoted(word);
-    return testing_support::run_command(command);
+  ProgramRun irsend(std::vector<std::string> words) const {
+    words.insert(words.begin(), {"-d", path_.string()});
+    return testing_support::run_program(*irsend_, words);
   }
 
   TempDir dir_;

@@ -21,7 +21,6 @@ using ::testing::HasSubstr;
 using testing::TempDir;
 using testing_support::Program;
 using testing_support::ProgramRun;
-using testing_support::shell_quoted;
 
 // A capture without its time stamps, which differ from run to run.
 std::string signals_in(const std::filesystem::path& capture) {
@@ -43,10 +42,9 @@ class LircdProcessTest : public ::testing::Test {
     return {"--listen", "127.0.0.1:0",    "--data-dir",    (dir_.path() / "data").string(), "--ir",
             ir,         "--lircd-socket", socket_.string()};
   }
-  ProgramRun irsend(const std::vector<std::string>& words) const {
-    std::string command = shell_quoted(irsend_->string()) + " -d " + shell_quoted(socket_.string());
-    for (const std::string& word : words) command += " " + shell_quoted(word);
-    return testing_support::run_command(command);
+  ProgramRun irsend(std::vector<std::string> words) const {
+    words.insert(words.begin(), {"-d", socket_.string()});
+    return testing_support::run_program(*irsend_, words);
   }
 
   TempDir dir_;
