@@ -18,6 +18,7 @@
 #include "app/data_dir.hpp"
 #include "app/engine_gateway.hpp"
 #include "app/key_sender.hpp"
+#include "app/lircd_socket.hpp"
 #include "app/overlay_hooks.hpp"
 #include "app/running_app.hpp"
 #include "app/scenes/app_scenes.hpp"
@@ -41,6 +42,7 @@ struct ServeOptions {
   std::optional<std::string> listen;
   std::optional<std::string> ir;
   std::optional<std::string> scene;
+  std::optional<std::filesystem::path> lircd_socket;
   bool frame_locked = false;
 };
 
@@ -156,6 +158,14 @@ int serve(const ServeOptions& options) {
   Expected<std::unique_ptr<WebServer>> server =
       WebServer::start(gateway, config->listen, std::move(token), web_options);
   if (!server) return fail_to_start(server.error());
+  std::unique_ptr<LircdSocket> lircd;
+  if (options.lircd_socket) {
+    // A LIRC client's first command launches the app as a first visit of its page does.
+    Expected<std::unique_ptr<LircdSocket>> opened = LircdSocket::start(
+        gateway, *options.lircd_socket, LircdSocketOptions{[&launch] { launch.open(); }});
+    if (!opened) return fail_to_start(opened.error());
+    lircd = std::move(opened.value());
+  }
   // The one place the token appears, besides the private runtime file through which
   // `tvremote send` reaches this app.
   const std::string page_url = server.value()->page_url();
@@ -183,6 +193,7 @@ int serve(const ServeOptions& options) {
   gateway.finish();
   if (engine.quit_requested()) server.value()->wait_until_pages_told_quit(kQuitNoticeWait);
   server.value()->stop();
+  if (lircd) lircd->stop();
   // Nothing may reach the engine once it is gone: no transfer result, no toast.
   runtime.end_transfers();
   runtime.java().ui_thread().wait_idle(kToastDrainWait);
@@ -228,6 +239,9 @@ void add_serve_options(CLI::App& app, CommandRunner& run) {
                      "Address of the web page, HOST:PORT (default 127.0.0.1:8080; port 0: any "
                      "free port)"),
       app.add_option("--ir", options->ir, kIrOptionHelp),
+      app.add_option("--lircd-socket", options->lircd_socket,
+                     "Also answer LIRC clients (irsend and the like) on this UNIX socket, "
+                     "mode 0600; off by default"),
       app.add_option("--scene", options->scene,
                      "Scene the loading screen leads to instead of its own choice, e.g. ad_lab "
                      "(the ad lab, where each ad network can be tried by hand)"),
