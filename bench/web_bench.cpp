@@ -193,12 +193,12 @@ long last_vibrations(const std::string& events) {
   return end == std::string::npos ? -1 : vibrations_in(events, end);
 }
 
-// A request as the page's script makes it, with the token's cookie and, for a POST, the origin.
+// A request as the page's script makes it, with the token's header and, for a POST, the origin.
 std::string request_head(const ServedProgram& app, const std::string& method,
                          const std::string& path, std::size_t length) {
-  std::string text =
-      method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(app.port()) +
-      "\r\nCookie: tvremote_token_" + std::to_string(app.port()) + "=" + app.token() + "\r\n";
+  std::string text = method + " " + path +
+                     " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(app.port()) +
+                     "\r\nAuthorization: Bearer " + app.token() + "\r\n";
   if (method == "POST") {
     text +=
         "Content-Type: application/json\r\nOrigin: http://127.0.0.1:" + std::to_string(app.port()) +

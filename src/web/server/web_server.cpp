@@ -117,7 +117,6 @@ WebRequest request_of(http::request<http::string_body>& message) {
   request.origin = field_text(message, http::field::origin);
   request.origin_headers = message.count(http::field::origin);
   request.authorization = field_text(message, http::field::authorization);
-  request.cookie = field_text(message, http::field::cookie);
   request.body = std::move(message.body());
   return request;
 }
@@ -225,7 +224,6 @@ class WebServer::Impl {
   struct ReadRequest {
     WebRequest request;
     bool keep_alive = false;
-    bool set_cookie = false;
   };
 
   // An open event stream. New snapshots are written to it straight from the wake-up that
@@ -403,14 +401,12 @@ asio::awaitable<void> WebServer::Impl::serve(tcp::socket socket) {
     if (std::holds_alternative<EventsOpen>(routed)) {
       if (streams_.try_open()) {
         WebResponse head = event_stream_head();
-        if (read->set_cookie) head.headers.emplace_back("Set-Cookie", guard_->set_cookie_value());
         co_await run_event_stream(connection, std::move(head));
         co_return;
       }
       routed = error_response(503, "too many open pages");
     }
     WebResponse response = co_await answer(std::move(routed));
-    if (read->set_cookie) response.headers.emplace_back("Set-Cookie", guard_->set_cookie_value());
     if (!co_await write(connection, response, read->keep_alive) || !read->keep_alive ||
         response.close) {
       co_return;
@@ -444,14 +440,13 @@ asio::awaitable<std::optional<WebServer::Impl::ReadRequest>> WebServer::Impl::re
   }
   connection.set_idle(false);
 
-  ReadRequest read{request_of(parser.get()), parser.get().keep_alive(), false};
+  ReadRequest read{request_of(parser.get()), parser.get().keep_alive()};
   GuardResult guard = guard_request(*guard_, read.request);
   if (guard.refusal) {
     // Refused on its head: the body, whatever it is, is never read.
     co_await refuse(connection, *guard.refusal);
     co_return std::nullopt;
   }
-  read.set_cookie = guard.set_cookie;
   count_visit();
   if (parser.is_done()) co_return read;
   if (parser.content_length() && *parser.content_length() > limits.max_body_bytes) {
