@@ -49,8 +49,7 @@ struct LiveStream {
 namespace {
 
 std::array<asio::const_buffer, 3> buffers_of(const EventStream::Events& events) {
-  return {asio::buffer(events.before), asio::buffer(events.body),
-          asio::buffer(events.after)};
+  return {asio::buffer(events.before), asio::buffer(events.body), asio::buffer(events.after)};
 }
 
 std::size_t size_of(const EventStream::Events& events) {
