@@ -27,14 +27,19 @@ async function assertNoTokenInCookies(browser, token) {
   assert.equal(await browser.page.evaluate(() => document.cookie), '');
 }
 
-test('a stopped app is told within 2 s and a restarted one found again, by the open page and by a home-screen launch', { timeout: 120000 }, async (t) => {
+// A data directory, a browser and a first app on it, each gone after the test.
+async function startWithBrowser(t) {
   const work = await makeWorkDir();
   t.after(() => work.remove());
   const browser = await openBrowser();
   t.after(() => browser.close());
-  const { page } = browser;
-
   const first = await startApp(work);
+  t.after(() => first.stop());
+  return { work, browser, page: browser.page, first };
+}
+
+test('a stopped app is told within 2 s and a restarted one found again, by the open page and by a home-screen launch', { timeout: 120000 }, async (t) => {
+  const { work, browser, page, first } = await startWithBrowser(t);
   const token = new URL(first.url).searchParams.get('token');
   await page.goto(first.url);
   await walkToMain(page, { remote: 3 });
@@ -64,13 +69,7 @@ test('a stopped app is told within 2 s and a restarted one found again, by the o
 });
 
 test('after tvremote token --new a page says which address to open, and comes back once it is opened', { timeout: 120000 }, async (t) => {
-  const work = await makeWorkDir();
-  t.after(() => work.remove());
-  const browser = await openBrowser();
-  t.after(() => browser.close());
-  const { page } = browser;
-
-  const first = await startApp(work);
+  const { work, browser, page, first } = await startWithBrowser(t);
   await page.goto(first.url);
   await waitForScene(page, 'test');
   await first.stop();
