@@ -54,6 +54,8 @@ window.addEventListener('storage', (event) => {
   if (event.key !== tokenKey || !event.newValue || event.newValue === accessToken) return;
   accessToken = event.newValue;
   followEvents();
+// The IR monitor's kept records (monitor.js), once the token is known.
+catchUp(0);
 });
 
 // ---- Talking to tvremote ----
@@ -465,6 +467,8 @@ function handleEvent(name, data, mine) {
     if (!lastSnapshot || change.since !== lastSnapshot.version) {
       // Out of step with the server: a new stream starts with the whole snapshot.
       followEvents();
+// The IR monitor's kept records (monitor.js), once the token is known.
+catchUp(0);
       return;
     }
     render(applyChange(lastSnapshot, change));
@@ -537,3 +541,5 @@ document.addEventListener('visibilitychange', () => {
 phoneElement.addEventListener('animationend', () => phoneElement.classList.remove('buzz'));
 
 followEvents();
+// The IR monitor's kept records (monitor.js), once the token is known.
+catchUp(0);

@@ -268,5 +268,3 @@ function monitorSignal(record) {
   addSignal(record);
   if (missed) catchUp(since);
 }
-
-catchUp(0);
