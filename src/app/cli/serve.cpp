@@ -23,6 +23,7 @@
 #include "app/running_app.hpp"
 #include "app/scenes/app_scenes.hpp"
 #include "app/stop_signals.hpp"
+#include "app/token_file.hpp"
 #include "runtime/emitters/emitter_setting.hpp"
 #include "runtime/engine/clock.hpp"
 #include "web/access_token.hpp"
@@ -130,6 +131,10 @@ int serve(const ServeOptions& options) {
   if (!config) return fail_to_start(config.error());
   const Expected<AppData> data = open_app_data(config->data_dir);
   if (!data) return fail_to_start(data.error());
+  const Expected<std::filesystem::path> data_dir = locate_data_dir(config->data_dir);
+  if (!data_dir) return fail_to_start(data_dir.error());
+  Expected<AccessToken> token = kept_token(*data_dir);
+  if (!token) return fail_to_start(token.error());
   AppScenes scenes = make_app_scenes(config->scenes);
 
   RealClock clock;
@@ -153,10 +158,9 @@ int serve(const ServeOptions& options) {
       [&runtime] { return runtime.signals().events(); });
   WebServerOptions web_options;
   web_options.on_first_visit = [&launch] { launch.open(); };
-  AccessToken token = AccessToken::generate();
-  const std::string token_text = token.value();
+  const std::string token_text = token->value();
   Expected<std::unique_ptr<WebServer>> server =
-      WebServer::start(gateway, config->listen, std::move(token), web_options);
+      WebServer::start(gateway, config->listen, *std::move(token), web_options);
   if (!server) return fail_to_start(server.error());
   std::unique_ptr<LircdSocket> lircd;
   if (options.lircd_socket) {
@@ -170,14 +174,9 @@ int serve(const ServeOptions& options) {
   // `tvremote send` reaches this app.
   const std::string page_url = server.value()->page_url();
   std::cout << "tvremote: open " << page_url << std::endl;
-  const Expected<std::filesystem::path> data_dir = locate_data_dir(config->data_dir);
-  if (data_dir) {
-    const Expected<bool> published = publish_running_app(
-        *data_dir,
-        RunningApp{::getpid(), page_url.substr(0, page_url.find("/?token=")), token_text});
-    if (!published)
-      runtime.log().error("tvremote send cannot reach this app: " + published.error());
-  }
+  const Expected<bool> published = publish_running_app(
+      *data_dir, RunningApp{::getpid(), page_url.substr(0, page_url.find("/?token=")), token_text});
+  if (!published) runtime.log().error("tvremote send cannot reach this app: " + published.error());
 
   stop.attach(engine);
   launch.wait();
@@ -197,7 +196,7 @@ int serve(const ServeOptions& options) {
   // Nothing may reach the engine once it is gone: no transfer result, no toast.
   runtime.end_transfers();
   runtime.java().ui_thread().wait_idle(kToastDrainWait);
-  if (data_dir) withdraw_running_app(*data_dir);
+  withdraw_running_app(*data_dir);
   return status;
 }
 

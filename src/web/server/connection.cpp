@@ -38,7 +38,6 @@ constexpr auto kLingerTime = std::chrono::milliseconds(500);
 struct ReadRequest {
   WebRequest request;
   bool keep_alive = false;
-  bool set_cookie = false;
 };
 
 std::string field_text(const http::request<http::string_body>& request, http::field name) {
@@ -58,7 +57,6 @@ WebRequest request_of(http::request<http::string_body>& message) {
   request.origin = field_text(message, http::field::origin);
   request.origin_headers = message.count(http::field::origin);
   request.authorization = field_text(message, http::field::authorization);
-  request.cookie = field_text(message, http::field::cookie);
   request.body = std::move(message.body());
   return request;
 }
@@ -134,14 +132,13 @@ asio::awaitable<std::optional<ReadRequest>> read_request(ServerCore& core, Conne
   }
   connection.set_idle(false);
 
-  ReadRequest read{request_of(parser.get()), parser.get().keep_alive(), false};
+  ReadRequest read{request_of(parser.get()), parser.get().keep_alive()};
   GuardResult guard = guard_request(*core.guard, read.request);
   if (guard.refusal) {
     // Refused on its head: the body, whatever it is, is never read.
     co_await refuse(connection, *guard.refusal);
     co_return std::nullopt;
   }
-  read.set_cookie = guard.set_cookie;
   core.count_visit();
   if (parser.is_done()) co_return read;
   if (parser.content_length() && *parser.content_length() > limits.max_body_bytes) {
@@ -211,17 +208,12 @@ asio::awaitable<void> serve_connection(ServerCore& core, tcp::socket socket) {
     if (std::holds_alternative<EventsOpen>(routed)) {
       if (core.streams.try_open()) {
         WebResponse head = event_stream_head();
-        if (read->set_cookie)
-          head.headers.emplace_back("Set-Cookie", core.guard->set_cookie_value());
         co_await run_event_stream(core, connection, std::move(head));
         co_return;
       }
       routed = error_response(503, "too many open pages");
     }
     WebResponse response = co_await answer(core, std::move(routed));
-    if (read->set_cookie) {
-      response.headers.emplace_back("Set-Cookie", core.guard->set_cookie_value());
-    }
     if (!co_await write_response(connection, response, read->keep_alive) || !read->keep_alive ||
         response.close) {
       co_return;

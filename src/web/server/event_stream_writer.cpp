@@ -49,12 +49,11 @@ struct LiveStream {
 namespace {
 
 std::array<asio::const_buffer, 3> buffers_of(const EventStream::Events& events) {
-  return {asio::buffer(events.before), asio::buffer(events.snapshot->state_event()),
-          asio::buffer(events.after)};
+  return {asio::buffer(events.before), asio::buffer(events.body), asio::buffer(events.after)};
 }
 
 std::size_t size_of(const EventStream::Events& events) {
-  return events.before.size() + events.snapshot->state_event().size() + events.after.size();
+  return events.before.size() + events.body.size() + events.after.size();
 }
 
 // Writes the events due to `live` as far as its socket takes them now; false when it ended.

@@ -81,7 +81,8 @@ TEST_F(ServeProcessTest, SigtermEndsTheAppAtOnceWhateverItsClientsDo) {
   const std::string host = "Host: 127.0.0.1:" + std::to_string(start.port) + "\r\n";
   // An open page, so that the app runs, with its event stream.
   testing_support::RawConnection page(start.port);
-  page.send("GET /api/events?token=" + start.token + " HTTP/1.1\r\n" + host + "\r\n");
+  page.send("GET /api/events HTTP/1.1\r\n" + host + "Authorization: Bearer " + start.token +
+            "\r\n\r\n");
   ASSERT_THAT(page.receive(kWatchdog, "\"quit\":false}\n\n"), HasSubstr("event: state"));
   // And one that never finishes its request.
   testing_support::RawConnection trickling(start.port);
