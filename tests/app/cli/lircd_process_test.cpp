@@ -87,8 +87,8 @@ TEST_F(LircdProcessTest, AFailedSendIsLircdsErrorAndThePagesToast) {
   EXPECT_THAT(failed.output, HasSubstr("transmission failed"));
   // The press vibrated (the stored haptic setting's default) and showed the failure toast.
   testing_support::RawConnection page(start.port);
-  page.send("GET /api/events?token=" + start.token +
-            " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(start.port) + "\r\n\r\n");
+  page.send("GET /api/events HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(start.port) +
+            "\r\nAuthorization: Bearer " + start.token + "\r\n\r\n");
   const std::string events =
       page.receive(testing_support::kProgramWatchdog, "IR Sensor NOT AVAILABLE ");
   EXPECT_THAT(events, HasSubstr("IR Sensor NOT AVAILABLE "));
