@@ -4,7 +4,7 @@
 namespace tvremote {
 
 std::optional<Routed> route_page(const WebRequest& request) {
-  if (request.method != "GET") return std::nullopt;
+  if (request.method != "GET" && request.method != "HEAD") return std::nullopt;
   if (request.path == "/" && request.has_query("token")) {
     // The token has done its work once the cookie is set; out of the address bar it stays out
     // of the history and of shared links.
