@@ -20,7 +20,7 @@ void AppOpenAdHelper::LoadAd() {
       .loaded =
           [this] {
             ad_ = std::move(loading_);
-            loaded_at_ = engine().time();
+            loaded_at_ = engine().time_counting_sleep();
             engine().log().info("App open ad loaded");
           },
       .failed_to_load =
@@ -51,7 +51,7 @@ void AppOpenAdHelper::FinishShowing() {
 }
 
 bool AppOpenAdHelper::IsAdAvailable() const {
-  return ad_ != nullptr && engine().time() - loaded_at_ < kAdExpirySeconds;
+  return ad_ != nullptr && engine().time_counting_sleep() - loaded_at_ < kAdExpirySeconds;
 }
 
 void AppOpenAdHelper::ShowAdIfAvailable() {

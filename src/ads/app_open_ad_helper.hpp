@@ -20,7 +20,7 @@ class AppOpenAdHelper : public Component {
   static inline AppOpenAdHelper* Instance = nullptr;
   static constexpr std::string_view kInstanceOwner = "AppOpenAdHelper";
 
-  // A loaded ad older than this is not shown.
+  // A loaded ad older than this is not shown; the age counts time the machine slept.
   static constexpr double kAdExpirySeconds = 4 * 3600;
 
   explicit AppOpenAdHelper(std::string ad_unit_id) : adUnitId(std::move(ad_unit_id)) {}

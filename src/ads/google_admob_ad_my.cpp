@@ -16,14 +16,12 @@ namespace tvremote {
 namespace {
 
 // The downloaded id when there is a non-empty one, else `current`; then the stored id over
-// that, unless the store holds none or an empty one. An empty id would leave the network
-// without an ad unit for every later run, with no way back but a new download.
+// that whenever the store holds the key, even empty: a server that sends an empty id may mean
+// to switch that format off.
 std::string chosen_ad_unit(const std::optional<std::string>& downloaded, const StoredString& key,
                            KeyValueStore& store, std::string current) {
   if (downloaded && !downloaded->empty()) current = *downloaded;
-  std::string stored = key.read(store, "");
-  if (!stored.empty()) current = std::move(stored);
-  return current;
+  return key.read(store, current);
 }
 
 }  // namespace

@@ -38,6 +38,9 @@ class Engine {
   // Seconds of frame time since the previous frame, and since the run began.
   virtual float frame_time() const = 0;
   virtual double time() const = 0;
+  // Seconds now, from an arbitrary origin, on a clock that keeps running while the machine is
+  // suspended (frame time does not): for how old something is in the user's time.
+  virtual double time_counting_sleep() const = 0;
 
   // True in the frame after the back key went down, once per press.
   virtual bool back_key_went_down() const = 0;

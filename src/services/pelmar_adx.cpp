@@ -1,6 +1,7 @@
 #include "services/pelmar_adx.hpp"
 
-#include <sstream>
+#include <array>
+#include <charconv>
 #include <string>
 #include <utility>
 
@@ -11,11 +12,14 @@
 namespace tvremote {
 namespace {
 
-// General decimal notation: an amount of ten is "10", of two and a half "2.5".
+// General decimal notation, never an exponent: ten is "10", two and a half "2.5", a million
+// "1000000". The shortest digits that read back as the same number.
 std::string amount_text(double amount) {
-  std::ostringstream text;
-  text << amount;
-  return text.str();
+  // The longest fixed form of a double: 309 integer digits, a sign, a point and 17 more.
+  std::array<char, 400> text{};
+  const auto written =
+      std::to_chars(text.data(), text.data() + text.size(), amount, std::chars_format::fixed);
+  return std::string(text.data(), written.ptr);
 }
 
 }  // namespace

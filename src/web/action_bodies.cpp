@@ -2,6 +2,10 @@
 
 #include <charconv>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace tvremote {
 namespace {
@@ -10,11 +14,14 @@ namespace {
 // a value nested without bound would be copied and destroyed by recursion.
 constexpr std::size_t kMaxDepth = 16;
 
-// Reads the body once, without building anything, and stops at the first level too deep. The
-// reader keeps its levels in a list of its own, so the input cannot make it recurse.
-class DepthCheck final : public nlohmann::json_sax<nlohmann::json> {
+// Reads the body once, without building anything, and stops at the first level too deep or the
+// first member named twice in one object (the parser would keep the last silently, so a body
+// could say two things and be read as one). The reader keeps its levels in a list of its own,
+// so the input cannot make it recurse.
+class ShapeCheck final : public nlohmann::json_sax<nlohmann::json> {
  public:
   bool too_deep = false;
+  std::optional<std::string> repeated_member;
 
   bool null() override { return true; }
   bool boolean(bool) override { return true; }
@@ -24,7 +31,11 @@ class DepthCheck final : public nlohmann::json_sax<nlohmann::json> {
   bool string(string_t&) override { return true; }
   bool binary(binary_t&) override { return true; }
   bool start_object(std::size_t) override { return enter(); }
-  bool key(string_t&) override { return true; }
+  bool key(string_t& name) override {
+    if (members_.back().insert(name).second) return true;
+    repeated_member = name;
+    return false;
+  }
   bool end_object() override { return leave(); }
   bool start_array(std::size_t) override { return enter(); }
   bool end_array() override { return leave(); }
@@ -33,22 +44,27 @@ class DepthCheck final : public nlohmann::json_sax<nlohmann::json> {
   }
 
  private:
+  // An array's level holds no names.
   bool enter() {
-    too_deep = ++depth_ > kMaxDepth;
+    too_deep = members_.size() >= kMaxDepth;
+    if (!too_deep) members_.emplace_back();
     return !too_deep;
   }
   bool leave() {
-    --depth_;
+    members_.pop_back();
     return true;
   }
-  std::size_t depth_ = 0;
+  std::vector<std::set<std::string>> members_;
 };
 
 Expected<nlohmann::json> parse_object(std::string_view body) {
-  DepthCheck depth;
-  const bool well_formed = nlohmann::json::sax_parse(body, &depth);
-  if (depth.too_deep) {
+  ShapeCheck shape;
+  const bool well_formed = nlohmann::json::sax_parse(body, &shape);
+  if (shape.too_deep) {
     return Error{"the body is nested deeper than " + std::to_string(kMaxDepth) + " levels"};
+  }
+  if (shape.repeated_member) {
+    return Error{"the body names the member \"" + *shape.repeated_member + "\" more than once"};
   }
   if (!well_formed) return Error{"the body is not valid JSON"};
   nlohmann::json parsed = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);

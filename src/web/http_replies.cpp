@@ -75,9 +75,16 @@ GuardResult guard_request(const AccessGuard& guard, const WebRequest& request) {
 }
 
 Routed route_request(const WebRequest& request, AppGateway& app) {
-  if (std::optional<Routed> api = route_api(request, app)) return *std::move(api);
-  if (std::optional<Routed> page = route_page(request)) return *std::move(page);
-  return error_response(404, "not found: " + echoed(request.path));
+  Routed routed = error_response(404, "not found: " + echoed(request.path));
+  if (std::optional<Routed> api = route_api(request, app)) {
+    routed = *std::move(api);
+  } else if (std::optional<Routed> page = route_page(request)) {
+    routed = *std::move(page);
+  }
+  if (auto* response = std::get_if<WebResponse>(&routed)) {
+    response->head_only = request.method == "HEAD";
+  }
+  return routed;
 }
 
 }  // namespace tvremote

@@ -4,7 +4,7 @@
 namespace tvremote {
 
 std::optional<Routed> route_page(const WebRequest& request) {
-  if (request.method != "GET") return std::nullopt;
+  if (request.method != "GET" && request.method != "HEAD") return std::nullopt;
   // "/?token=…" is the page too: its script keeps the token and takes it out of the address.
   const PageAsset* asset = find_page_asset(request.path);
   if (asset == nullptr) return std::nullopt;

@@ -39,6 +39,8 @@ struct WebResponse {
   bool close = false;
   // An event stream: no length; the body goes on until the connection ends.
   bool open_ended = false;
+  // The answer to HEAD: the head as GET's, its Content-Length included, and no body.
+  bool head_only = false;
 
   std::string_view body() const { return view.data() != nullptr ? view : std::string_view(text); }
 };

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,13 @@
 namespace tvremote::testing_support {
 namespace {
 
+using ::testing::AllOf;
 using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::EndsWith;
 using ::testing::IsEmpty;
 using ::testing::Not;
+using ::testing::StartsWith;
 
 using Strings = std::vector<std::string>;
 
@@ -70,7 +74,8 @@ class AdShowTest : public ::testing::Test {
 // Which networks have an interstitial ready when one is asked for, and what the call does.
 struct InterstitialCase {
   const char* what;
-  bool fb_ready;
+  // How the Audience Network load ended; none: still loading.
+  std::optional<FakeFill> fb_load;
   bool admob_ready;
   bool ironsource_ready;
   Strings calls;
@@ -80,25 +85,31 @@ struct InterstitialCase {
 TEST(AdShowTableTest, AnInterstitialComesFromTheFirstReadyNetworkAndReloadsTheOnesBefore) {
   const InterstitialCase cases[] = {
       {"none ready: three loads",
-       false,
+       std::nullopt,
        false,
        false,
        joined({kNewFbInterstitial, kNewAdmobInterstitial, {"ironsource load_interstitial"}}),
        {"ShowISInterstitial", "iisInterstitialReady Not ", "LoadISInterstitial"}},
       {"Audience Network ready: the others untouched",
-       true,
+       FakeFill::Filled,
        true,
        true,
        {"audience_network interstitial#1 show"},
        {}},
       {"AdMob only",
-       false,
+       std::nullopt,
+       true,
+       true,
+       joined({kNewFbInterstitial, {"admob interstitial#1 show"}}),
+       {}},
+      {"Audience Network failed to load: on to AdMob",
+       FakeFill::NoFill,
        true,
        true,
        joined({kNewFbInterstitial, {"admob interstitial#1 show"}}),
        {}},
       {"ironSource only",
-       false,
+       std::nullopt,
        false,
        true,
        joined({kNewFbInterstitial, kNewAdmobInterstitial, {"ironsource show_interstitial"}}),
@@ -109,7 +120,7 @@ TEST(AdShowTableTest, AnInterstitialComesFromTheFirstReadyNetworkAndReloadsTheOn
     AppDriver app(testing_build());
     app.start();
     FakeAdNetworks& fakes = app.ads();
-    if (c.fb_ready) fakes.latest<FakeFbInterstitial>().finish_load(FakeFill::Filled);
+    if (c.fb_load) fakes.latest<FakeFbInterstitial>().finish_load(*c.fb_load);
     if (c.admob_ready) fakes.latest<FakeAdmobInterstitial>().finish_load(FakeFill::Filled);
     fakes.fake_ironsource().interstitial_ready = c.ironsource_ready;
     app.frame();
@@ -426,18 +437,38 @@ TEST_F(AppOpenTest, TwoRequestsInOneReturnShowTheAdOnceAndLaterReturnsShowTheNex
   EXPECT_THAT(shows(), ::testing::SizeIs(1));
 }
 
-TEST_F(AppOpenTest, AnAdOlderThanFourHoursIsNotShownNorReloaded) {
-  AppDriver app(testing_build());
-  app.store().set_int("openAdsTimes", 3);
-  app.start();
-  app.ads().latest<FakeAdmobAppOpen>().finish_load(FakeFill::Filled);
-  app.frame();
-  app.frame(AppOpenAdHelper::kAdExpirySeconds);
-  app.ads().take_calls();
-  pause_and_resume(app);
-  const Strings calls = app.ads().take_calls();
-  EXPECT_THAT(calls, Not(Contains(testing::StartsWith("admob app_open"))));
-  EXPECT_EQ(app.store().get_int("openAdsTimes", -1), 0);
+TEST_F(AppOpenTest, AnAdIsShownUntilFourHoursAfterItLoadedAndNeverReloadedForAge) {
+  constexpr double kMinute = 60;
+  const struct {
+    const char* what;
+    double awake;
+    double asleep;
+    bool shown;
+  } cases[] = {
+      {"3 h 59 min awake", 4 * 3600 - kMinute, 0, true},
+      {"4 h 1 min awake", 4 * 3600 + kMinute, 0, false},
+      {"a minute awake, then a night asleep", kMinute, 8 * 3600, false},
+      {"a minute awake, 3 h 58 min asleep", kMinute, 4 * 3600 - 2 * kMinute, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppDriver app(testing_build());
+    app.store().set_int("openAdsTimes", 3);
+    app.start();
+    app.ads().latest<FakeAdmobAppOpen>().finish_load(FakeFill::Filled);
+    app.frame();
+    app.frame(c.awake);
+    app.sleep_machine(c.asleep);
+    app.ads().take_calls();
+    pause_and_resume(app);
+    const Strings calls = app.ads().take_calls();
+    if (c.shown) {
+      EXPECT_THAT(calls, Contains(AllOf(StartsWith("admob app_open"), EndsWith(" show"))));
+    } else {
+      EXPECT_THAT(calls, Not(Contains(StartsWith("admob app_open")))) << "neither shown nor loaded";
+    }
+    EXPECT_EQ(app.store().get_int("openAdsTimes", -1), 0);
+  }
 }
 
 }  // namespace

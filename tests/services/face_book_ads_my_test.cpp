@@ -170,6 +170,12 @@ class FaceBookAdsMyQuietTest : public AdLabTest {
   FaceBookAdsMyQuietTest() : AdLabTest(quiet_lab()) {}
 };
 
+TEST_F(FaceBookAdsMyQuietTest, ItsNoConnectionToastFollowsTheBuildsTestingFlagNotItsOwn) {
+  app_.set_internet_reachable(false);
+  app_.click("ShowInterstitialBtn");
+  EXPECT_THAT(app_.take_toasts(), ElementsAre("No internet connection interload"));
+}
+
 TEST_F(FaceBookAdsMyQuietTest, WithoutItsTestingFieldItStillRetriesButShowsNoToast) {
   ads().latest<FakeFbInterstitial>().finish_load(FakeFill::NoFill);
   app_.frame();

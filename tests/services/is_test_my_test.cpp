@@ -100,6 +100,14 @@ TEST_F(AdLabTest, IsTestMyRecordsTheRewardGrantsNothingAndLoadsTheNextVideoOnClo
   EXPECT_THAT(ads().take_calls(), Contains("ironsource load_rewarded_video"));
 }
 
+TEST_F(AdLabTest, IsTestMyToastsTheInterstitialClickWithItsTrailingBlank) {
+  ads().fake_ironsource().fire(IronSourceEvent::InterstitialAdClicked);
+  app_.frame();
+  // The ad manager hears the one SDK too and toasts the same text.
+  EXPECT_THAT(app_.take_toasts(),
+              ElementsAre("InterstitialAdClickedEvent ", "InterstitialAdClickedEvent "));
+}
+
 TEST_F(AdLabTest, IsTestMyPassesThePausedStateToTheSdk) {
   app_.set_paused(true);
   app_.set_paused(false);

@@ -83,12 +83,36 @@ TEST_F(AdLabTest, PelmarAdxRewardIsOnlyLoggedAndTheClosedAdIsReplaced) {
   EXPECT_THAT(app_.take_toasts(), IsEmpty()) << "events are only logged";
 }
 
-TEST_F(AdLabTest, PelmarAdxWritesAFractionalRewardInGeneralNotation) {
-  ads().latest<FakeAdmobRewarded>().fire(&AdmobRewardedEvents::earned_reward,
-                                         AdmobReward{"gems", 2.5});
+TEST_F(AdLabTest, PelmarAdxWritesTheRewardInGeneralDecimalNotation) {
+  const struct {
+    double amount;
+    const char* text;
+  } cases[] = {{2.5, "2.5"}, {1e6, "1000000"}, {0.1, "0.1"}, {1234567.25, "1234567.25"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ads().latest<FakeAdmobRewarded>().fire(&AdmobRewardedEvents::earned_reward,
+                                           AdmobReward{"gems", c.amount});
+    app_.frame();
+    EXPECT_THAT(app_.take_log_lines(),
+                ElementsAre("info: HandleRewardedAdRewarded event received for " +
+                            std::string(c.text) + " gems"));
+  }
+}
+
+TEST_F(AdLabTest, PelmarAdxClosedInterstitialLoadsTheNextOne) {
+  FakeAdmobInterstitial& first = ads().latest<FakeAdmobInterstitial>();
+  first.finish_load(FakeFill::Filled);
   app_.frame();
-  EXPECT_THAT(app_.take_log_lines(),
-              ElementsAre("info: HandleRewardedAdRewarded event received for 2.5 gems"));
+  app_.click("ShowInterstitialADXBtn");
+  const std::string first_name = first.name();
+  ads().take_calls();
+  first.fire(&AdmobInterstitialEvents::closed);
+  app_.frame();
+  const Strings calls = ads().take_calls();
+  ASSERT_THAT(calls, SizeIs(2));
+  EXPECT_THAT(calls[0], ::testing::EndsWith(" create /6499/example/interstitial"));
+  EXPECT_THAT(calls[1], ::testing::EndsWith(" load"));
+  EXPECT_NE(ads().latest<FakeAdmobInterstitial>().name(), first_name);
 }
 
 }  // namespace

@@ -100,6 +100,11 @@ void AppDriver::advance(double seconds) {
   fast_forward(engine(), clock_, seconds);
 }
 
+void AppDriver::sleep_machine(double seconds) {
+  clock_.sleep(seconds);
+  frame(0);
+}
+
 ::testing::AssertionResult AppDriver::wait_for_scene(std::string_view scene, double limit) {
   const double deadline = engine().time() + limit;
   while (engine().scene_name() != scene) {

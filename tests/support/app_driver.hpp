@@ -90,6 +90,8 @@ class AppDriver {
   void frame(double seconds = kFrameSeconds);
   // Runs frames of 1/60 s (the last one shorter when needed) until `seconds` have passed.
   void advance(double seconds);
+  // The machine sleeps for `seconds` (frame time stands still), then one frame runs.
+  void sleep_machine(double seconds);
   // Runs frames until `scene` is current; fails after `limit` seconds of frame time.
   ::testing::AssertionResult wait_for_scene(std::string_view scene, double limit = 5.0);
   // Runs frames without moving the clock until `done` holds, for work that another thread

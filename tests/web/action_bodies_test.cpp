@@ -36,6 +36,7 @@ TEST(ActionBodiesTest, RefusesBadBodiesSayingWhy) {
       {R"({"object": 7})", "non-empty string"},
       {R"({"object": ""})", "non-empty string"},
       {R"({"object": "a", "times": 2})", "unknown member \"times\""},
+      {R"({"object": "powerBtn", "object": "okBtn"})", "names the member \"object\" more than"},
   };
   for (const Case& c : clicks) {
     const auto parsed = parse_click_body(c.body);
@@ -59,6 +60,8 @@ TEST(ActionBodiesTest, RefusesBadBodiesSayingWhy) {
       {R"({"action": "close"})", "\"id\" must be"},
       {R"({"id": "", "action": "close"})", "\"id\" must be"},
       {R"({"id": "ad-1", "action": "close", "x": 0})", "unknown member \"x\""},
+      {R"({"id": "ad-1", "action": "click", "action": "close"})", "names the member \"action\""},
+      {R"({"id": "ad-1", "action": "close", "x": {"a": 1, "a": 2}})", "names the member \"a\""},
       {"[]", "must be a JSON object"},
   };
   for (const Case& c : overlays) {

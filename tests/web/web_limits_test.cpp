@@ -288,6 +288,60 @@ TEST_F(WebLimitsTest, AtTheConnectionBoundTheOldestIdleOneMakesRoom) {
   EXPECT_FALSE(idle[3]->closed_within(100ms));
 }
 
+TEST_F(WebLimitsTest, HeadOnAPageFileAnswersGetsHeadWithoutABody) {
+  start();
+  for (const char* path : {"/", "/app.js"}) {
+    SCOPED_TRACE(path);
+    const std::string get = exchange(request("GET", path));
+    RawConnection connection(port());
+    ASSERT_TRUE(connection.send(request("HEAD", path)));
+    const std::string head = connection.receive(kWatchdog, "\r\n\r\n");
+    EXPECT_EQ(head, get.substr(0, get.find("\r\n\r\n") + 4));
+    // Kept alive, the next answer starts right after the head: no body came between.
+    ASSERT_TRUE(connection.send(request("GET", "/api/state")));
+    EXPECT_EQ(status_of(connection.receive_response(kWatchdog)), 200);
+  }
+}
+
+// At the connection bound, the connection closed to make room is one that costs least: a
+// refused one lingering, then one still sending its body, before a page's idle one.
+TEST_F(WebLimitsTest, AtTheBoundRefusedAndTricklingConnectionsGoBeforeAnIdleOne) {
+  const struct {
+    const char* what;
+    bool trickles;  // else has no token
+    // What the server sends once it waits on the client as the case says.
+    const char* waiting_mark;
+  } cases[] = {
+      {"refused without the token, lingering", false, "HTTP/1.1 401"},
+      {"trickling its body", true, "HTTP/1.1 100 Continue\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WebServerLimits limits = short_limits();
+    limits.max_connections = 4;
+    limits.head_deadline = 10s;
+    limits.body_deadline = 10s;
+    limits.idle_timeout = 10s;
+    start(limits);
+    RawConnection idle(port());
+    ASSERT_TRUE(idle.send(request("GET", "/api/state")));
+    ASSERT_EQ(status_of(idle.receive_response(kWatchdog)), 200);
+    std::vector<std::unique_ptr<RawConnection>> others;
+    for (int i = 0; i < 3; ++i) {
+      others.push_back(std::make_unique<RawConnection>(port()));
+      const std::string opening =
+          c.trickles
+              ? request("POST", "/api/click", "Expect: 100-continue\r\nContent-Length: 100\r\n")
+              : "GET /api/state HTTP/1.1\r\n" + host_line() + "\r\n";
+      ASSERT_TRUE(others.back()->send(opening));
+      ASSERT_THAT(others.back()->receive(kWatchdog, c.waiting_mark), HasSubstr(c.waiting_mark));
+    }
+    EXPECT_EQ(status_of(exchange(request("GET", "/api/state"))), 200);
+    EXPECT_FALSE(idle.closed_within(100ms)) << "the page's idle connection stays";
+    server_.reset();
+  }
+}
+
 TEST_F(WebLimitsTest, EventStreamsAreBoundedAndALeavingPageFreesItsPlace) {
   WebServerLimits limits = short_limits();
   limits.max_event_streams = 2;

@@ -1,17 +1,13 @@
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <string>
-#include <system_error>
+#include <string_view>
 #include <vector>
 
 #include "app/cli/commands.hpp"
+#include "app/cli/replace_file.hpp"
 #include "ir/export_csv.hpp"
 #include "ir/export_flipper.hpp"
 #include "ir/export_ir_ctl.hpp"
@@ -36,31 +32,7 @@ const std::map<std::string, SingleFileWriter, std::less<>> kSingleFileFormats{
     {"csv", csv_file},
 };
 constexpr const char* kDirectoryFormat = "ir-ctl";
-
-// Writes beside `path` and renames, so a failed export leaves an earlier file as it was.
-bool write_file(const std::filesystem::path& path, const std::string& text) {
-  const std::filesystem::path partial = path.string() + ".partial-" + std::to_string(::getpid());
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-      std::cerr << "tvremote: cannot write " << path.string() << ": " << std::strerror(errno)
-                << '\n';
-      std::error_code ignored;
-      std::filesystem::remove(partial, ignored);
-      return false;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(partial, path, error);
-  if (error) {
-    std::cerr << "tvremote: cannot write " << path.string() << ": " << error.message() << '\n';
-    std::filesystem::remove(partial, error);
-    return false;
-  }
-  return true;
-}
+constexpr std::string_view kStandardOutput = "-";
 
 int export_directory(const ExportOptions& options) {
   if (options.output.empty()) {
@@ -77,7 +49,7 @@ int export_directory(const ExportOptions& options) {
     return kWriteFailed;
   }
   for (const ExportedFile& file : ir_ctl_files(options.model)) {
-    if (!write_file(directory / file.name, file.text)) return kWriteFailed;
+    if (!replace_file(directory / file.name, file.text)) return kWriteFailed;
   }
   return 0;
 }
@@ -85,11 +57,11 @@ int export_directory(const ExportOptions& options) {
 int export_catalogue(const ExportOptions& options) {
   if (options.format == kDirectoryFormat) return export_directory(options);
   const std::string text = kSingleFileFormats.find(options.format)->second(options.model);
-  if (options.output.empty()) {
+  if (options.output.empty() || options.output == kStandardOutput) {
     std::cout << text << std::flush;
     return std::cout ? 0 : kWriteFailed;
   }
-  return write_file(options.output, text) ? 0 : kWriteFailed;
+  return replace_file(options.output, text) ? 0 : kWriteFailed;
 }
 
 }  // namespace
@@ -105,8 +77,9 @@ void add_export_command(CLI::App& app, CommandRunner& run) {
       ->check(CLI::IsMember(formats));
   command->add_option("--model", options->model, "Remote model, 1 or 2 (default 1)")
       ->check(CLI::Range(1, 2));
-  command->add_option("--output", options->output,
-                      "The file to write (default standard output); for ir-ctl, the directory");
+  command->add_option(
+      "--output", options->output,
+      "The file to write (default or -: standard output); for ir-ctl, the directory");
   command->callback([&run, options] { run = [options] { return export_catalogue(*options); }; });
 }
 

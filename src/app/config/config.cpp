@@ -3,11 +3,11 @@
 #include <toml++/toml.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "app/config/config_reader.hpp"
 #include "app/config/config_sections.hpp"
+#include "app/config/config_shape.hpp"
 #include "app/config/config_store.hpp"
 
 namespace tvremote {
@@ -135,6 +135,10 @@ std::optional<Error> read_key(const ConfigReader& reader, std::string_view key,
 
 Expected<AppConfig> parse_config(std::string_view text, const std::filesystem::path& source) {
   const ConfigReader reader(source);
+  if (const std::optional<ConfigShapeProblem> problem = config_shape_problem(text)) {
+    const std::string where = problem->line == 0 ? "" : ":" + std::to_string(problem->line);
+    return Error{"config " + source.string() + where + ": " + problem->what};
+  }
   toml::table root;
   try {
     root = toml::parse(text, source.string());
@@ -160,10 +164,12 @@ Expected<AppConfig> load_config(const std::filesystem::path& file) {
     return Error{"config " + file.string() + ": is a directory; name the configuration file"};
   std::ifstream in(file, std::ios::binary);
   if (!in) return Error{"config " + file.string() + ": cannot be read (missing or not allowed)"};
-  std::ostringstream text;
-  text << in.rdbuf();
+  // One byte past the bound is enough to refuse an endless or huge file without holding it.
+  std::string text(kMaxConfigBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
   if (in.bad()) return Error{"config " + file.string() + ": reading it failed"};
-  return parse_config(text.str(), file);
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  return parse_config(text, file);
 }
 
 }  // namespace tvremote

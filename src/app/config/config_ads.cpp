@@ -105,8 +105,14 @@ std::optional<Error> read_fields(const ConfigReader& reader, std::string_view se
   return std::nullopt;
 }
 
-bool is_web_address(std::string_view text) {
-  return text.starts_with("http://") || text.starts_with("https://");
+// An address the app opens or fetches: empty (none) or http(s). A `javascript:` or `data:`
+// address, or a relative one, would run or resolve against the page itself.
+std::optional<Error> check_web_address(const ConfigReader& reader, std::string_view key,
+                                       std::string_view text) {
+  if (text.empty() || text.starts_with("http://") || text.starts_with("https://")) {
+    return std::nullopt;
+  }
+  return reader.fail(key, "must be an http:// or https:// address");
 }
 
 }  // namespace
@@ -119,8 +125,11 @@ bool is_ad_section(std::string_view section) {
 std::optional<Error> read_ad_section(const ConfigReader& reader, std::string_view section,
                                      const toml::table& table, AdComponentValues& values) {
   if (section == "GameConstants") {
-    return read_fields<GameConstantsFlags>(reader, section, table, kGameConstantsFields,
-                                           values.game_constants);
+    std::optional<Error> error = read_fields<GameConstantsFlags>(
+        reader, section, table, kGameConstantsFields, values.game_constants);
+    if (error) return error;
+    return check_web_address(reader, "GameConstants.privacy_policy_url",
+                             values.game_constants.privacy_policy_url);
   }
   if (section == "GoogleAdmobAdMy") {
     return read_fields<Manager>(reader, section, table, kAdManagerFields, values.ad_manager);
@@ -128,10 +137,8 @@ std::optional<Error> read_ad_section(const ConfigReader& reader, std::string_vie
   if (section == "AdmobServer") {
     std::optional<Error> error =
         read_fields<AdComponentValues>(reader, section, table, kAdmobServerFields, values);
-    if (!error && !values.jsonFileURL.empty() && !is_web_address(values.jsonFileURL)) {
-      return reader.fail("AdmobServer.jsonFileURL", "must be an http:// or https:// address");
-    }
-    return error;
+    if (error) return error;
+    return check_web_address(reader, "AdmobServer.jsonFileURL", values.jsonFileURL);
   }
   return read_fields<AdComponentValues>(reader, section, table, kAppOpenHelperFields, values);
 }

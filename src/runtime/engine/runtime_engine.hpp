@@ -141,6 +141,7 @@ class RuntimeEngine final : public Engine, public RoutineScheduler {
   const std::string& scene_name() const override;
   float frame_time() const override { return static_cast<float>(frame_time_); }
   double time() const override { return time_; }
+  double time_counting_sleep() const override { return clock_.now_counting_sleep(); }
   bool back_key_went_down() const override { return back_down_; }
   void call_later(SceneObject& owner, float seconds, std::function<void()> call) override;
   void start_routine(SceneObject& owner, Routine routine) override;

@@ -33,6 +33,9 @@ namespace http = beast::http;
 constexpr std::size_t kReadBufferBytes = 32 * 1024;
 // How long a refused client's further bytes are read and dropped before the connection closes.
 constexpr auto kLingerTime = std::chrono::milliseconds(500);
+// At most this many refused connections linger; a newer refusal closes the oldest. A flood of
+// clients without the token then holds a bounded share of the connections.
+constexpr std::size_t kMaxLingering = 64;
 
 // A request read whole and let through by the guard.
 struct ReadRequest {
@@ -91,6 +94,7 @@ asio::awaitable<void> refuse(Connection& connection, const WebResponse& refusal)
   // What the client still sends is read and dropped for a moment before the close: closing
   // with unread bytes resets the connection, and the client would lose the answer.
   beast::tcp_stream& stream = connection.stream();
+  connection.linger();
   stream.expires_after(kLingerTime);
   std::array<char, 4096> scratch{};
   ErrorCode error;
@@ -110,7 +114,7 @@ asio::awaitable<std::optional<ReadRequest>> read_request(ServerCore& core, Conne
                                                          beast::flat_buffer& buffer, bool first) {
   const WebServerLimits& limits = connection.limits();
   beast::tcp_stream& stream = connection.stream();
-  connection.set_idle(true);
+  connection.set_waiting(ClientWait::Head);
   ErrorCode error;
   // A new connection has the head deadline from its start, so one that sends nothing is not
   // held for as long as a kept-alive one between requests.
@@ -130,7 +134,7 @@ asio::awaitable<std::optional<ReadRequest>> read_request(ServerCore& core, Conne
     co_await refuse_unreadable(connection, error);
     co_return std::nullopt;
   }
-  connection.set_idle(false);
+  connection.set_waiting(std::nullopt);
 
   ReadRequest read{request_of(parser.get()), parser.get().keep_alive()};
   GuardResult guard = guard_request(*core.guard, read.request);
@@ -152,7 +156,9 @@ asio::awaitable<std::optional<ReadRequest>> read_request(ServerCore& core, Conne
     if (error) co_return std::nullopt;
   }
   stream.expires_after(limits.body_deadline);
+  connection.set_waiting(ClientWait::Body);
   co_await http::async_read(stream, buffer, parser, with(error));
+  connection.set_waiting(std::nullopt);
   if (error) {
     co_await refuse_unreadable(connection, error);
     co_return std::nullopt;
@@ -177,22 +183,29 @@ Connection::Connection(ServerCore& core, tcp::socket socket)
 }
 
 Connection::~Connection() {
-  set_idle(false);
+  set_waiting(std::nullopt);
   if (counted_) --core_.open_connections;
 }
 
-void Connection::set_idle(bool idle) {
-  if (idle == idle_) return;
-  idle_ = idle;
-  if (idle) {
-    place_ = core_.idle.insert(core_.idle.end(), this);
-  } else {
-    core_.idle.erase(place_);
+void Connection::set_waiting(std::optional<ClientWait> wait) {
+  if (wait == waiting_) return;
+  if (waiting_) core_.waiting[static_cast<std::size_t>(*waiting_)].erase(place_);
+  waiting_ = wait;
+  if (wait) {
+    std::list<Connection*>& list = core_.waiting[static_cast<std::size_t>(*wait)];
+    place_ = list.insert(list.end(), this);
   }
 }
 
+void Connection::linger() {
+  set_waiting(ClientWait::Lingering);
+  std::list<Connection*>& lingering =
+      core_.waiting[static_cast<std::size_t>(ClientWait::Lingering)];
+  if (lingering.size() > kMaxLingering) lingering.front()->evict();
+}
+
 void Connection::evict() {
-  set_idle(false);
+  set_waiting(std::nullopt);
   counted_ = false;
   --core_.open_connections;
   stream_.close();
@@ -224,7 +237,7 @@ asio::awaitable<void> serve_connection(ServerCore& core, tcp::socket socket) {
 asio::awaitable<bool> write_response(Connection& connection, const WebResponse& response,
                                      bool keep_alive) {
   const std::string head = response_head(response, keep_alive);
-  const std::string_view body = response.body();
+  const std::string_view body = response.head_only ? std::string_view() : response.body();
   const std::array<asio::const_buffer, 2> buffers{asio::buffer(head), asio::buffer(body)};
   ErrorCode error;
   connection.stream().expires_after(connection.limits().write_deadline);

@@ -2,6 +2,7 @@
 
 #include <boost/beast/core/tcp_stream.hpp>
 #include <list>
+#include <optional>
 
 #include "web/server/server_core.hpp"
 #include "web/web_message.hpp"
@@ -20,15 +21,18 @@ class Connection {
   boost::beast::tcp_stream& stream() { return stream_; }
   const WebServerLimits& limits() const { return core_.options.limits; }
 
-  // Idle: no request is in progress, only (at most) the head of the next one is coming.
-  void set_idle(bool idle);
+  // What the connection waits for from its client; none while the server works on a request
+  // or writes an answer.
+  void set_waiting(std::optional<ClientWait> wait);
+  // Waits among the refused ones, closing the oldest of them beyond their bound.
+  void linger();
   // Makes room for a new connection: this one no longer counts, and its coroutine ends.
   void evict();
 
  private:
   ServerCore& core_;
   boost::beast::tcp_stream stream_;
-  bool idle_ = false;
+  std::optional<ClientWait> waiting_;
   bool counted_ = true;
   std::list<Connection*>::iterator place_;
 };

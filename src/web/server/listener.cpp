@@ -16,11 +16,15 @@ namespace {
 // After a failed accept (no file descriptor left), the next try waits this long.
 constexpr auto kAcceptRetry = std::chrono::milliseconds(50);
 
+// Closes the connection that costs least to lose, in the order of ClientWait.
 bool make_room(ServerCore& core) {
   if (core.open_connections < core.options.limits.max_connections) return true;
-  if (core.idle.empty()) return false;
-  core.idle.front()->evict();
-  return true;
+  for (std::list<Connection*>& waiting : core.waiting) {
+    if (waiting.empty()) continue;
+    waiting.front()->evict();
+    return true;
+  }
+  return false;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // Boost 1.74's awaitable.hpp uses std::exchange without including <utility>.
 #include <utility>
 //
+#include <array>
 #include <atomic>
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/io_context.hpp>
@@ -59,6 +60,12 @@ class Inbox {
 class Connection;
 struct LiveStream;
 
+// What a connection is waiting for from its client, in the order connections are closed to make
+// room for a new one: a refused one lingering costs nobody an answer, one trickling its body is
+// likelier hostile than a page between two requests.
+enum class ClientWait { Lingering, Body, Head };
+inline constexpr std::size_t kClientWaits = 3;
+
 // What the parts of the server share.
 struct ServerCore {
   ServerCore(AppGateway& gateway, AccessToken access_token, WebServerOptions server_options)
@@ -78,7 +85,8 @@ struct ServerCore {
   StreamRegistry streams;
   std::atomic<bool> visited{false};
   std::size_t open_connections = 0;
-  std::list<Connection*> idle;  // oldest first
+  // The connections waiting on their client, by what they wait for, oldest first.
+  std::array<std::list<Connection*>, kClientWaits> waiting;
   // Requests waiting for the first snapshot, woken at every new one.
   std::list<asio::steady_timer*> snapshot_waiters;
   std::list<LiveStream*> live_streams;

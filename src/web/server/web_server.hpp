@@ -30,8 +30,9 @@ struct WebServerLimits {
   std::chrono::milliseconds write_deadline{10'000};
   // A comment line on an event stream after this much silence, so that proxies keep it open.
   std::chrono::milliseconds keep_alive_comment{10'000};
-  // More connections than this close the oldest idle one (one with no request in progress),
-  // or the new one when none is idle.
+  // More connections than this close one that waits on its client: the oldest refused one
+  // still lingering, else the oldest still sending its body, else the oldest idle between
+  // requests; or the new one when none waits.
   std::size_t max_connections = 512;
   // More event streams are refused with 503.
   std::size_t max_event_streams = 256;

@@ -20,6 +20,7 @@ namespace {
 using ::testing::HasSubstr;
 using testing::read_bytes;
 using testing::TempDir;
+using testing::write_bytes;
 using testing_support::ProgramRun;
 using testing_support::run_tvremote;
 using testing_support::Stderr;
@@ -77,6 +78,41 @@ TEST(ExportCli, IrCtlWritesOneFilePerKeyIntoADirectory) {
   }
   EXPECT_EQ(expected.size(), entries_of_model(2).size());
   EXPECT_EQ(names_in(keys), expected);
+}
+
+TEST(ExportCli, KeepsTheOutputsModeAndNeverWritesThroughWhatIsNotAFile) {
+  TempDir dir;
+  const std::filesystem::path kept = dir.path() / "kept.csv";
+  write_bytes(kept, "old");
+  std::filesystem::permissions(
+      kept, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  ASSERT_EQ(
+      run_tvremote({"export", "--format", "csv", "--output", kept.string()}, Stderr::Kept).status,
+      0);
+  EXPECT_EQ(read_bytes(kept), csv_file(1));
+  EXPECT_EQ(std::filesystem::status(kept).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+  const std::filesystem::path victim = dir.path() / "victim";
+  write_bytes(victim, "mine");
+  const std::filesystem::path link = dir.path() / "link.csv";
+  std::filesystem::create_symlink(victim, link);
+  for (const std::string& output : {link.string(), std::string("/dev/null")}) {
+    SCOPED_TRACE(output);
+    const ProgramRun run =
+        run_tvremote({"export", "--format", "csv", "--output", output}, Stderr::Kept);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.output, HasSubstr("cannot write " + output + ": it is not a regular file"));
+  }
+  EXPECT_EQ(read_bytes(victim), "mine");
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"kept.csv", "victim", "link.csv"}))
+      << "no partial file is left behind";
+
+  const ProgramRun dash =
+      run_tvremote({"export", "--format", "csv", "--output", "-"}, Stderr::Dropped);
+  EXPECT_EQ(dash.status, 0);
+  EXPECT_EQ(dash.output, csv_file(1));
 }
 
 TEST(ExportCli, RefusesWhatItCannotDo) {

@@ -105,6 +105,12 @@ TEST(ConfigAdsTest, RefusesBadAdValuesNamingTheKey) {
        "key \"AdmobServer.jsonFileURL\": must be set when GoogleAdmobAdMy.serverAdUnitsEnabled"},
       {"[AdmobServer]\njsonFileURL = \"ftp://host/units.json\"",
        "key \"AdmobServer.jsonFileURL\": must be an http:// or https:// address"},
+      {"[GameConstants]\nprivacy_policy_url = \"javascript:alert(1)\"",
+       "key \"GameConstants.privacy_policy_url\": must be an http:// or https:// address"},
+      {"[GameConstants]\nprivacy_policy_url = \"data:text/html,<b>hi</b>\"",
+       "key \"GameConstants.privacy_policy_url\": must be an http:// or https:// address"},
+      {"[GameConstants]\nprivacy_policy_url = \"privacy.html\"",
+       "key \"GameConstants.privacy_policy_url\": must be an http:// or https:// address"},
       {"[AppOpenAdHelper]\nunit = \"x\"",
        "key \"AppOpenAdHelper.unit\": unknown key (known: "
        "adUnitId)"},

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+
+#include "app/config/config_shape.hpp"
 
 namespace tvremote {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 const std::filesystem::path kSource = "/etc/tvremote/tvremote.toml";
 
@@ -136,6 +140,66 @@ TEST(ConfigTest, ADirectoryIsRefusedInsteadOfReadAsEmpty) {
   const auto config = load_config(dir);
   ASSERT_FALSE(config.ok());
   EXPECT_THAT(config.error(), HasSubstr("config " + dir.string() + ": is a directory"));
+}
+
+std::string dotted_parts(std::size_t count) {
+  std::string parts = "a";
+  for (std::size_t i = 1; i < count; ++i) parts += ".a";
+  return parts;
+}
+
+// The TOML library recurses once per part of a key: a long one must be refused before it.
+TEST(ConfigTest, RefusesKeysOfTooManyPartsNamingTheLine) {
+  const std::string many = dotted_parts(40'000);
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* where;
+  };
+  const Case cases[] = {
+      {"a table header", "ir = \"none\"\n[" + many + "]\n", ".toml:2: "},
+      {"an array-of-tables header", "[[" + many + "]]", ".toml:1: "},
+      {"a dotted key", "# one\n\n" + many + " = 1", ".toml:3: "},
+      {"quoted parts", "[\"a\".'b'." + many + "]", ".toml:1: "},
+      {"a key in an inline table", "x = {" + many + " = 1}", ".toml:1: "},
+      {"after a multi-line string", "x = \"\"\"\n\"\n\"\"\"\n[" + many + "]", ".toml:4: "},
+      {"one part past the bound", "[" + dotted_parts(kMaxKeyParts + 1) + "]", ".toml:1: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto config = parse_config(c.text, kSource);
+    ASSERT_FALSE(config.ok());
+    EXPECT_THAT(config.error(),
+                HasSubstr(c.where + std::string("a key or table header of more than 32 dotted")));
+  }
+}
+
+TEST(ConfigTest, DotsInStringsAndCommentsAndKeysWithinTheBoundAreNoParts) {
+  const std::string dots(40'000, '.');
+  const std::string texts[] = {
+      "listen = \"127.0.0.1:8080\" # " + dots,
+      "listen = \"" + dots + "127.0.0.1:8080\"",
+      "listen = '''\n" + dots + "'''",
+      "[" + dotted_parts(kMaxKeyParts) + "]",
+  };
+  for (const std::string& text : texts) {
+    const auto config = parse_config(text, kSource);
+    EXPECT_THAT(config.ok() ? "" : config.error(), Not(HasSubstr("dotted parts")))
+        << text.substr(0, 60);
+  }
+}
+
+TEST(ConfigTest, AFileLargerThanTheBoundIsRefusedUnread) {
+  const std::filesystem::path file =
+      std::filesystem::path(::testing::TempDir()) / "config_test_large.toml";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << std::string(kMaxConfigBytes + 1, '#');
+  }
+  const auto config = load_config(file);
+  std::filesystem::remove(file);
+  ASSERT_FALSE(config.ok());
+  EXPECT_THAT(config.error(), HasSubstr(file.string() + ": larger than 256 KiB"));
 }
 
 }  // namespace

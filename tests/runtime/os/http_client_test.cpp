@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "runtime/os/curl_http_client.hpp"
 #include "runtime/os/os_test_support.hpp"
@@ -278,6 +279,19 @@ std::ptrdiff_t threads_of_this_process() {
   return std::distance(begin(tasks), end(tasks));
 }
 
+// A joined thread can stay listed for a moment: join returns once the thread has left its
+// code, and the kernel takes it off the list a little later. The count it settled on, or the
+// last seen when the watchdog fires.
+std::ptrdiff_t threads_once_settled_at(std::ptrdiff_t expected) {
+  const auto deadline = std::chrono::steady_clock::now() + kWatchdog;
+  std::ptrdiff_t count = threads_of_this_process();
+  while (count != expected && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::yield();
+    count = threads_of_this_process();
+  }
+  return count;
+}
+
 TEST(HttpClientStart, NothingStartsBeforeTheFirstRequest) {
   MainQueue main;
   const std::ptrdiff_t before = threads_of_this_process();
@@ -288,7 +302,7 @@ TEST(HttpClientStart, NothingStartsBeforeTheFirstRequest) {
   Pending<HttpResponse> pending = client->get("http://127.0.0.1:1/units");
   EXPECT_EQ(threads_of_this_process(), before + 1);
   client.reset();
-  EXPECT_EQ(threads_of_this_process(), before);
+  EXPECT_EQ(threads_once_settled_at(before), before);
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tvremote {
+
+// The tvremote program on a free loopback port, in a data directory of its own, its address and
+// token read from what it prints. No interstitial ever fills, so every tap takes the whole
+// fall-through of the three networks and no ad covers the keys between taps. Ended with
+// SIGTERM when this goes.
+class ServedProgram {
+ public:
+  explicit ServedProgram(const std::vector<std::string>& extra_args = {});
+  ~ServedProgram();
+  ServedProgram(const ServedProgram&) = delete;
+  ServedProgram& operator=(const ServedProgram&) = delete;
+
+  pid_t pid() const { return pid_; }
+  std::uint16_t port() const { return port_; }
+  const std::string& token() const { return token_; }
+
+ private:
+  void write_config() const;
+  void read_start_line();
+
+  std::filesystem::path dir_;
+  pid_t pid_ = 0;
+  int output_ = -1;
+  std::uint16_t port_ = 0;
+  std::string token_;
+};
+
+}  // namespace tvremote
