@@ -67,7 +67,7 @@ function tickLabel(ms, step) {
 }
 
 // Draws the envelope of `record` into a new <svg>, with a time scale in ms that follows the zoom:
-// the wheel zooms about the pointer, a drag zooms to the dragged range, a double click shows all.
+// Ctrl/⌘ and the wheel or a pinch zoom about the pointer, a drag zooms to the dragged range, a double click shows all.
 function drawWaveform(record) {
   const once = envelopePath(record.once || [], 0);
   const repeat = envelopePath(record.repeat || [], once.end);
@@ -117,9 +117,12 @@ function drawWaveform(record) {
     const box = svg.getBoundingClientRect();
     return box.width > 0 ? Math.min(1, Math.max(0, (event.clientX - box.left) / box.width)) : 0;
   };
+  // A plain wheel scrolls the list; Ctrl or ⌘ with the wheel (and a touchpad's pinch, which
+  // comes as a wheel with Ctrl) zooms.
   svg.addEventListener(
     'wheel',
     (event) => {
+      if (!event.ctrlKey && !event.metaKey) return;
       event.preventDefault();
       const at = from + fractionAt(event) * (to - from);
       const factor = Math.exp(Math.max(-1, Math.min(1, event.deltaY * 0.002)));
