@@ -112,6 +112,26 @@ test('on a desktop the list scrolls inside its panel beside the phone, and the w
   await page.waitForFunction(() => document.getElementById('monitor-list').scrollTop > 0);
   assert.deepEqual(await span(), before);
   assert.equal(await page.evaluate(() => scrollY), 0);
+
+  // Two fingers spread from 40–60 % to 20–80 % of a waveform keep the moments under them:
+  // a third of the signal is shown, from a third of the way in.
+  const pinched = signals.nth(4).locator('svg.signal-wave');
+  await pinched.scrollIntoViewIfNeeded();
+  const full = Number(await pinched.getAttribute('data-to'));
+  const box = await pinched.boundingBox();
+  const cdp = await page.context().newCDPSession(page);
+  const touch = (type, fractions) =>
+    cdp.send('Input.dispatchTouchEvent', {
+      type,
+      touchPoints: fractions.map((fraction, id) => ({ x: box.x + box.width * fraction, y: box.y + box.height / 2, id })),
+    });
+  await touch('touchStart', [0.4, 0.6]);
+  await touch('touchMove', [0.3, 0.7]);
+  await touch('touchMove', [0.2, 0.8]);
+  await touch('touchEnd', []);
+  const [from, to] = [Number(await pinched.getAttribute('data-from')), Number(await pinched.getAttribute('data-to'))];
+  const near = (value, expected) => Math.abs(value - expected) <= full * 0.02;
+  assert.ok(near(from, full / 3) && near(to, (full * 2) / 3), `pinched to ${from}–${to} of ${full} ms`);
 });
 
 test('a signal the emitter refused shows the reason', { timeout: 120000 }, async (t) => {
