@@ -1,18 +1,17 @@
 // The served app as its users meet it: the real program (its SQLite store in a fresh data
-// directory, a capture file as its emitter) with 1, 10 and 48 pages open on the remote's main
+// directory, a capture file as its emitter) with 1, 10, 48 and 200 pages open on the remote's main
 // screen. Each page does what the page's script does: one event stream, and its actions on one
 // kept-alive connection. One page taps VOL + again and again; every page waits for the state
 // event that shows the tap's vibration.
 //
 // Reported per tap: the server's CPU time and context switches, and the delay until the last
 // page has seen it (p50, p99); then, with every page open and nobody tapping, the server's
-// wake-ups per second and page, and its resident memory after the whole path. Goals with 48
-// pages: p99 under 10 ms, under 2 ms of CPU per tap; under 30 MiB resident; under 1 wake-up per
-// second and page. With one page: p99 under 5 ms, and at least 4 times better than the same
-// program with its engine locked to 60 frame slots a second (the second argument).
+// wake-ups per second and page, and its resident memory after the whole path. At 1, 48 and 200
+// pages the same runs with the engine locked to 60 frame slots a second (the second argument),
+// for the comparison. scripts/bench holds each figure's goal.
 //
-// Also: the time from starting the program to its first answer (goal under 50 ms), and one
-// open page's idle cost over a minute (goal under 1 % of a core).
+// Also: the time from starting the program to its first answer, and one open page's idle cost
+// over a minute.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -380,6 +379,9 @@ BENCHMARK(BM_ServedAppWithOpenPages)
     ->Args({1, 1})
     ->Args({10, 0})
     ->Args({48, 0})
+    ->Args({48, 1})
+    ->Args({200, 0})
+    ->Args({200, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
