@@ -1,14 +1,15 @@
 // The served app as its users meet it: the real program (its SQLite store in a fresh data
 // directory, a capture file as its emitter) with 1, 10, 48 and 200 pages open on the remote's main
 // screen. Each page does what the page's script does: one event stream, and its actions on one
-// kept-alive connection. One page taps VOL + again and again; every page waits for the state
-// event that shows the tap's vibration.
+// kept-alive connection. One page taps VOL + again and again; every page waits for the event
+// (a change, or the whole state) that shows the tap's vibration.
 //
-// Reported per tap: the server's CPU time and context switches, and the delay until the last
-// page has seen it (p50, p99); then, with every page open and nobody tapping, the server's
-// wake-ups per second and page, and its resident memory after the whole path. At 1, 48 and 200
-// pages the same runs with the engine locked to 60 frame slots a second (the second argument),
-// for the comparison. scripts/bench holds each figure's goal.
+// Reported per tap: the server's CPU time and context switches, the delay until the last page
+// has seen it (p50, p99), the tapping page's own answer (p99) and the bytes of each page's
+// stream; then, with every page open and nobody tapping, the server's wake-ups per second and
+// page, and its resident memory after the whole path. At 1, 48 and 200 pages the same runs with
+// the engine locked to 60 frame slots a second (the second argument), for the comparison.
+// scripts/bench holds each figure's goal.
 //
 // Also: the time from starting the program to its first answer, and one open page's idle cost
 // over a minute.
@@ -192,12 +193,12 @@ long last_vibrations(const std::string& events) {
   return end == std::string::npos ? -1 : vibrations_in(events, end);
 }
 
-// A request as the page's script makes it, with the token's cookie and, for a POST, the origin.
+// A request as the page's script makes it, with the token's header and, for a POST, the origin.
 std::string request_head(const ServedProgram& app, const std::string& method,
                          const std::string& path, std::size_t length) {
-  std::string text =
-      method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(app.port()) +
-      "\r\nCookie: tvremote_token_" + std::to_string(app.port()) + "=" + app.token() + "\r\n";
+  std::string text = method + " " + path +
+                     " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(app.port()) +
+                     "\r\nAuthorization: Bearer " + app.token() + "\r\n";
   if (method == "POST") {
     text +=
         "Content-Type: application/json\r\nOrigin: http://127.0.0.1:" + std::to_string(app.port()) +
@@ -233,6 +234,9 @@ class Page {
     return actions_.receive_response(kGiveUp);
   }
 
+  // Every byte of the event stream so far, event headers included.
+  std::size_t received() const { return received_; }
+
   // When this page saw a state event with at least `vibrations`; false if it never did.
   bool seen(long vibrations, Clock::time_point& at) {
     std::unique_lock lock(mutex_);
@@ -245,6 +249,7 @@ class Page {
   void follow() {
     std::string events;
     while (const std::optional<std::string> got = events_.receive_some(1h)) {
+      received_ += got->size();
       events += *got;
       const long vibrations = last_vibrations(events);
       if (vibrations < 0) continue;
@@ -265,6 +270,7 @@ class Page {
   std::mutex mutex_;
   std::condition_variable changed_;
   long vibrations_ = -1;
+  std::atomic<std::size_t> received_{0};
   Clock::time_point seen_at_;
   std::thread reader_;
 };
@@ -334,15 +340,19 @@ void BM_ServedAppWithOpenPages(benchmark::State& state) {
   const std::string now_shown = tapping.ask("GET", "/api/state");
   long vibrations = vibrations_in(now_shown, now_shown.size());
   std::vector<double> delays_ms;
+  std::vector<double> answers_ms;
+  std::size_t received_before = 0;
   std::mt19937 thumb(1);
   std::uniform_int_distribution<int> between_taps(kLeastBetweenTapsMs, kMostBetweenTapsMs);
   ProcessCounters before{};
   for (auto _ : state) {
     before = counters_of(app.pid());
+    for (const auto& page : pages) received_before += page->received();
     for (int tap = 0; tap < kTaps; ++tap) {
       ++vibrations;
       const auto sent = Clock::now();
       click(tapping, "volume_up");
+      answers_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
       Clock::time_point last = sent;
       for (auto& page : pages) {
         Clock::time_point at;
@@ -357,6 +367,8 @@ void BM_ServedAppWithOpenPages(benchmark::State& state) {
     }
   }
   const ProcessCounters after_taps = counters_of(app.pid());
+  std::size_t received_after = 0;
+  for (const auto& page : pages) received_after += page->received();
   std::this_thread::sleep_for(1s);
   const ProcessCounters idle_start = counters_of(app.pid());
   std::this_thread::sleep_for(kIdleWindow);
@@ -368,6 +380,10 @@ void BM_ServedAppWithOpenPages(benchmark::State& state) {
       static_cast<double>(after_taps.context_switches - before.context_switches) / kTaps;
   state.counters["last_page_p50_ms"] = percentile(delays_ms, 0.50);
   state.counters["last_page_p99_ms"] = percentile(delays_ms, 0.99);
+  state.counters["tapping_answer_p99_ms"] = percentile(answers_ms, 0.99);
+  state.counters["stream_bytes_per_page_per_tap"] =
+      static_cast<double>(received_after - received_before) / static_cast<double>(page_count) /
+      kTaps;
   state.counters["idle_wakeups_per_s_per_page"] =
       static_cast<double>(idle_end.context_switches - idle_start.context_switches) / idle_seconds /
       static_cast<double>(page_count);

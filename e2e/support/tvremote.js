@@ -34,12 +34,15 @@ export const quietStoreConfig = '[InAppReviewMy]\nstartAtStart = false\n[sim.upd
 
 const startLine = /^tvremote: open (http:\/\/127\.0\.0\.1:(\d+)\/\?token=[0-9a-f]+)$/m;
 
-// The screens' tests run without ads: every load of the simulated ad networks comes back empty.
-export const noAdsConfig = [
+// Each simulated ad network with the formats it serves.
+export const adNetworkFormats = [
   ['admob', ['interstitial', 'rewarded', 'banner', 'app_open']],
   ['audience_network', ['interstitial', 'rewarded', 'banner']],
   ['ironsource', ['interstitial', 'rewarded', 'banner']],
-]
+];
+
+// The screens' tests run without ads: every load of the simulated ad networks comes back empty.
+export const noAdsConfig = adNetworkFormats
   .flatMap(([network, formats]) => formats.map((format) => `[sim.${network}.${format}]\nfill = 0\n`))
   .join('');
 

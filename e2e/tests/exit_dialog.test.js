@@ -25,6 +25,8 @@ test("the exit dialog's yes ends the app with status 0", { timeout: 120000 }, as
   await object(page, 'yesBtn').click();
   // The page is told before the process goes.
   await page.locator('#phone.ended').waitFor();
+  await page.locator('#notice', { hasText: 'tvremote is not running' }).waitFor();
+  await page.locator('#connection[data-state="offline"]').waitFor();
   await screenshot(page, 'quit');
   assert.deepEqual(await waitForExit(app), { code: 0, signal: null });
 });

@@ -9,7 +9,7 @@ test('the page can be added to the home screen as an app', { timeout: 120000 }, 
   const { page } = await openRemote(t);
   await page.locator('#screen[data-scene]').waitFor();
 
-  // Chromium itself fetches and parses the manifest, with the page's cookie.
+  // Chromium itself fetches and parses the manifest.
   const cdp = await page.context().newCDPSession(page);
   const { url, errors, data } = await cdp.send('Page.getAppManifest');
   assert.equal(new URL(url).pathname, '/manifest.webmanifest');

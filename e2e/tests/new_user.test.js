@@ -57,5 +57,5 @@ test('a new user goes from the loading screen to the remote', { timeout: 120000 
   await object(page, 'closeUnlockPopUpBtn').click();
   await object(page, 'unlockRemotePopUp').waitFor({ state: 'hidden' });
   await screenshot(page, 'main');
-  assert.equal(stateReads.length, 1, 'no GET of the state after the first');
+  assert.equal(stateReads.length, 0, 'the event stream brings every state, the first one included');
 });

@@ -1,6 +1,5 @@
 #include "app/running_app.hpp"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,30 +9,15 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <system_error>
 
+#include "app/private_file.hpp"
 #include "runtime/os/instance_lock.hpp"
 
 namespace tvremote {
 namespace {
 
-std::string os_error() {
-  return std::error_code(errno, std::generic_category()).message();
-}
-
 bool process_alive(pid_t pid) {
   return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
-}
-
-bool write_all(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
-    done += static_cast<std::size_t>(wrote);
-  }
-  return true;
 }
 
 }  // namespace
@@ -43,23 +27,9 @@ std::filesystem::path running_app_file(const std::filesystem::path& data_dir) {
 }
 
 Expected<bool> publish_running_app(const std::filesystem::path& data_dir, const RunningApp& app) {
-  const std::filesystem::path file = running_app_file(data_dir);
-  const std::filesystem::path temporary =
-      file.string() + ".tmp-" + std::to_string(static_cast<long>(::getpid()));
   const std::string text =
       nlohmann::json{{"pid", app.pid}, {"url", app.url}, {"token", app.token}}.dump() + "\n";
-  ::unlink(temporary.c_str());
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return Error{"cannot write " + temporary.string() + ": " + os_error()};
-  const bool written = write_all(fd, text) && ::fsync(fd) == 0;
-  const std::string why = written ? std::string() : os_error();
-  ::close(fd);
-  if (!written || ::rename(temporary.c_str(), file.c_str()) != 0) {
-    const std::string reason = written ? os_error() : why;
-    ::unlink(temporary.c_str());
-    return Error{"cannot write " + file.string() + ": " + reason};
-  }
-  return true;
+  return write_private_file(running_app_file(data_dir), text);
 }
 
 namespace {

@@ -78,10 +78,11 @@ std::uint64_t SnapshotPublisher::publish() {
       build_snapshot(engine_, toasts_, overlays_ ? overlays_() : std::vector<OverlayView>{});
   if (signals_) snapshot.signals = signals_();
   expire_toasts_later();
-  feed_.publish(snapshot);
+  const std::uint64_t version = snapshot.version;
+  feed_.publish(std::move(snapshot));
   std::lock_guard lock(mutex_);
-  published_ = snapshot.version;
-  return snapshot.version;
+  published_ = version;
+  return version;
 }
 
 void SnapshotPublisher::publish_last() {

@@ -5,29 +5,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "ir/catalogue_entries.hpp"
-
 namespace tvremote {
 namespace {
 
 constexpr std::size_t kValuesPerLine = 8;
-
-struct Remote {
-  std::uint32_t carrier_hz = 0;
-  std::vector<const CatalogueEntry*> entries;
-};
-
-std::vector<Remote> remotes_by_carrier(int model) {
-  std::vector<Remote> remotes;
-  for (const CatalogueEntry* entry : entries_of_model(model)) {
-    const std::uint32_t carrier = entry->signal.carrier_hz;
-    auto found = std::find_if(remotes.begin(), remotes.end(),
-                              [carrier](const Remote& r) { return r.carrier_hz == carrier; });
-    if (found == remotes.end()) found = remotes.insert(remotes.end(), Remote{carrier, {}});
-    found->entries.push_back(entry);
-  }
-  return remotes;
-}
 
 std::string raw_code(const CatalogueEntry& entry) {
   std::string text = "    name " + std::string(entry.key) + "\n";
@@ -39,14 +20,14 @@ std::string raw_code(const CatalogueEntry& entry) {
   return text;
 }
 
-std::string remote_block(const Remote& remote, int model) {
+std::string remote_block(const LircdRemote& remote) {
   // lircd leaves the remote's gap after each code; the longest lead-out of its entries keeps
   // every one of them apart from the next.
   std::uint32_t gap = 0;
   for (const CatalogueEntry* entry : remote.entries) gap = std::max(gap, entry->lead_out_us);
   const std::string carrier = std::to_string(remote.carrier_hz);
   std::string text = "begin remote\n";
-  text += "  name       tvremote-model" + std::to_string(model) + "-" + carrier + "hz\n";
+  text += "  name       " + remote.name + "\n";
   text += "  flags      RAW_CODES\n";
   text += "  eps        30\n";
   text += "  aeps       100\n";
@@ -61,12 +42,28 @@ std::string remote_block(const Remote& remote, int model) {
 
 }  // namespace
 
+std::vector<LircdRemote> lircd_remotes(int model) {
+  std::vector<LircdRemote> remotes;
+  for (const CatalogueEntry* entry : entries_of_model(model)) {
+    const std::uint32_t carrier = entry->signal.carrier_hz;
+    auto found = std::find_if(remotes.begin(), remotes.end(),
+                              [carrier](const LircdRemote& r) { return r.carrier_hz == carrier; });
+    if (found == remotes.end()) {
+      const std::string name =
+          "tvremote-model" + std::to_string(model) + "-" + std::to_string(carrier) + "hz";
+      found = remotes.insert(remotes.end(), LircdRemote{name, model, carrier, {}});
+    }
+    found->entries.push_back(entry);
+  }
+  return remotes;
+}
+
 std::string lircd_file(int model) {
   std::string text = "# The tvremote catalogue, model " + std::to_string(model) +
                      ", as raw codes: one remote per carrier frequency.\n"
                      "# irsend LIST \"\" \"\" lists the remotes, irsend LIST REMOTE \"\" its "
                      "codes.\n";
-  for (const Remote& remote : remotes_by_carrier(model)) text += "\n" + remote_block(remote, model);
+  for (const LircdRemote& remote : lircd_remotes(model)) text += "\n" + remote_block(remote);
   return text;
 }
 

@@ -5,12 +5,25 @@
 // "tvremote-model<M>-<HZ>hz" and its codes after the catalogue keys, e.g.
 //   irsend SEND_ONCE tvremote-model1-38029hz CMD_TV_VOLUME_UP
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "ir/catalogue_entries.hpp"
 
 namespace tvremote {
 
-// Every entry of `model` (1 or 2); the remotes in the order of their first entry, the codes in
-// field order.
+struct LircdRemote {
+  std::string name;  // e.g. "tvremote-model1-38029hz"
+  int model = 1;
+  std::uint32_t carrier_hz = 0;
+  std::vector<const CatalogueEntry*> entries;  // in field order
+};
+
+// The remotes of `model` (1 or 2) in the order of their first entry.
+std::vector<LircdRemote> lircd_remotes(int model);
+
+// Every entry of `model`, as lircd_remotes() groups them.
 std::string lircd_file(int model);
 
 }  // namespace tvremote

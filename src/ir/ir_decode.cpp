@@ -1,5 +1,6 @@
 #include "ir/ir_decode.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -28,16 +29,44 @@ std::string hex_byte(std::uint8_t byte) {
 
 namespace samsung32 {
 
-constexpr double kLeaderMarkUs = 4500;
-constexpr double kLongLeaderMarkUs = 9000;  // some remotes use the NEC-style leader
+// The frame is read against its own bit mark, the median of its 33 marks, since remotes (and
+// the catalogue's timing sets) scale the whole frame: one set sends a 5,496 µs leader with
+// 658 µs marks. Leader and spaces are then so many bit marks long.
+constexpr double kNominalBitMarkUs = 560;
+constexpr double kBitMarkSpread = 0.35;  // of a frame's bit mark from the nominal one
 constexpr double kLeaderSpaceUs = 4500;
-constexpr double kBitMarkUs = 560;
-constexpr double kZeroSpaceUs = 560;
-constexpr double kOneSpaceUs = 1690;
+constexpr double kLeaderSpaceSpread = 0.4;  // for telling a frame apart from other protocols
+// A leader of about 8 bit marks (4.5 ms) or 16 (the NEC-style 9 ms mark); its space about 8.
+// Wide enough for marks 10 % short and a leader 10 % long, or the other way round.
+constexpr double kShortLeaderFewest = 5.5, kShortLeaderMost = 11.5;
+constexpr double kLongLeaderFewest = 12.5, kLongLeaderMost = 22;
+// A 0's space is about one bit mark, a 1's about three: two tell them apart.
+constexpr double kZeroSpaceFewest = 0.4, kOneSpaceFewest = 2, kOneSpaceMost = 4.5;
+constexpr double kLeadOutFewestMarks = 6;
 constexpr std::size_t kDurations = 2 * 34;  // leader, 32 bits, stop mark and lead-out
 
 Error fail(const std::string& why) {
   return Error{"samsung32 frame: " + why};
+}
+
+bool near_share(std::uint32_t duration_us, double nominal_us, double share) {
+  return std::abs(duration_us - nominal_us) <= nominal_us * share;
+}
+
+bool within_marks(std::uint32_t duration_us, double mark_us, double fewest, double most) {
+  return duration_us >= fewest * mark_us && duration_us <= most * mark_us;
+}
+
+double median_mark(std::span<const std::uint32_t> d) {
+  std::vector<std::uint32_t> marks;
+  for (std::size_t i = 2; i < d.size(); i += 2) marks.push_back(d[i]);
+  std::nth_element(marks.begin(), marks.begin() + static_cast<std::ptrdiff_t>(marks.size() / 2),
+                   marks.end());
+  return marks[marks.size() / 2];
+}
+
+bool looks_like(std::span<const std::uint32_t> d) {
+  return near_share(d[1], kLeaderSpaceUs, kLeaderSpaceSpread);
 }
 
 Expected<IrFrame> decode(std::span<const std::uint32_t> d) {
@@ -45,27 +74,37 @@ Expected<IrFrame> decode(std::span<const std::uint32_t> d) {
     return fail("expected 34 burst pairs (leader, 32 bits, stop), found " +
                 std::to_string(d.size()) + " durations");
   }
-  if (!near(d[0], kLeaderMarkUs) && !near(d[0], kLongLeaderMarkUs)) {
-    return fail("leader mark " + us(d[0]) + ", expected about 4500 or 9000 µs");
+  const double mark = median_mark(d);
+  const std::string mark_text = us(static_cast<std::uint32_t>(std::lround(mark)));
+  if (!near_share(static_cast<std::uint32_t>(mark), kNominalBitMarkUs, kBitMarkSpread)) {
+    return fail("bit marks of about " + mark_text + ", expected about 560 µs");
+  }
+  if (!within_marks(d[0], mark, kShortLeaderFewest, kShortLeaderMost) &&
+      !within_marks(d[0], mark, kLongLeaderFewest, kLongLeaderMost)) {
+    return fail("leader mark " + us(d[0]) + ", expected about 8 or 16 bit marks (4500 or 9000 µs)");
+  }
+  if (!within_marks(d[1], mark, kShortLeaderFewest, kShortLeaderMost)) {
+    return fail("leader space " + us(d[1]) + ", expected about 8 bit marks (4500 µs)");
   }
   std::array<std::uint8_t, 4> bytes{};
   for (std::size_t bit = 0; bit < 32; ++bit) {
-    const std::uint32_t mark = d[2 + 2 * bit];
+    const std::uint32_t bit_mark = d[2 + 2 * bit];
     const std::uint32_t space = d[3 + 2 * bit];
-    if (!near(mark, kBitMarkUs)) {
-      return fail("bit " + std::to_string(bit) + ": mark " + us(mark) + ", expected about 560 µs");
+    if (!near_share(bit_mark, mark, kTolerance)) {
+      return fail("bit " + std::to_string(bit) + ": mark " + us(bit_mark) + ", expected about " +
+                  mark_text + " like the other marks");
     }
-    if (near(space, kOneSpaceUs)) {
+    if (within_marks(space, mark, kOneSpaceFewest, kOneSpaceMost)) {
       bytes[bit / 8] = static_cast<std::uint8_t>(bytes[bit / 8] | (1U << (bit % 8)));
-    } else if (!near(space, kZeroSpaceUs)) {
+    } else if (!within_marks(space, mark, kZeroSpaceFewest, kOneSpaceFewest)) {
       return fail("bit " + std::to_string(bit) + ": space " + us(space) +
-                  " is neither a 0 (about 560 µs) nor a 1 (about 1690 µs)");
+                  " is neither a 0 (about one bit mark) nor a 1 (about three)");
     }
   }
-  if (!near(d[66], kBitMarkUs)) {
-    return fail("stop mark " + us(d[66]) + ", expected about 560 µs");
+  if (!near_share(d[66], mark, kTolerance)) {
+    return fail("stop mark " + us(d[66]) + ", expected about " + mark_text);
   }
-  if (d[67] < kLeaderSpaceUs * (1 - kTolerance)) {
+  if (d[67] < kLeadOutFewestMarks * mark) {
     return fail("lead-out " + us(d[67]) + " is too short to end a frame");
   }
   if (bytes[0] != bytes[1]) {
@@ -171,9 +210,9 @@ Expected<IrFrame> decode(std::span<const std::uint32_t> d) {
 Expected<IrFrame> decode_ir_signal(const IrSignal& signal) {
   const std::vector<std::uint32_t>& d = signal.once.empty() ? signal.repeat : signal.once;
   if (d.size() < 2) return Error{"the signal has no frame: fewer than two durations"};
-  if (near(d[1], samsung32::kLeaderSpaceUs)) return samsung32::decode(d);
   const bool rc6_leader_space = near(d[1], 2 * rc6::kUnitUs) || near(d[1], 3 * rc6::kUnitUs);
   if (near(d[0], 6 * rc6::kUnitUs) && rc6_leader_space) return rc6::decode(d);
+  if (samsung32::looks_like(d)) return samsung32::decode(d);
   return Error{"leader mark " + us(d[0]) + " and space " + us(d[1]) +
                " match neither Samsung32 (4500 or 9000 µs, then 4500 µs) nor RC6 (2667 µs, then "
                "889 µs)"};

@@ -1,8 +1,9 @@
 #pragma once
 
 // Tells what an IR signal carries: a Samsung32 frame or an RC6 mode 6 frame with 32
-// information bits. Durations may stray about 25 % from the protocols' nominal values, as those
-// of real remotes do.
+// information bits. A Samsung32 frame is read against its own bit mark, which may be a third
+// off the nominal 560 µs, each duration about 25 % off its multiple of it; RC6 durations may
+// stray about 25 % from the protocol's nominal values, as those of real remotes do.
 
 #include <array>
 #include <cstdint>

@@ -32,26 +32,10 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
-// The value of cookie `name` in a Cookie header ("a=1; b=2"); empty when absent.
-std::string_view cookie_value(std::string_view header, std::string_view name) {
-  while (!header.empty()) {
-    const std::size_t end = std::min(header.find(';'), header.size());
-    const std::string_view pair = trim(header.substr(0, end));
-    const std::size_t equals = pair.find('=');
-    if (equals != std::string_view::npos && pair.substr(0, equals) == name) {
-      return pair.substr(equals + 1);
-    }
-    header.remove_prefix(std::min(end + 1, header.size()));
-  }
-  return {};
-}
-
 }  // namespace
 
 AccessGuard::AccessGuard(AccessToken token, ListenAddress bound)
-    : token_(std::move(token)),
-      bound_(std::move(bound)),
-      cookie_name_("tvremote_token_" + std::to_string(bound_.port)) {}
+    : token_(std::move(token)), bound_(std::move(bound)) {}
 
 AccessVerdict AccessGuard::check(const RequestFacts& request) const {
   if (request.repeated_host || request.repeated_origin) return AccessVerdict::RepeatedHeader;
@@ -59,17 +43,14 @@ AccessVerdict AccessGuard::check(const RequestFacts& request) const {
   if (request.is_post && request.has_origin && !allows_origin(request.origin)) {
     return AccessVerdict::ForeignOrigin;
   }
-  if (token_.matches(request.query_token)) return AccessVerdict::AllowedSetCookie;
-  return carries_token(request) ? AccessVerdict::Allowed : AccessVerdict::NoToken;
+  return !request.wants_token || carries_token(request) ? AccessVerdict::Allowed
+                                                        : AccessVerdict::NoToken;
 }
 
 bool AccessGuard::carries_token(const RequestFacts& request) const {
   constexpr std::string_view kBearer = "Bearer ";
-  if (request.authorization.substr(0, kBearer.size()) == kBearer &&
-      token_.matches(trim(request.authorization.substr(kBearer.size())))) {
-    return true;
-  }
-  return token_.matches(cookie_value(request.cookie, cookie_name_));
+  return request.authorization.substr(0, kBearer.size()) == kBearer &&
+         token_.matches(trim(request.authorization.substr(kBearer.size())));
 }
 
 bool AccessGuard::allows_host(std::string_view host_header) const {
@@ -88,10 +69,6 @@ bool AccessGuard::allows_origin(std::string_view origin) const {
   constexpr std::string_view kScheme = "http://";
   if (lowercase(origin.substr(0, kScheme.size())) != kScheme) return false;
   return allows_host(origin.substr(kScheme.size()));
-}
-
-std::string AccessGuard::set_cookie_value() const {
-  return cookie_name_ + "=" + token_.value() + "; Path=/; HttpOnly; SameSite=Strict";
 }
 
 }  // namespace tvremote

@@ -16,25 +16,25 @@ struct RequestFacts {
   bool has_origin = false;         // an Origin header, even an empty one, was sent
   bool repeated_origin = false;    // more than one Origin header
   std::string_view origin;         // Origin header
-  std::string_view query_token;    // ?token=
+  bool wants_token = true;         // false for the page's own files
   std::string_view authorization;  // Authorization header
-  std::string_view cookie;         // Cookie header
 };
 
 enum class AccessVerdict {
   Allowed,
-  // Allowed by ?token=; the answer sets the cookie so that later requests need no token.
-  AllowedSetCookie,
   // 400: two Host or two Origin headers; which one a check read would be the client's choice.
   RepeatedHeader,
   WrongHost,      // 403: a name the server does not serve (DNS rebinding)
   ForeignOrigin,  // 403: a POST made by another site's page
-  NoToken,        // 401: no valid token in the query, the Authorization header or the cookie
+  NoToken,        // 401: no valid token in the Authorization header
 };
 
 // Decides who may talk to the server. Only names that resolve to this machine are served, so a
 // page of another site whose name was rebound to 127.0.0.1 is refused; with the server on a
-// wildcard address, any literal IP address is served too (a literal cannot be rebound).
+// wildcard address, any literal IP address is served too (a literal cannot be rebound). The
+// token comes only as a header, which a browser never adds by itself: a form, a beacon or a
+// link of another site's page cannot carry it, and a script of one cannot send it without the
+// CORS consent that this server never gives.
 class AccessGuard {
  public:
   // `bound` is the address as bound, with the real port.
@@ -45,16 +45,11 @@ class AccessGuard {
   bool allows_host(std::string_view host_header) const;
   bool allows_origin(std::string_view origin) const;
 
-  // The Set-Cookie value for AllowedSetCookie. The name carries the port, since browsers share
-  // cookies between ports of one host and two instances must not overwrite each other's.
-  std::string set_cookie_value() const;
-
  private:
   bool carries_token(const RequestFacts& request) const;
 
   AccessToken token_;
   ListenAddress bound_;
-  std::string cookie_name_;
 };
 
 }  // namespace tvremote

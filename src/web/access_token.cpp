@@ -29,6 +29,15 @@ AccessToken AccessToken::generate() {
   return AccessToken(std::move(text));
 }
 
+std::optional<AccessToken> AccessToken::parse(std::string_view text) {
+  constexpr std::size_t kLength = 32;
+  if (text.size() != kLength) return std::nullopt;
+  for (const char c : text) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return std::nullopt;
+  }
+  return AccessToken(std::string(text));
+}
+
 bool AccessToken::matches(std::string_view candidate) const {
   // The length is no secret (it is fixed); the content is compared without an early exit.
   if (candidate.size() != value_.size() || value_.empty()) return false;

@@ -51,6 +51,9 @@ std::optional<EventStream::Events> EventStream::due(const SnapshotPtr& latest) c
   if (!latest || (started_ && latest->version() == version_)) return std::nullopt;
   Events events;
   events.snapshot = latest;
+  const bool has_previous =
+      started_ && !latest->change_event().empty() && latest->since() == version_;
+  events.body = has_previous ? latest->change_event() : latest->state_event();
   if (!started_) {
     // A page that lost the server retries after a second.
     events.before = "retry: 1000\n\n";

@@ -34,18 +34,21 @@ class StreamRegistry {
   std::size_t told_quit_ = 0;
 };
 
-// What one page's stream of Server-Sent Events says, without the sending: "state" with the whole
-// snapshot at every new version, "vibration" at every vibration, "quit" once the app has quit.
-// The first events carry the current snapshot, so a page that reconnects catches up; versions in
-// between that the page never saw are skipped, since each snapshot is whole.
+// What one page's stream of Server-Sent Events says, without the sending: at every new version
+// "change" with what changed when the page has the version before it, else "state" with the whole
+// snapshot; "vibration" at every vibration, "quit" once the app has quit. The first events carry
+// the whole snapshot, so a page that reconnects catches up; a page that fell behind gets the
+// whole latest one, skipping the versions between.
 class EventStream {
  public:
   static constexpr std::string_view kKeepAlive = ": keep-alive\n\n";
 
-  // What to send for one snapshot: `before`, the snapshot's state event, then `after`.
+  // What to send for one snapshot: `before`, the snapshot's state or change event (`body`,
+  // text that `snapshot` holds), then `after`.
   struct Events {
     std::string before;
     SnapshotPtr snapshot;
+    std::string_view body;
     std::string after;
   };
 

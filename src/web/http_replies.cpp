@@ -1,3 +1,4 @@
+#include "web/page_assets.hpp"
 #include "web/routes.hpp"
 #include "web/snapshot.hpp"
 
@@ -44,7 +45,6 @@ std::string echoed(std::string_view text) {
 }
 
 GuardResult guard_request(const AccessGuard& guard, const WebRequest& request) {
-  const std::string query_token = request.query_value("token");
   const RequestFacts facts{
       .is_post = request.method == "POST",
       .host = request.host,
@@ -52,15 +52,13 @@ GuardResult guard_request(const AccessGuard& guard, const WebRequest& request) {
       .has_origin = request.origin_headers > 0,
       .repeated_origin = request.origin_headers > 1,
       .origin = request.origin,
-      .query_token = query_token,
+      // The page finds its token itself, or says which address to open.
+      .wants_token = find_page_asset(request.path) == nullptr,
       .authorization = request.authorization,
-      .cookie = request.cookie,
   };
   switch (guard.check(facts)) {
     case AccessVerdict::Allowed:
       return {};
-    case AccessVerdict::AllowedSetCookie:
-      return {.refusal = std::nullopt, .set_cookie = true};
     case AccessVerdict::RepeatedHeader:
       return {error_response(400, "a request may carry one Host and at most one Origin header")};
     case AccessVerdict::WrongHost:

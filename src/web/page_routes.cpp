@@ -5,14 +5,7 @@ namespace tvremote {
 
 std::optional<Routed> route_page(const WebRequest& request) {
   if (request.method != "GET") return std::nullopt;
-  if (request.path == "/" && request.has_query("token")) {
-    // The token has done its work once the cookie is set; out of the address bar it stays out
-    // of the history and of shared links.
-    WebResponse redirect;
-    redirect.status = 303;
-    redirect.headers.emplace_back("Location", "/");
-    return redirect;
-  }
+  // "/?token=…" is the page too: its script keeps the token and takes it out of the address.
   const PageAsset* asset = find_page_asset(request.path);
   if (asset == nullptr) return std::nullopt;
   // A Range header is not honoured: the files are small, and every answer is the whole file.

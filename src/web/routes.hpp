@@ -34,10 +34,9 @@ WebResponse event_stream_head();
 // At most this much of a client's text is echoed in an error.
 std::string echoed(std::string_view text);
 
-// The guard's verdict on a request: the refusal to send, or whether the answer sets the cookie.
+// The guard's verdict on a request: the refusal to send, if any.
 struct GuardResult {
   std::optional<WebResponse> refusal;
-  bool set_cookie = false;
 };
 GuardResult guard_request(const AccessGuard& guard, const WebRequest& request);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/scene_object.hpp"
+#include "web/json_writer.hpp"
 
 namespace tvremote {
 
@@ -17,6 +18,7 @@ struct SliderView {
   float value = 0;
   float min = 0;
   float max = 1;
+  bool operator==(const SliderView&) const = default;
 };
 
 struct ObjectView {
@@ -29,12 +31,14 @@ struct ObjectView {
   std::optional<SliderView> slider;
   bool highlight = false;  // an outline highlight that is switched on
   std::optional<std::string> parent;
+  bool operator==(const ObjectView&) const = default;
 };
 
 struct ToastView {
   std::uint64_t id = 0;
   std::string text;
   float duration_seconds = 0;
+  bool operator==(const ToastView&) const = default;
 };
 
 // Something drawn over the screen (an ad, a banner, a store prompt), as its owner describes it:
@@ -67,8 +71,8 @@ std::string_view kind_name(ObjectKind kind);
 
 // The snapshot as one line of JSON.
 std::string snapshot_json(const Snapshot& snapshot);
-
-// JSON text that never throws on bad UTF-8 in a label: such bytes become U+FFFD.
-std::string dump_json(const nlohmann::ordered_json& value);
+// One object, one toast, as the snapshot's JSON has them.
+void write_object(JsonWriter& out, const ObjectView& object);
+void write_toast(JsonWriter& out, const ToastView& toast);
 
 }  // namespace tvremote

@@ -1,25 +1,33 @@
 #include "web/snapshot_feed.hpp"
 
+#include <optional>
 #include <utility>
+
+#include "web/snapshot_change.hpp"
 
 namespace tvremote {
 namespace {
 
 constexpr std::string_view kStatePrefix = "event: state\ndata: ";
+constexpr std::string_view kChangePrefix = "event: change\ndata: ";
 constexpr std::string_view kEventEnd = "\n\n";
 
 }  // namespace
 
-PublishedSnapshot::PublishedSnapshot(const Snapshot& snapshot)
-    : version_(snapshot.version),
-      vibrations_(snapshot.vibrations),
-      quit_(snapshot.quit),
-      signals_(snapshot.signals),
-      // Compact JSON escapes every line break, so the text fits on one data line.
-      state_event_(std::string(kStatePrefix) + snapshot_json(snapshot) + std::string(kEventEnd)) {}
+PublishedSnapshot::PublishedSnapshot(Snapshot snapshot, const PublishedSnapshot* previous)
+    : snapshot_(std::move(snapshot)),
+      // Compact JSON escapes every line break, so each text fits on one data line.
+      state_event_(std::string(kStatePrefix) + snapshot_json(snapshot_) + std::string(kEventEnd)) {
+  if (previous == nullptr) return;
+  if (std::optional<std::string> change = change_json(previous->snapshot_, snapshot_)) {
+    change_event_ = std::string(kChangePrefix) + *change + std::string(kEventEnd);
+    since_ = previous->version();
+  }
+}
 
 std::uint64_t PublishedSnapshot::last_signal() const {
-  return signals_ && !signals_->empty() ? signals_->back().seq : 0;
+  const SignalLog& log = snapshot_.signals;
+  return log && !log->empty() ? log->back().seq : 0;
 }
 
 std::string_view PublishedSnapshot::json() const {
@@ -29,8 +37,9 @@ std::string_view PublishedSnapshot::json() const {
   return text;
 }
 
-void SnapshotFeed::publish(const Snapshot& snapshot) {
-  auto published = std::make_shared<const PublishedSnapshot>(snapshot);
+void SnapshotFeed::publish(Snapshot snapshot) {
+  const SnapshotPtr previous = latest();
+  auto published = std::make_shared<const PublishedSnapshot>(std::move(snapshot), previous.get());
   std::lock_guard lock(mutex_);
   latest_ = std::move(published);
   if (listener_) listener_();

@@ -12,28 +12,34 @@
 namespace tvremote {
 
 // A snapshot as the server sends it: its JSON text is made once, when it is published, and
-// every answer and every event stream sends that same text. Immutable, shared by whoever sends it.
+// every answer and every event stream sends that same text; so is what changed since the
+// snapshot published before it, for the pages that have that one. Immutable, shared by whoever
+// sends it.
 class PublishedSnapshot {
  public:
-  explicit PublishedSnapshot(const Snapshot& snapshot);
+  // `previous`, when there is one, is the snapshot published before.
+  explicit PublishedSnapshot(Snapshot snapshot, const PublishedSnapshot* previous = nullptr);
 
-  std::uint64_t version() const { return version_; }
-  std::uint64_t vibrations() const { return vibrations_; }
-  bool quit() const { return quit_; }
+  std::uint64_t version() const { return snapshot_.version; }
+  std::uint64_t vibrations() const { return snapshot_.vibrations; }
+  bool quit() const { return snapshot_.quit; }
   // The latest signals that went to the emitter; may be null.
-  const SignalLog& signals() const { return signals_; }
+  const SignalLog& signals() const { return snapshot_.signals; }
   std::uint64_t last_signal() const;
   // The snapshot's JSON, one line.
   std::string_view json() const;
   // "event: state\ndata: JSON\n\n": the Server-Sent Event that carries it.
   std::string_view state_event() const { return state_event_; }
+  // "event: change\ndata: JSON\n\n" (see change_json) for a page that has version since();
+  // empty when the change is best told by the whole snapshot.
+  std::string_view change_event() const { return change_event_; }
+  std::uint64_t since() const { return since_; }
 
  private:
-  std::uint64_t version_;
-  std::uint64_t vibrations_;
-  bool quit_;
-  SignalLog signals_;
+  Snapshot snapshot_;
   std::string state_event_;
+  std::string change_event_;
+  std::uint64_t since_ = 0;
 };
 
 using SnapshotPtr = std::shared_ptr<const PublishedSnapshot>;
@@ -41,8 +47,9 @@ using SnapshotPtr = std::shared_ptr<const PublishedSnapshot>;
 // The latest published snapshot, and who hears of a new one. Any thread.
 class SnapshotFeed {
  public:
-  // Makes the text and replaces the latest snapshot; then tells the listener.
-  void publish(const Snapshot& snapshot);
+  // Makes the texts and replaces the latest snapshot; then tells the listener. One publisher at
+  // a time.
+  void publish(Snapshot snapshot);
   // Null before the first publication.
   SnapshotPtr latest() const;
 

@@ -81,11 +81,6 @@ std::string WebRequest::query_value(std::string_view name) const {
   return find_query(query, name, value) ? percent_decoded(value) : std::string();
 }
 
-bool WebRequest::has_query(std::string_view name) const {
-  std::string_view value;
-  return find_query(query, name, value);
-}
-
 std::string response_head(const WebResponse& response, bool keep_alive) {
   std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " +
                      std::string(reason_phrase(response.status)) + "\r\n";

@@ -20,12 +20,10 @@ struct WebRequest {
   std::string origin;
   std::size_t origin_headers = 0;
   std::string authorization;
-  std::string cookie;
   std::string body;
 
   // The first value of `name` in the query, percent-decoded; empty when absent.
   std::string query_value(std::string_view name) const;
-  bool has_query(std::string_view name) const;
 };
 
 // An answer. The body is either text of its own or a view of bytes that `keep` (or the program,

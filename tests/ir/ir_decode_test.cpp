@@ -61,13 +61,22 @@ TEST(IrDecode, Samsung32AcceptsTheSpreadOfRealRemotesAndRejectsBrokenFrames) {
        },
        ok},
       {"9 ms leader mark", [](Durations& d) { d[0] = 9000; }, ok},
-      {"bit marks 30 % long",
+      {"bit marks 30 % long, read against themselves",
        [](Durations& d) {
          for (std::size_t i = 2; i < d.size(); i += 2) d[i] = scaled(d[i], 1.3);
        },
-       "error: samsung32 frame: bit 0: mark 728 µs, expected about 560 µs"},
-      {"a space between 0 and 1", [](Durations& d) { d[kBitSpace + 2 * 3] = 1100; },
-       "error: samsung32 frame: bit 3: space 1100 µs is neither a 0"},
+       ok},
+      {"bit marks 40 % long",
+       [](Durations& d) {
+         for (std::size_t i = 2; i < d.size(); i += 2) d[i] = scaled(d[i], 1.4);
+       },
+       "error: samsung32 frame: bit marks of about 784 µs, expected about 560 µs"},
+      {"one bit mark 30 % off the others", [](Durations& d) { d[2] = scaled(d[2], 1.3); },
+       "error: samsung32 frame: bit 0: mark 728 µs, expected about 560 µs like the other marks"},
+      {"a space longer than a 1", [](Durations& d) { d[kBitSpace + 2 * 3] = 3000; },
+       "error: samsung32 frame: bit 3: space 3000 µs is neither a 0"},
+      {"a space shorter than a 0", [](Durations& d) { d[kBitSpace + 2 * 3] = 200; },
+       "error: samsung32 frame: bit 3: space 200 µs is neither a 0"},
       {"leader mark of 6.5 ms", [](Durations& d) { d[0] = 6500; },
        "error: samsung32 frame: leader mark 6500 µs"},
       {"second device byte differs", [](Durations& d) { d[kBitSpace + 2 * 8] = 560; },

@@ -23,7 +23,7 @@ std::string send(EventStream& stream, const SnapshotPtr& latest) {
   const std::optional<EventStream::Events> due = stream.due(latest);
   if (!due) return "";
   stream.sent(*due);
-  return due->before + std::string(due->snapshot->state_event()) + due->after;
+  return due->before + std::string(due->body) + due->after;
 }
 
 std::string state_event(const SnapshotPtr& snapshot) {
@@ -81,6 +81,31 @@ TEST_F(EventStreamTest, TellsEachNewSnapshotVibrationAndTheQuit) {
   EXPECT_TRUE(registry_.wait_until_all_told_quit(std::chrono::milliseconds(0)));
   const SnapshotPtr after = published(7, 4, true);
   EXPECT_EQ(send(stream, after), state_event(after)) << "quit is told once";
+}
+
+TEST_F(EventStreamTest, APageThatHasThePreviousVersionGetsTheChangeAndOneBehindTheWhole) {
+  ASSERT_TRUE(registry_.try_open());
+  EventStream stream(registry_);
+  Snapshot snapshot;
+  snapshot.version = 1;
+  snapshot.scene = "room";
+  const auto first = std::make_shared<const PublishedSnapshot>(snapshot);
+  snapshot.version = 2;
+  snapshot.vibrations = 1;
+  const auto second = std::make_shared<const PublishedSnapshot>(snapshot, first.get());
+  EXPECT_EQ(std::string(second->change_event()),
+            "event: change\ndata: {\"version\":2,\"since\":1,\"vibrations\":1}\n\n");
+  snapshot.version = 3;
+  const auto third = std::make_shared<const PublishedSnapshot>(snapshot, second.get());
+
+  EXPECT_EQ(send(stream, second), "retry: 1000\n\n" + state_event(second))
+      << "a new page gets the whole snapshot";
+  EXPECT_EQ(send(stream, third), std::string(third->change_event()));
+  snapshot.version = 5;
+  const auto fifth = std::make_shared<const PublishedSnapshot>(snapshot, third.get());
+  snapshot.version = 6;
+  const auto sixth = std::make_shared<const PublishedSnapshot>(snapshot, fifth.get());
+  EXPECT_EQ(send(stream, sixth), state_event(sixth)) << "the page missed version 5";
 }
 
 TEST_F(EventStreamTest, ManyVibrationsBetweenTwoLooksBuzzAFewTimes) {

@@ -99,35 +99,26 @@ RequestFacts request_with(std::string_view host) {
   return facts;
 }
 
-TEST(AccessGuardTest, WantsTheTokenInTheQueryTheHeaderOrTheCookie) {
+TEST(AccessGuardTest, WantsTheTokenAsABearerHeaderExceptForThePagesFiles) {
   const AccessGuard guard(AccessToken(kToken), {"127.0.0.1", 8080});
   RequestFacts request = request_with("127.0.0.1:8080");
   EXPECT_EQ(guard.check(request), AccessVerdict::NoToken);
-
-  request.query_token = kToken;
-  EXPECT_EQ(guard.check(request), AccessVerdict::AllowedSetCookie);
-  request.query_token = "wrong";
-  EXPECT_EQ(guard.check(request), AccessVerdict::NoToken);
-
   const std::string bearer = std::string("Bearer ") + kToken;
   request.authorization = bearer;
   EXPECT_EQ(guard.check(request), AccessVerdict::Allowed);
   request.authorization = kToken;  // without the scheme
   EXPECT_EQ(guard.check(request), AccessVerdict::NoToken);
-
-  const std::string cookie = std::string("theme=dark; tvremote_token_8080=") + kToken + "; x=1";
-  request.cookie = cookie;
+  request.wants_token = false;
   EXPECT_EQ(guard.check(request), AccessVerdict::Allowed);
-  // Another instance's cookie (another port) is not ours.
-  const std::string other_port = std::string("tvremote_token_9090=") + kToken;
-  request.cookie = other_port;
-  EXPECT_EQ(guard.check(request), AccessVerdict::NoToken);
+  request.host = "evil.example:8080";
+  EXPECT_EQ(guard.check(request), AccessVerdict::WrongHost) << "the page's files too";
 }
 
 TEST(AccessGuardTest, RefusesForeignHostsAndCrossSitePostsBeforeTheToken) {
   const AccessGuard guard(AccessToken(kToken), {"127.0.0.1", 8080});
   RequestFacts request = request_with("evil.example:8080");
-  request.query_token = kToken;
+  const std::string bearer = std::string("Bearer ") + kToken;
+  request.authorization = bearer;
   EXPECT_EQ(guard.check(request), AccessVerdict::WrongHost);
 
   request.host = "127.0.0.1:8080";
@@ -140,12 +131,12 @@ TEST(AccessGuardTest, RefusesForeignHostsAndCrossSitePostsBeforeTheToken) {
   }
   for (const char* origin : {"http://127.0.0.1:8080", "http://localhost:8080"}) {
     request.origin = origin;
-    EXPECT_EQ(guard.check(request), AccessVerdict::AllowedSetCookie) << origin;
+    EXPECT_EQ(guard.check(request), AccessVerdict::Allowed) << origin;
   }
   // A GET carries an Origin only in fetches; it changes nothing, so it is not checked.
   request.is_post = false;
   request.origin = "http://evil.example";
-  EXPECT_EQ(guard.check(request), AccessVerdict::AllowedSetCookie);
+  EXPECT_EQ(guard.check(request), AccessVerdict::Allowed);
 }
 
 // With two of them, which one a check reads would be the client's choice: both are refused
@@ -163,12 +154,6 @@ TEST(AccessGuardTest, RefusesARepeatedHostOrOrigin) {
   request.repeated_origin = true;
   request.origin = "http://127.0.0.1:8080";
   EXPECT_EQ(guard.check(request), AccessVerdict::RepeatedHeader);
-}
-
-TEST(AccessGuardTest, CookieIsHttpOnlyStrictAndNamedAfterThePort) {
-  const AccessGuard guard(AccessToken(kToken), {"127.0.0.1", 8123});
-  EXPECT_EQ(guard.set_cookie_value(),
-            std::string("tvremote_token_8123=") + kToken + "; Path=/; HttpOnly; SameSite=Strict");
 }
 
 }  // namespace

@@ -195,43 +195,40 @@ TEST_F(WebApiTest, OnlyTheFirstRequestWithTheTokenCountsAsTheFirstVisit) {
   EXPECT_EQ(visits_, 1);
 }
 
-TEST_F(WebApiTest, EveryRequestNeedsTheToken) {
-  for (const char* path : {"/api/state", "/", "/app.js", "/api/nothing"}) {
-    const Reply refused = get(path, {});
-    EXPECT_EQ(refused.status, 401) << path;
-    EXPECT_THAT(refused.body.at("error").get<std::string>(), HasSubstr("access token")) << path;
+TEST_F(WebApiTest, EveryApiRequestNeedsTheTokenAsAHeader) {
+  const std::string cookie = std::string("tvremote_token_") + std::to_string(port_) + "=" + kToken;
+  const std::string query = std::string("?token=") + kToken;
+  for (const char* path : {"/api/state", "/api/events", "/api/nothing"}) {
+    for (const auto& [request, headers] :
+         {std::pair{std::string(path), httplib::Headers{}},
+          std::pair{path + query, httplib::Headers{}},
+          std::pair{std::string(path), httplib::Headers{{"Cookie", cookie}}},
+          std::pair{std::string(path), httplib::Headers{{"Authorization", "Bearer 0123"}}}}) {
+      const Reply refused = get(request, headers);
+      EXPECT_EQ(refused.status, 401) << request;
+      EXPECT_THAT(refused.body.at("error").get<std::string>(), HasSubstr("access token"))
+          << request;
+    }
   }
-  EXPECT_EQ(get("/api/state", {{"Authorization", "Bearer 0123"}}).status, 401);
   EXPECT_EQ(post("/api/click", R"({"object":"countBtn"})", {}).status, 401);
   EXPECT_EQ(object("counter").at("text"), "0") << "a refused click changes nothing";
-
-  // Once in the query, then the cookie it sets.
-  const Reply first = get(std::string("/api/state?token=") + kToken, {});
-  ASSERT_EQ(first.status, 200);
-  ASSERT_TRUE(first.headers.contains("Set-Cookie"));
-  const std::string cookie = first.headers.find("Set-Cookie")->second;
-  EXPECT_THAT(cookie, HasSubstr("HttpOnly"));
-  EXPECT_THAT(cookie, HasSubstr("SameSite=Strict"));
-  const std::string pair = cookie.substr(0, cookie.find(';'));
-  EXPECT_EQ(get("/api/state", {{"Cookie", pair}}).status, 200);
 }
 
-TEST_F(WebApiTest, ThePageMovesTheTokenIntoTheCookie) {
-  const auto opened = client().Get(std::string("/?token=") + kToken);
-  ASSERT_TRUE(opened);
-  EXPECT_EQ(opened->status, 303);
-  EXPECT_EQ(opened->get_header_value("Location"), "/");
-  EXPECT_THAT(opened->get_header_value("Set-Cookie"), HasSubstr(kToken));
-
-  const auto page = client().Get("/", bearer());
-  ASSERT_TRUE(page);
-  EXPECT_EQ(page->status, 200);
-  EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
-  EXPECT_THAT(page->body, HasSubstr("app.js"));
-  const auto script = client().Get("/app.js", bearer());
+TEST_F(WebApiTest, ThePageIsServedWithoutTheTokenAndSetsNoCookie) {
+  for (const std::string& path :
+       {std::string("/"), "/?token=" + std::string(kToken), std::string("/?token=old")}) {
+    const auto page = client().Get(path);
+    ASSERT_TRUE(page) << path;
+    EXPECT_EQ(page->status, 200) << path;
+    EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    EXPECT_THAT(page->body, HasSubstr("app.js"));
+    EXPECT_FALSE(page->has_header("Set-Cookie")) << path;
+  }
+  const auto script = client().Get("/app.js");
   ASSERT_TRUE(script);
   EXPECT_EQ(script->get_header_value("Content-Type"), "text/javascript; charset=utf-8");
   EXPECT_EQ(get("/missing.js").status, 404);
+  EXPECT_EQ(get("/missing.js", {}).status, 401) << "what is no page file needs the token";
 }
 
 TEST_F(WebApiTest, OnlyThisMachinesNamesAreServed) {

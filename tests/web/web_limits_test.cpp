@@ -343,6 +343,8 @@ TEST_F(WebLimitsTest, APageThatStopsReadingIsCutAtTheWriteDeadlineWhileOthersRea
   };
   for (std::uint64_t version = 2; version < 4; ++version) {
     big.version = version;
+    // A new scene each time, so that each is sent whole rather than as a change.
+    big.scene[0] = static_cast<char>('a' + version);
     app_.snapshots().publish(big);
     ASSERT_TRUE(read_past("\"version\":" + std::to_string(version) + ",")) << version;
     ASSERT_TRUE(read_past("\"quit\":false}\n\n")) << version;

@@ -18,10 +18,12 @@
 #include "app/data_dir.hpp"
 #include "app/engine_gateway.hpp"
 #include "app/key_sender.hpp"
+#include "app/lircd_socket.hpp"
 #include "app/overlay_hooks.hpp"
 #include "app/running_app.hpp"
 #include "app/scenes/app_scenes.hpp"
 #include "app/stop_signals.hpp"
+#include "app/token_file.hpp"
 #include "runtime/emitters/emitter_setting.hpp"
 #include "runtime/engine/clock.hpp"
 #include "web/access_token.hpp"
@@ -41,6 +43,7 @@ struct ServeOptions {
   std::optional<std::string> listen;
   std::optional<std::string> ir;
   std::optional<std::string> scene;
+  std::optional<std::filesystem::path> lircd_socket;
   bool frame_locked = false;
 };
 
@@ -128,6 +131,10 @@ int serve(const ServeOptions& options) {
   if (!config) return fail_to_start(config.error());
   const Expected<AppData> data = open_app_data(config->data_dir);
   if (!data) return fail_to_start(data.error());
+  const Expected<std::filesystem::path> data_dir = locate_data_dir(config->data_dir);
+  if (!data_dir) return fail_to_start(data_dir.error());
+  Expected<AccessToken> token = kept_token(*data_dir);
+  if (!token) return fail_to_start(token.error());
   AppScenes scenes = make_app_scenes(config->scenes);
 
   RealClock clock;
@@ -151,23 +158,25 @@ int serve(const ServeOptions& options) {
       [&runtime] { return runtime.signals().events(); });
   WebServerOptions web_options;
   web_options.on_first_visit = [&launch] { launch.open(); };
-  AccessToken token = AccessToken::generate();
-  const std::string token_text = token.value();
+  const std::string token_text = token->value();
   Expected<std::unique_ptr<WebServer>> server =
-      WebServer::start(gateway, config->listen, std::move(token), web_options);
+      WebServer::start(gateway, config->listen, *std::move(token), web_options);
   if (!server) return fail_to_start(server.error());
+  std::unique_ptr<LircdSocket> lircd;
+  if (options.lircd_socket) {
+    // A LIRC client's first command launches the app as a first visit of its page does.
+    Expected<std::unique_ptr<LircdSocket>> opened = LircdSocket::start(
+        gateway, *options.lircd_socket, LircdSocketOptions{[&launch] { launch.open(); }});
+    if (!opened) return fail_to_start(opened.error());
+    lircd = std::move(opened.value());
+  }
   // The one place the token appears, besides the private runtime file through which
   // `tvremote send` reaches this app.
   const std::string page_url = server.value()->page_url();
   std::cout << "tvremote: open " << page_url << std::endl;
-  const Expected<std::filesystem::path> data_dir = locate_data_dir(config->data_dir);
-  if (data_dir) {
-    const Expected<bool> published = publish_running_app(
-        *data_dir,
-        RunningApp{::getpid(), page_url.substr(0, page_url.find("/?token=")), token_text});
-    if (!published)
-      runtime.log().error("tvremote send cannot reach this app: " + published.error());
-  }
+  const Expected<bool> published = publish_running_app(
+      *data_dir, RunningApp{::getpid(), page_url.substr(0, page_url.find("/?token=")), token_text});
+  if (!published) runtime.log().error("tvremote send cannot reach this app: " + published.error());
 
   stop.attach(engine);
   launch.wait();
@@ -183,10 +192,11 @@ int serve(const ServeOptions& options) {
   gateway.finish();
   if (engine.quit_requested()) server.value()->wait_until_pages_told_quit(kQuitNoticeWait);
   server.value()->stop();
+  if (lircd) lircd->stop();
   // Nothing may reach the engine once it is gone: no transfer result, no toast.
   runtime.end_transfers();
   runtime.java().ui_thread().wait_idle(kToastDrainWait);
-  if (data_dir) withdraw_running_app(*data_dir);
+  withdraw_running_app(*data_dir);
   return status;
 }
 
@@ -228,6 +238,9 @@ void add_serve_options(CLI::App& app, CommandRunner& run) {
                      "Address of the web page, HOST:PORT (default 127.0.0.1:8080; port 0: any "
                      "free port)"),
       app.add_option("--ir", options->ir, kIrOptionHelp),
+      app.add_option("--lircd-socket", options->lircd_socket,
+                     "Also answer LIRC clients (irsend and the like) on this UNIX socket, "
+                     "mode 0600; off by default"),
       app.add_option("--scene", options->scene,
                      "Scene the loading screen leads to instead of its own choice, e.g. ad_lab "
                      "(the ad lab, where each ad network can be tried by hand)"),

@@ -1,6 +1,5 @@
-// The remote's page: renders the snapshots that GET /api/events brings (GET /api/state once at
-// first), sends taps, the back key and pause/resume. Nothing the server sends is ever parsed as
-// HTML.
+// The remote's page: renders the snapshot and the changes that GET /api/events brings, sends
+// taps, the back key and pause/resume. Nothing the server sends is ever parsed as HTML.
 'use strict';
 
 const screenElement = document.getElementById('screen');
@@ -9,6 +8,55 @@ const toastsElement = document.getElementById('toasts');
 const noticeElement = document.getElementById('notice');
 const connectionElement = document.getElementById('connection');
 const phoneElement = document.getElementById('phone');
+
+// ---- The access token ----
+
+// The address tvremote prints carries the token once. The page keeps it in this origin's own
+// storage, which is separate per port, and sends it as a header: no cookie carries it, so no
+// other server on this machine ever receives it.
+const tokenKey = 'tvremote-token';
+let accessToken = takeToken();
+
+function takeToken() {
+  const address = new URL(window.location.href);
+  const given = address.searchParams.get('token');
+  if (given === null) return storedToken();
+  try {
+    localStorage.setItem(tokenKey, given);
+  } catch {
+    // Storage refused (a private window): the token lasts as long as the page.
+  }
+  // Out of the address bar, it stays out of the history, bookmarks and shared links.
+  address.searchParams.delete('token');
+  window.history.replaceState(null, '', address.pathname + address.search + address.hash);
+  return given;
+}
+
+function storedToken() {
+  try {
+    return localStorage.getItem(tokenKey);
+  } catch {
+    return null;
+  }
+}
+
+function authHeaders() {
+  return accessToken ? { Authorization: `Bearer ${accessToken}` } : {};
+}
+
+// The address to open, as tvremote prints it, told in words.
+function openAddressNotice(why) {
+  return `${why} Open the address tvremote printed when it started: http://${window.location.host}/?token=…`;
+}
+
+// Another tab of this origin opened the address with a new token: this page takes it too.
+window.addEventListener('storage', (event) => {
+  if (event.key !== tokenKey || !event.newValue || event.newValue === accessToken) return;
+  accessToken = event.newValue;
+  followEvents();
+// The IR monitor's kept records (monitor.js), once the token is known.
+catchUp(0);
+});
 
 // ---- Talking to tvremote ----
 
@@ -19,24 +67,31 @@ class HttpError extends Error {
   }
 }
 
+async function httpError(response) {
+  let message = response.statusText;
+  try {
+    const data = JSON.parse(await response.text());
+    if (data && data.error) message = data.error;
+  } catch {
+    // Not JSON: the status says enough.
+  }
+  return new HttpError(response.status, message);
+}
+
 async function request(method, path, body) {
-  const options = { method, headers: {}, cache: 'no-store' };
+  const options = { method, headers: authHeaders(), cache: 'no-store' };
   if (body !== undefined) {
     options.headers['Content-Type'] = 'application/json';
     options.body = JSON.stringify(body);
   }
   const response = await fetch(path, options);
+  if (!response.ok) throw await httpError(response);
   const text = await response.text();
-  let data = null;
   try {
-    data = text ? JSON.parse(text) : null;
+    return text ? JSON.parse(text) : null;
   } catch {
-    data = null;
+    return null;
   }
-  if (!response.ok) {
-    throw new HttpError(response.status, (data && data.error) || response.statusText);
-  }
-  return data;
 }
 
 // ---- Colour markup: <color=#RRGGBB>…</color> becomes spans ----
@@ -96,8 +151,8 @@ function createElementFor(object) {
   element.dataset.kind = object.kind;
   element.classList.add('object', `kind-${object.kind}`);
   if (object.kind === 'button') element.type = 'button';
+  describeElement(element, object);
   if (object.kind === 'slider') {
-    element.setAttribute('role', 'progressbar');
     const fill = document.createElement('div');
     fill.className = 'slider-fill';
     element.append(fill);
@@ -128,6 +183,7 @@ function contentHolder(element, object) {
 function updateElement(element, object) {
   element.hidden = !object.shown;
   element.classList.toggle('highlight', object.highlight);
+  describeState(element, object);
   if (object.kind === 'label') {
     if (element.dataset.text !== object.text) {
       element.dataset.text = object.text ?? '';
@@ -259,8 +315,6 @@ function latestSnapshot() {
   return lastSnapshot;
 }
 
-// The event stream brings snapshots in order, so the latest is always the newest. (Versions are
-// not compared for order: a restarted server counts from the start again.)
 function render(snapshot) {
   lastSnapshot = snapshot;
   document.body.dataset.scene = snapshot.scene;
@@ -273,8 +327,37 @@ function render(snapshot) {
     // The app was started again and this page has found it.
     quitShown = false;
     phoneElement.classList.remove('ended');
-    showNotice('');
   }
+}
+
+// The snapshot that `change` (a "change" event) makes of `snapshot`, which has its `since`.
+function applyChange(snapshot, change) {
+  const next = { ...snapshot, version: change.version };
+  if (change.objects) {
+    next.objects = snapshot.objects.slice();
+    for (const [index, object] of change.objects) next.objects[index] = object;
+  }
+  next.toasts = applyListChange(snapshot.toasts, change, 'toasts');
+  next.overlays = applyListChange(snapshot.overlays, change, 'overlays');
+  if ('vibrations' in change) next.vibrations = change.vibrations;
+  if ('quit' in change) next.quit = change.quit;
+  return next;
+}
+
+// A list of items with ids: the whole new list, or those gone and those new or changed (these
+// replace the item with their id, or come last).
+function applyListChange(list, change, name) {
+  if (change[name]) return change[name];
+  const gone = change[`${name}_gone`] || [];
+  const set = change[`${name}_set`] || [];
+  if (!gone.length && !set.length) return list;
+  const result = list.filter((item) => !gone.includes(item.id));
+  for (const item of set) {
+    const at = result.findIndex((other) => other.id === item.id);
+    if (at >= 0) result[at] = item;
+    else result.push(item);
+  }
+  return result;
 }
 
 function showNotice(text) {
@@ -282,83 +365,123 @@ function showNotice(text) {
   noticeElement.hidden = !text;
 }
 
+const notRunning = 'tvremote is not running. This page carries on when it is started again.';
+
 function showQuit() {
   if (quitShown) return;
   quitShown = true;
   phoneElement.classList.add('ended');
-  showNotice('The app has closed. Start tvremote again to use the remote.');
+  setConnection('offline');
 }
 
-// ---- Keeping up with the server ----
-
-// Snapshots rendered from the event stream; a GET that one overtook is stale when it lands.
-let streamed = 0;
-let refreshing = null;
-
-// One GET at a time: the first look, and after the stream was refused (the answer says why).
-async function refresh() {
-  if (refreshing) return refreshing;
-  refreshing = (async () => {
-    const before = streamed;
-    try {
-      const snapshot = await request('GET', '/api/state');
-      if (streamed === before) render(snapshot);
-      setConnection('connected');
-    } catch (error) {
-      reportProblem(error);
-    }
-    refreshing = null;
-  })();
-  return refreshing;
-}
-
-function setConnection(state) {
+// The dot and the notice say the same: connected, offline (not running), or locked (this page
+// has no token that tvremote takes).
+function setConnection(state, lockedWhy) {
   connectionElement.dataset.state = state;
   if (state === 'connected' && !quitShown) showNotice('');
+  else if (state === 'offline') showNotice(notRunning);
+  else if (state === 'locked') showNotice(openAddressNotice(lockedWhy));
 }
 
 function reportProblem(error) {
   if (error instanceof HttpError && error.status === 401) {
-    setConnection('locked');
-    showNotice('tvremote was restarted: open the address it printed at start.');
+    setConnection('locked', 'tvremote does not take this page\'s token.');
   } else if (!(error instanceof HttpError)) {
     setConnection('offline');
-    if (!quitShown) showNotice('Waiting for tvremote…');
   } else {
     console.warn(`tvremote: ${error.status} ${error.message}`);
   }
 }
 
-let events = null;
-let reconnectTimer = null;
+// ---- Following the event stream ----
 
-function connectEvents() {
-  clearTimeout(reconnectTimer);
-  if (events) events.close();
-  events = new EventSource('/api/events');
-  events.addEventListener('open', () => setConnection('connected'));
-  // Each state event carries the whole snapshot.
-  events.addEventListener('state', (event) => {
-    streamed += 1;
-    render(JSON.parse(event.data));
-    setConnection('connected');
-  });
-  events.addEventListener('vibration', () => vibrate());
-  // The IR monitor's records (monitor.js, loaded first).
-  events.addEventListener('signal', (event) => monitorSignal(JSON.parse(event.data)));
-  // The server goes right after telling; the event itself is the news.
-  events.addEventListener('quit', () => showQuit());
-  events.addEventListener('error', () => {
-    // The browser retries by itself unless the server refused the stream (say, after a
-    // restart with a new token); then we retry, and learn why through a plain request.
-    if (events.readyState === EventSource.CLOSED) {
-      reconnectTimer = setTimeout(() => {
-        refresh();
-        connectEvents();
-      }, 1000);
+// Read with fetch, since EventSource cannot send the token as a header. A stream that ends
+// means the app went: the page says so at once, and tries again every second until the app is
+// back on this address (with the same token, which it keeps across restarts).
+const retryAfterMs = 1000;
+let stream = null;
+let retryTimer = null;
+
+async function followEvents() {
+  clearTimeout(retryTimer);
+  if (stream) stream.abort();
+  if (!accessToken) {
+    setConnection('locked', 'This page has no access token yet.');
+    return;
+  }
+  const mine = new AbortController();
+  stream = mine;
+  let problem = null;
+  try {
+    const response = await fetch('/api/events', {
+      headers: authHeaders(),
+      cache: 'no-store',
+      signal: mine.signal,
+    });
+    if (!response.ok) throw await httpError(response);
+    await readEvents(response.body, mine);
+  } catch (error) {
+    problem = error;
+  }
+  if (stream !== mine || mine.signal.aborted) return;
+  stream = null;
+  if (problem instanceof HttpError && problem.status === 401) {
+    // Only a new address can help: another tab opening it brings the token (see 'storage').
+    reportProblem(problem);
+    return;
+  }
+  // Refused for another reason (too many pages open): tvremote runs, so the page only waits.
+  if (problem instanceof HttpError) reportProblem(problem);
+  else setConnection('offline');
+  retryTimer = setTimeout(followEvents, retryAfterMs);
+}
+
+// Server-Sent Events, one at a time as they come.
+async function readEvents(body, mine) {
+  const reader = body.pipeThrough(new TextDecoderStream()).getReader();
+  let buffer = '';
+  for (;;) {
+    const { value, done } = await reader.read();
+    if (done || mine.signal.aborted) return;
+    buffer += value;
+    for (let end = buffer.indexOf('\n\n'); end >= 0; end = buffer.indexOf('\n\n')) {
+      const block = buffer.slice(0, end);
+      buffer = buffer.slice(end + 2);
+      let name = 'message';
+      let data = '';
+      for (const line of block.split('\n')) {
+        if (line.startsWith('event: ')) name = line.slice(7);
+        else if (line.startsWith('data: ')) data += line.slice(6);
+      }
+      if (data) handleEvent(name, data, mine);
+      if (mine.signal.aborted) return;
     }
-    if (!quitShown) setConnection('offline');
-  });
+  }
+}
+
+function handleEvent(name, data, mine) {
+  if (name === 'state') {
+    render(JSON.parse(data));
+    setConnection('connected');
+  } else if (name === 'change') {
+    const change = JSON.parse(data);
+    if (!lastSnapshot || change.since !== lastSnapshot.version) {
+      // Out of step with the server: a new stream starts with the whole snapshot.
+      followEvents();
+// The IR monitor's kept records (monitor.js), once the token is known.
+catchUp(0);
+      return;
+    }
+    render(applyChange(lastSnapshot, change));
+  } else if (name === 'vibration') {
+    vibrate();
+  } else if (name === 'signal') {
+    // The IR monitor's records (monitor.js, loaded first).
+    monitorSignal(JSON.parse(data));
+  } else if (name === 'quit') {
+    // The server goes right after telling; the event itself is the news.
+    showQuit();
+  }
 }
 
 function vibrate() {
@@ -403,20 +526,12 @@ function pressBack() {
   return act('/api/back', {});
 }
 
-document.getElementById('back').addEventListener('click', pressBack);
-
-document.addEventListener('keydown', (event) => {
-  if (event.key === 'Escape' && !event.repeat) {
-    event.preventDefault();
-    pressBack();
-  }
-});
-
 document.addEventListener('visibilitychange', () => {
   act('/api/pause', { paused: document.visibilityState === 'hidden' });
 });
 
 phoneElement.addEventListener('animationend', () => phoneElement.classList.remove('buzz'));
 
-refresh();
-connectEvents();
+followEvents();
+// The IR monitor's kept records (monitor.js), once the token is known.
+catchUp(0);

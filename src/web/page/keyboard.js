@@ -51,8 +51,14 @@ function typingInField(target) {
   return target instanceof HTMLElement && (target.isContentEditable || target.matches('input, textarea, select'));
 }
 
+// Enter and Space on a focused button or link are that control's own, as everywhere else.
+function activatesFocused(event) {
+  return (event.key === 'Enter' || event.key === ' ') && event.target instanceof Element && event.target.matches('button, a[href], summary');
+}
+
 document.addEventListener('keydown', (event) => {
   if (event.repeat || event.ctrlKey || event.altKey || event.metaKey || typingInField(event.target)) return;
+  if (activatesFocused(event)) return;
   const name = keyboardKeys.get(event.key);
   const snapshot = latestSnapshot();
   if (!name || !snapshot || snapshot.scene !== 'main' || snapshot.quit) return;

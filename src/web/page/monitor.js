@@ -283,7 +283,7 @@ function catchUp(since) {
   if (monitorCatchingUp) return monitorCatchingUp;
   monitorCatchingUp = (async () => {
     try {
-      const response = await fetch(`/api/signals?since=${since}`, { cache: 'no-store' });
+      const response = await fetch(`/api/signals?since=${since}`, { cache: 'no-store', headers: authHeaders() });
       if (response.ok) {
         const { signals } = await response.json();
         for (const record of signals || []) addSignal(record);
@@ -306,5 +306,3 @@ function monitorSignal(record) {
   addSignal(record);
   if (missed) catchUp(since);
 }
-
-catchUp(0);

@@ -5,11 +5,11 @@
 'use strict';
 
 const adLayer = (() => {
-  const layer = document.createElement('div');
+  const layer = document.createElement('aside');
+  layer.setAttribute('aria-label', 'Ads');
   layer.className = 'ad-layer';
   layer.id = 'ad-layer';
-  const screen = document.getElementById('screen');
-  screen.parentElement.insertBefore(layer, screen.nextSibling);
+  document.getElementById('screen-frame').after(layer);
   return layer;
 })();
 
@@ -84,25 +84,34 @@ function drawBanner(ad, post) {
   return element;
 }
 
-// Draws `overlays` (the snapshot's, of any kind; only ads are drawn) into the ad layer.
-// `post(id, action)` sends POST /api/overlay with action "close" or "click".
+// Banners of one edge stand in a column there, each in full view: the screen gives up the
+// room they take, so that no key lies under one.
+function bannerStack(position, banners) {
+  const stack = document.createElement('div');
+  stack.className = `ad-banner-stack ad-${position}`;
+  stack.append(...banners);
+  document.getElementById('phone').style.setProperty(`--ad-room-${position}`, `${50 * banners.length}px`);
+  return stack;
+}
+
+// Draws `overlays` (the snapshot's, of any kind; only ads are drawn) into the ad layer, the
+// full-screen ads over the banners. `post(id, action)` sends POST /api/overlay with action
+// "close" or "click".
 function renderAdOverlays(overlays, post) {
   for (const timer of adCountdowns.values()) clearInterval(timer);
   adCountdowns.clear();
-  adLayer.replaceChildren();
-  const phone = document.getElementById('phone');
-  const bannerAt = (position) =>
-    overlays.some((ad) => ad.kind === 'ad' && ad.format === 'banner' && ad.position === position);
-  phone.classList.toggle('ad-room-bottom', bannerAt('bottom'));
-  phone.classList.toggle('ad-room-top', bannerAt('top'));
+  const banners = { top: [], bottom: [] };
+  const fullScreen = [];
   for (const ad of overlays) {
     if (ad.kind !== 'ad') continue;
     const element = ad.position === 'full' ? drawFullScreenAd(ad, post) : drawBanner(ad, post);
     element.dataset.id = ad.id;
     element.dataset.network = ad.network;
     element.dataset.format = ad.format;
-    adLayer.append(element);
+    if (ad.position === 'full') fullScreen.push(element);
+    else banners[ad.position === 'top' ? 'top' : 'bottom'].push(element);
   }
+  adLayer.replaceChildren(bannerStack('top', banners.top), bannerStack('bottom', banners.bottom), ...fullScreen);
 }
 
 registerOverlayDrawer(['ad'], renderAdOverlays);

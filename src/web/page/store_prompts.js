@@ -5,11 +5,11 @@
 'use strict';
 
 const storeLayer = (() => {
-  const layer = document.createElement('div');
+  const layer = document.createElement('aside');
+  layer.setAttribute('aria-label', 'Store');
   layer.className = 'store-layer';
   layer.id = 'store-layer';
-  const screen = document.getElementById('screen');
-  screen.parentElement.insertBefore(layer, screen.nextSibling);
+  document.getElementById('screen-frame').after(layer);
   return layer;
 })();
 

@@ -32,35 +32,11 @@ using ::testing::HasSubstr;
 using testing::read_bytes;
 using testing::TempDir;
 using testing::write_bytes;
+using testing_support::find_program;
 using testing_support::ProgramRun;
+using testing_support::run_command;
 using testing_support::shell_quoted;
 using testing_support::Stderr;
-
-// The program's path, looked up on PATH and in the system folders that a user's PATH may lack.
-std::optional<std::filesystem::path> find_program(const std::string& name) {
-  std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
-  path += ":/usr/sbin:/sbin:/usr/bin";
-  std::istringstream folders(path);
-  for (std::string folder; std::getline(folders, folder, ':');) {
-    const std::filesystem::path candidate = std::filesystem::path(folder) / name;
-    if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return std::nullopt;
-}
-
-// Runs a shell command under a watchdog and reads its standard output and error.
-ProgramRun run_command(const std::string& command) {
-  ProgramRun run;
-  FILE* pipe = ::popen(("timeout 60 " + command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-    run.output.append(buffer, n);
-  }
-  const int status = ::pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
 
 void export_to(const std::string& format, int model, const std::filesystem::path& output) {
   const ProgramRun run = testing_support::run_tvremote(

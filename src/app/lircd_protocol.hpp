@@ -1,0 +1,55 @@
+#pragma once
+
+// lircd's client protocol, as LIRC's irsend and every LIRC-aware program speak it: one command
+// a line, answered as
+//   BEGIN / <the command line as sent> / SUCCESS or ERROR / [DATA / <n> / n lines] / END
+// with lircd's own error texts, so that a client's error handling works unchanged. The remotes
+// are the ones the lircd export names. Pure: the socket and the sending are elsewhere.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ir/export_lircd.hpp"
+#include "web/app_gateway.hpp"
+
+namespace tvremote {
+
+// lircd's longest command line and most repeats of one SEND_ONCE or held key.
+inline constexpr std::size_t kLircdMaxLine = 256;
+inline constexpr int kLircdMaxRepeats = 600;
+
+enum class LircdAction { Reply, SendOnce, SendStart, SendStop };
+
+struct LircdCommand {
+  LircdAction action = LircdAction::Reply;
+  std::string echo;   // the line as it came, with its newline
+  std::string reply;  // Reply: the whole answer
+  // The sends: which key of which model, and (SendOnce) how many repeats after the first.
+  SendRequest key;
+  std::string remote;  // the remote's own spelling, for matching SEND_STOP to SEND_START
+  int repeats = 0;
+  // SendStart: how long the signal lasts with its lead-out, the pace of a held key.
+  unsigned repeat_interval_us = 0;
+};
+
+// Both models' remotes, looked up by name as lircd does (case aside).
+class LircdRemotes {
+ public:
+  LircdRemotes();
+  const LircdRemote* find(std::string_view name) const;
+  const std::vector<LircdRemote>& all() const { return remotes_; }
+
+ private:
+  std::vector<LircdRemote> remotes_;
+};
+
+// What one line (without its newline) asks for; every malformed line gets lircd's ERROR.
+LircdCommand interpret_lircd_line(std::string_view line, const LircdRemotes& remotes);
+
+// The answers, each framed for the command line `echo` (with its newline).
+std::string lircd_success(std::string_view echo, const std::vector<std::string>& data = {});
+std::string lircd_error(std::string_view echo, std::string_view message);
+
+}  // namespace tvremote

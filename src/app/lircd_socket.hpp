@@ -1,0 +1,50 @@
+#pragma once
+
+// A UNIX socket that answers lircd's client protocol (see lircd_protocol.hpp), so that irsend,
+// irexec scripts and home-automation LIRC integrations drive the running app. A send is a key
+// press of the page: handed to the app through its gateway, which runs it on the main thread
+// (haptic setting, emitter, failure toast, interstitial request); the answer goes back once
+// the main thread has sent it.
+//
+// One thread serves every client: each client's commands are answered in order, one at a
+// time; a client that goes away mid-command ends that command's remaining presses. One key at a
+// time may be held (SEND_START): it is pressed again at the pace of its signal until SEND_STOP
+// (from any client, as with lircd) or lircd's most repeats.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "platform/expected.hpp"
+#include "web/app_gateway.hpp"
+
+namespace tvremote {
+
+struct LircdSocketOptions {
+  // Called once, on the socket's thread, when the first command comes in.
+  std::function<void()> on_first_command;
+};
+
+class LircdSocket {
+ public:
+  // Listens on `path`, readable and writable by this user alone (mode 0600). A socket file
+  // that no one listens on any more (a crashed run's) is replaced; a live one, or any other
+  // kind of file, is refused. The gateway must outlive the socket.
+  static Expected<std::unique_ptr<LircdSocket>> start(AppGateway& app,
+                                                      const std::filesystem::path& path,
+                                                      LircdSocketOptions options = {});
+  ~LircdSocket();  // stop()
+  LircdSocket(const LircdSocket&) = delete;
+  LircdSocket& operator=(const LircdSocket&) = delete;
+
+  // Closes every client, ends the thread and removes the socket file. Idempotent.
+  void stop();
+
+  class Impl;
+
+ private:
+  explicit LircdSocket(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tvremote

@@ -1,0 +1,149 @@
+// What lies over what on the phone's screen: the screen, its open panels, the ads and the
+// store's prompts. Whatever a layer covers is inert (no tap, no focus, hidden from assistive
+// technology); focus moves into a layer when it opens and back to where it was when it closes;
+// the back key (Escape or ◁) goes to the top layer first.
+'use strict';
+
+// The names of the screen's objects that something lies over now: under an open panel,
+// everything but that panel's own objects and its ancestors; under a full-screen ad or a store
+// prompt, every object. Objects come in drawing order, so the last shown panel is on top.
+function coveredObjects(snapshot) {
+  const objects = snapshot.objects;
+  const overlays = snapshot.overlays || [];
+  const whole = overlays.some((overlay) => overlay.kind === 'store' || (overlay.kind === 'ad' && overlay.position === 'full'));
+  const panels = objects.filter((object) => object.kind === 'panel' && object.visible);
+  if (!whole && !panels.length) return new Set();
+  const top = whole ? null : panels[panels.length - 1].name;
+  const parentOf = new Map(objects.map((object) => [object.name, object.parent]));
+  const kept = new Set();
+  for (let name = top; name !== null && name !== undefined; name = parentOf.get(name)) kept.add(name);
+  const covered = new Set();
+  for (const object of objects) {
+    let inside = false;
+    for (let name = object.name; name !== null && name !== undefined && !inside; name = parentOf.get(name)) {
+      inside = name === top;
+    }
+    if (!inside && !kept.has(object.name)) covered.add(object.name);
+  }
+  return covered;
+}
+
+const screenLayerElement = document.getElementById('screen');
+const layerRoots = [document.getElementById('ad-layer'), document.getElementById('store-layer')];
+
+// The layers drawn over the screen, bottom first: full-screen ads, then store prompts and links.
+function overlayLayers() {
+  return [...layerRoots[0].querySelectorAll(':scope > .ad-full'), ...layerRoots[1].children];
+}
+
+function topPanel(covered) {
+  const panels = [...screenLayerElement.querySelectorAll('.kind-panel')]
+    .filter((panel) => panel.checkVisibility() && !covered.has(panel.dataset.name));
+  return panels[panels.length - 1] || null;
+}
+
+function layerKey(element) {
+  if (!element) return 'screen';
+  if (element.dataset.name) return `panel:${element.dataset.name}`;
+  return `overlay:${element.dataset.id ?? element.textContent}`;
+}
+
+// How to find an element again after its layer was drawn anew.
+function focusSelector(element) {
+  if (element.dataset.name) return `[data-name="${CSS.escape(element.dataset.name)}"]`;
+  return element.classList.length ? `.${CSS.escape(element.classList[0])}` : null;
+}
+
+function focusable(element) {
+  return element && element.isConnected && !element.closest('[inert]') && element.checkVisibility();
+}
+
+// A layer opens with its close button focused when it has one (an ad's ✕: Enter on the ad
+// itself would open the advertiser), else its first key.
+function focusInto(layer) {
+  const target = layer.querySelector('.ad-close, .store-close') || layer.querySelector('button');
+  if (target) target.focus();
+}
+
+// Open layers under the top one, each with the element that had focus when the next opened.
+const openLayers = [{ key: 'screen', returnTo: null }];
+let lastFocus = null;
+
+document.addEventListener('focusin', (event) => {
+  lastFocus = { element: event.target, selector: focusSelector(event.target) };
+});
+
+function refocus(remembered, within) {
+  if (!remembered) return;
+  if (focusable(remembered.element)) {
+    remembered.element.focus();
+    return;
+  }
+  const again = remembered.selector && within.querySelector(remembered.selector);
+  if (focusable(again)) again.focus();
+}
+
+function followFocus(top) {
+  const key = layerKey(top);
+  const within = top || screenLayerElement;
+  const current = openLayers[openLayers.length - 1];
+  if (current.key === key) {
+    // Redrawn in place: focus that went with the old element comes back to its twin.
+    const lost = lastFocus && !lastFocus.element.isConnected;
+    if (lost && (document.activeElement === document.body || !document.activeElement)) refocus(lastFocus, within);
+    return;
+  }
+  const below = openLayers.findIndex((layer) => layer.key === key);
+  if (below >= 0) {
+    const closed = openLayers.splice(below + 1);
+    refocus(closed[0].returnTo, within);
+  } else {
+    openLayers.push({ key, returnTo: lastFocus && lastFocus.element.isConnected ? lastFocus : null });
+    focusInto(within);
+  }
+}
+
+function updateLayers() {
+  const snapshot = latestSnapshot();
+  if (!snapshot) return;
+  const covered = coveredObjects(snapshot);
+  const overlays = overlayLayers();
+  // Under a full-screen layer the screen is out of reach as a whole, its scrolling included.
+  screenLayerElement.inert = overlays.length > 0;
+  for (const element of screenLayerElement.querySelectorAll('[data-name]')) {
+    element.inert = covered.has(element.dataset.name);
+  }
+  const top = overlays[overlays.length - 1] || null;
+  // Banners lie under the full-screen ads; each layer lies under the ones after it.
+  for (const banner of layerRoots[0].querySelectorAll('.ad-banner')) banner.inert = top !== null;
+  overlays.forEach((layer, index) => {
+    layer.inert = index < overlays.length - 1;
+  });
+  followFocus(top || topPanel(covered));
+}
+
+// Every redraw of the screen or of a layer comes through here, after the drawing is done.
+new MutationObserver(updateLayers).observe(document.getElementById('phone'), {
+  subtree: true,
+  childList: true,
+  attributes: true,
+  attributeFilter: ['hidden'],
+});
+
+// The back key closes the ad or store prompt on top as its close button would; under none, it
+// is the app's.
+function pressBackOnTop() {
+  const overlays = overlayLayers();
+  const close = overlays.length && overlays[overlays.length - 1].querySelector('.ad-close, .store-close');
+  if (close) close.click();
+  else pressBack();
+}
+
+document.getElementById('back').addEventListener('click', pressBackOnTop);
+
+document.addEventListener('keydown', (event) => {
+  if (event.key === 'Escape' && !event.repeat) {
+    event.preventDefault();
+    pressBackOnTop();
+  }
+});

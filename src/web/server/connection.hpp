@@ -1,0 +1,45 @@
+#pragma once
+
+#include <boost/beast/core/tcp_stream.hpp>
+#include <list>
+
+#include "web/server/server_core.hpp"
+#include "web/web_message.hpp"
+
+namespace tvremote::server {
+
+// One client's connection, from its accept to its close; counted among the core's open
+// connections while it lives.
+class Connection {
+ public:
+  Connection(ServerCore& core, tcp::socket socket);
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  boost::beast::tcp_stream& stream() { return stream_; }
+  const WebServerLimits& limits() const { return core_.options.limits; }
+
+  // Idle: no request is in progress, only (at most) the head of the next one is coming.
+  void set_idle(bool idle);
+  // Makes room for a new connection: this one no longer counts, and its coroutine ends.
+  void evict();
+
+ private:
+  ServerCore& core_;
+  boost::beast::tcp_stream stream_;
+  bool idle_ = false;
+  bool counted_ = true;
+  std::list<Connection*>::iterator place_;
+};
+
+// Reads requests from `socket` and answers them, one at a time, until the connection is to end
+// or becomes an event stream.
+asio::awaitable<void> serve_connection(ServerCore& core, tcp::socket socket);
+
+// Writes one answer within the write deadline; false when the client is gone. An answer that
+// ends the connection shuts the sending side, so the client reads it whole before the end.
+asio::awaitable<bool> write_response(Connection& connection, const WebResponse& response,
+                                     bool keep_alive);
+
+}  // namespace tvremote::server

@@ -1,0 +1,154 @@
+#include "web/server/event_stream_writer.hpp"
+
+// GCC 12 pairs the coroutine frames' own operator delete (Asio's) with the global operator new
+// and warns about a mismatch that is not there.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+#include <array>
+#include <boost/asio/write.hpp>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tvremote::server {
+
+// An open event stream. New snapshots are written to it straight from the wake-up that
+// announces them; its coroutine sends what a slow page did not take at once, and the
+// keep-alive comments.
+struct LiveStream {
+  // Shared with the read that watches for the page leaving, which may end after the stream.
+  struct Watch {
+    explicit Watch(asio::io_context& io) : wake(io) {}
+    asio::steady_timer wake;
+    bool gone = false;
+    std::array<char, 64> scratch{};
+  };
+
+  LiveStream(ServerCore& owner, Connection& on)
+      : core(owner),
+        connection(on),
+        events(owner.streams),
+        watch(std::make_shared<Watch>(owner.io)),
+        place(owner.live_streams.insert(owner.live_streams.end(), this)) {}
+  ~LiveStream() { core.live_streams.erase(place); }
+  LiveStream(const LiveStream&) = delete;
+  LiveStream& operator=(const LiveStream&) = delete;
+
+  ServerCore& core;
+  Connection& connection;
+  EventStream events;
+  std::shared_ptr<Watch> watch;
+  bool writing = false;  // the coroutine is waiting for a write to be taken
+  std::optional<EventStream::Events> unsent;
+  std::size_t unsent_from = 0;  // the bytes of `unsent` already sent
+  SteadyClock::time_point last_write = SteadyClock::now();
+  std::list<LiveStream*>::iterator place;
+};
+
+namespace {
+
+std::array<asio::const_buffer, 3> buffers_of(const EventStream::Events& events) {
+  return {asio::buffer(events.before), asio::buffer(events.body), asio::buffer(events.after)};
+}
+
+std::size_t size_of(const EventStream::Events& events) {
+  return events.before.size() + events.body.size() + events.after.size();
+}
+
+// Writes the events due to `live` as far as its socket takes them now; false when it ended.
+bool send_now(LiveStream& live) {
+  if (live.watch->gone) return false;
+  // While the coroutine writes (the rest of a batch, a comment), the socket is its own; it
+  // looks again after.
+  if (live.writing || live.unsent) return true;
+  std::optional<EventStream::Events> due = live.events.due(live.core.app.snapshots().latest());
+  if (!due) return true;
+  ErrorCode error;
+  const std::size_t sent = live.connection.stream().socket().write_some(buffers_of(*due), error);
+  if (error && error != asio::error::would_block) {
+    live.watch->gone = true;
+    live.watch->wake.cancel();
+    return false;
+  }
+  if (sent == size_of(*due)) {
+    live.events.sent(*due);
+    live.last_write = SteadyClock::now();
+    return true;
+  }
+  // The page reads slowly: the rest goes out as it reads, within the write deadline.
+  live.unsent = std::move(due);
+  live.unsent_from = sent;
+  live.watch->wake.cancel();
+  return true;
+}
+
+// The part of the unsent events that the page has not taken yet.
+std::vector<asio::const_buffer> unsent_rest(const LiveStream& live) {
+  std::vector<asio::const_buffer> rest;
+  std::size_t skip = live.unsent_from;
+  for (const asio::const_buffer& buffer : buffers_of(*live.unsent)) {
+    if (skip >= buffer.size()) {
+      skip -= buffer.size();
+      continue;
+    }
+    rest.push_back(buffer + skip);
+    skip = 0;
+  }
+  return rest;
+}
+
+// Waits for the write of `buffers` to be taken, within the write deadline; false when it was not.
+template <typename Buffers>
+asio::awaitable<bool> write_waiting(LiveStream& live, const Buffers& buffers) {
+  ErrorCode error;
+  live.connection.stream().expires_after(live.connection.limits().write_deadline);
+  live.writing = true;
+  co_await asio::async_write(live.connection.stream(), buffers, with(error));
+  live.writing = false;
+  if (!error) live.last_write = SteadyClock::now();
+  co_return !error;
+}
+
+}  // namespace
+
+void send_to_live_streams(ServerCore& core) {
+  for (LiveStream* live : core.live_streams) send_now(*live);
+}
+
+asio::awaitable<void> run_event_stream(ServerCore& core, Connection& connection, WebResponse head) {
+  const WebServerLimits& limits = connection.limits();
+  if (!co_await write_response(connection, head, false)) co_return;
+  ErrorCode error;
+  // Writes of events go out at once or in part, never waiting; the rest is waited for below.
+  connection.stream().socket().non_blocking(true, error);
+  if (error) co_return;
+
+  LiveStream live(core, connection);
+  // A page that leaves is noticed at once, not at the next write: the page never sends
+  // anything, so any end of a read is the end of the stream.
+  connection.stream().socket().async_read_some(asio::buffer(live.watch->scratch),
+                                               [watch = live.watch](ErrorCode, std::size_t) {
+                                                 watch->gone = true;
+                                                 watch->wake.cancel();
+                                               });
+  while (!live.watch->gone) {
+    if (live.unsent) {
+      if (!co_await write_waiting(live, unsent_rest(live))) co_return;
+      live.events.sent(*live.unsent);
+      live.unsent.reset();
+    } else if (!send_now(live)) {
+      co_return;
+    } else if (live.unsent) {
+      continue;
+    } else if (SteadyClock::now() - live.last_write >= limits.keep_alive_comment) {
+      if (!co_await write_waiting(live, asio::buffer(EventStream::kKeepAlive))) co_return;
+    } else {
+      co_await sleep_until(live.watch->wake, live.last_write + limits.keep_alive_comment);
+    }
+  }
+}
+
+}  // namespace tvremote::server
+
+#pragma GCC diagnostic pop

@@ -1,0 +1,111 @@
+// Debian's irsend drives the real program through its LIRC socket: what leaves the emitter,
+// and what the page shows, are those of a key press of the page.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "runtime/os/os_test_support.hpp"
+#include "support/program_run.hpp"
+#include "support/spawned_program.hpp"
+
+namespace tvremote {
+namespace {
+
+using ::testing::HasSubstr;
+using testing::TempDir;
+using testing_support::Program;
+using testing_support::ProgramRun;
+
+// A capture without its time stamps, which differ from run to run.
+std::string signals_in(const std::filesystem::path& capture) {
+  std::ifstream in(capture);
+  std::string kept;
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("# sent", 0) != 0) kept += line + "\n";
+  return kept;
+}
+
+class LircdProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    irsend_ = testing_support::find_program("irsend");
+    if (!irsend_) GTEST_SKIP() << "LIRC's irsend is not installed (scripts/deps --test)";
+  }
+
+  std::vector<std::string> app_args(const std::string& ir) const {
+    return {"--listen", "127.0.0.1:0",    "--data-dir",    (dir_.path() / "data").string(), "--ir",
+            ir,         "--lircd-socket", socket_.string()};
+  }
+  ProgramRun irsend(std::vector<std::string> words) const {
+    words.insert(words.begin(), {"-d", socket_.string()});
+    return testing_support::run_program(*irsend_, words);
+  }
+
+  TempDir dir_;
+  std::filesystem::path socket_ = dir_.path() / "lircd.socket";
+  std::optional<std::filesystem::path> irsend_;
+};
+
+TEST_F(LircdProcessTest, EachModelsRemoteSendsWhatTheSendCommandSends) {
+  const std::filesystem::path capture = dir_.path() / "app.txt";
+  Program app(app_args("capture:" + capture.string()));
+  ASSERT_NE(testing_support::start_line_of(app.read_until(testing_support::kStartLine)).port, 0);
+  for (const int model : {1, 2}) {
+    const std::string remote = "tvremote-model" + std::to_string(model) + "-38029hz";
+    const ProgramRun sent = irsend({"SEND_ONCE", remote, "CMD_TV_POWER_TOGGLE"});
+    EXPECT_EQ(sent.status, 0) << sent.output;
+  }
+  // The same presses on their own, with no app to hand them to.
+  const std::filesystem::path alone = dir_.path() / "alone.txt";
+  for (const int model : {1, 2}) {
+    const ProgramRun sent = testing_support::run_tvremote(
+        {"send", "CMD_TV_POWER_TOGGLE", "--model", std::to_string(model), "--ir",
+         "capture:" + alone.string(), "--data-dir", (dir_.path() / "other").string()},
+        testing_support::Stderr::Kept);
+    ASSERT_EQ(sent.status, 0) << sent.output;
+  }
+  EXPECT_EQ(signals_in(capture), signals_in(alone));
+  EXPECT_THAT(signals_in(capture), HasSubstr("pulse"));
+  app.signal(SIGTERM);
+  EXPECT_EQ(app.wait_exit(), 0);
+  EXPECT_FALSE(std::filesystem::exists(socket_));
+}
+
+TEST_F(LircdProcessTest, AFailedSendIsLircdsErrorAndThePagesToast) {
+  Program app(app_args("none"));
+  const testing_support::StartLine start =
+      testing_support::start_line_of(app.read_until(testing_support::kStartLine));
+  ASSERT_NE(start.port, 0);
+  const ProgramRun failed = irsend({"SEND_ONCE", "tvremote-model1-38381hz", "CMD_TV_MUTE"});
+  EXPECT_NE(failed.status, 0);
+  EXPECT_THAT(failed.output, HasSubstr("transmission failed"));
+  // The press vibrated (the stored haptic setting's default) and showed the failure toast.
+  testing_support::RawConnection page(start.port);
+  page.send("GET /api/events?token=" + start.token +
+            " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(start.port) + "\r\n\r\n");
+  const std::string events =
+      page.receive(testing_support::kProgramWatchdog, "IR Sensor NOT AVAILABLE ");
+  EXPECT_THAT(events, HasSubstr("IR Sensor NOT AVAILABLE "));
+  EXPECT_THAT(events, HasSubstr("\"vibrations\":1"));
+  app.signal(SIGTERM);
+  EXPECT_EQ(app.wait_exit(), 0);
+}
+
+TEST(LircdProcessStart, ASocketPathInUseStopsTheStart) {
+  TempDir dir;
+  const std::filesystem::path taken = dir.path() / "taken";
+  std::ofstream(taken) << "not a socket";
+  Program app({"--listen", "127.0.0.1:0", "--data-dir", (dir.path() / "data").string(), "--ir",
+               "none", "--lircd-socket", taken.string()});
+  EXPECT_EQ(app.wait_exit(), 1);
+  EXPECT_THAT(app.read_all(), HasSubstr("--lircd-socket " + taken.string() + ": in use"));
+}
+
+}  // namespace
+}  // namespace tvremote
