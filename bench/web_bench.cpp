@@ -7,13 +7,12 @@
 // Reported per tap: the server's CPU time and context switches, the delay until the last page
 // has seen it (p50, p99), the tapping page's own answer (p99) and the bytes of each page's
 // stream; then, with every page open and nobody tapping, the server's wake-ups per second and
-// page, and its resident memory after the whole path. Goals with 48
-// pages: p99 under 10 ms, under 2 ms of CPU per tap; under 30 MiB resident; under 1 wake-up per
-// second and page. With one page: p99 under 5 ms, and at least 4 times better than the same
-// program with its engine locked to 60 frame slots a second (the second argument).
+// page, and its resident memory after the whole path. At 1, 48 and 200 pages the same runs with
+// the engine locked to 60 frame slots a second (the second argument), for the comparison.
+// scripts/bench holds each figure's goal.
 //
-// Also: the time from starting the program to its first answer (goal under 50 ms), and one
-// open page's idle cost over a minute (goal under 1 % of a core).
+// Also: the time from starting the program to its first answer, and one open page's idle cost
+// over a minute.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -308,7 +307,9 @@ BENCHMARK(BM_ServedAppWithOpenPages)
     ->Args({1, 1})
     ->Args({10, 0})
     ->Args({48, 0})
+    ->Args({48, 1})
     ->Args({200, 0})
+    ->Args({200, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

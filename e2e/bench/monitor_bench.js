@@ -5,14 +5,15 @@
 //   node bench/monitor_bench.js [--presses N] [--window WIDTHxHEIGHT] [--json]
 //
 // It fills the monitor with 50 signals through POST /api/send, then presses volume up N times
-// with the monitor open and N times with it folded. For each press it times, in the page, the
-// click to the new entry in the list and to the frame after it; and it reads the page's
+// with the real mouse with the monitor open and N times with it folded. For each press it
+// times, in the page, the pointerdown to the new entry in the list and to the frame after it;
+// and it reads the page's
 // main-thread time through CDP (Performance.getMetrics: TaskDuration, ScriptDuration, layout and
 // style), as the difference over the N presses divided by N. That time is all the page did
 // meanwhile, the redraw of the remote for each new state included, not the monitor's alone.
 import { openBrowser } from '../support/browser.js';
 import { object, walkToMain } from '../support/remote.js';
-import { makeWorkDir, startApp } from '../support/tvremote.js';
+import { makeWorkDir, sendKeys, startApp } from '../support/tvremote.js';
 
 const monitorLimit = 50;
 const warmUpPresses = 10;
@@ -29,46 +30,42 @@ function options() {
 }
 
 async function fillMonitor(app, page) {
-  const token = new URL(app.url).searchParams.get('token');
-  for (let i = 0; i < monitorLimit; i += 1) {
-    const response = await fetch(`http://127.0.0.1:${app.port}/api/send`, {
-      method: 'POST',
-      headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' },
-      body: JSON.stringify({ key: 'CMD_TV_POWER_TOGGLE' }),
-    });
-    const reply = await response.json();
-    if (!response.ok || reply.sent !== true) throw new Error(`POST /api/send: ${response.status} ${JSON.stringify(reply)}`);
-  }
+  await sendKeys(app, 'CMD_TV_POWER_TOGGLE', monitorLimit);
   await page.waitForFunction((limit) => document.querySelectorAll('#monitor-list .signal').length === limit, monitorLimit);
 }
 
-// One click, timed in the page: to the new entry, and to the end of the frame that draws it.
-function pressOnce(page, name) {
-  return page.evaluate(
-    ({ button, watchdogMs }) =>
-      new Promise((resolve, reject) => {
-        const key = document.querySelector(`#screen [data-name="${button}"]`);
-        const list = document.getElementById('monitor-list');
-        const newest = () => Number(list.firstElementChild?.dataset.seq ?? 0);
-        const before = newest();
-        const timer = setTimeout(() => reject(new Error(`no new monitor entry within ${watchdogMs} ms`)), watchdogMs);
-        const observer = new MutationObserver(() => {
-          if (newest() <= before) return;
-          observer.disconnect();
-          const entry = performance.now() - start;
-          requestAnimationFrame(() =>
-            setTimeout(() => {
-              clearTimeout(timer);
-              resolve({ entry, drawn: performance.now() - start });
-            }),
-          );
-        });
-        observer.observe(list, { childList: true });
-        const start = performance.now();
-        key.click();
-      }),
-    { button: name, watchdogMs: pressWatchdogMs },
-  );
+// One press as a person makes it: the mouse moves to the key's centre, goes down and up
+// (page.mouse, so hover, :active and the browser's own input path all take part). Timed in the
+// page from the pointerdown event's own time stamp to the new entry in the list and to the end
+// of the frame that draws it.
+async function pressOnce(page, name) {
+  const box = await page.locator(`#screen [data-name="${name}"]`).boundingBox();
+  if (!box) throw new Error(`${name} is not on screen`);
+  await page.evaluate((watchdogMs) => {
+    const list = document.getElementById('monitor-list');
+    const newest = () => Number(list.firstElementChild?.dataset.seq ?? 0);
+    const before = newest();
+    window.benchPress = new Promise((resolve, reject) => {
+      let start = null;
+      window.addEventListener('pointerdown', (event) => (start = event.timeStamp), { capture: true, once: true });
+      const timer = setTimeout(() => reject(new Error(`no new monitor entry within ${watchdogMs} ms`)), watchdogMs);
+      const observer = new MutationObserver(() => {
+        if (newest() <= before) return;
+        observer.disconnect();
+        const entry = performance.now() - start;
+        requestAnimationFrame(() =>
+          setTimeout(() => {
+            clearTimeout(timer);
+            if (start === null) reject(new Error('the entry came without a pointerdown'));
+            else resolve({ entry, drawn: performance.now() - start });
+          }),
+        );
+      });
+      observer.observe(list, { childList: true });
+    });
+  }, pressWatchdogMs);
+  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+  return page.evaluate(() => window.benchPress);
 }
 
 async function mainThreadMetrics(cdp) {
@@ -128,9 +125,8 @@ async function main() {
 
     for (let i = 0; i < warmUpPresses; i += 1) await pressOnce(page, 'volume_up');
     const open = await measure(page, cdp, presses);
-    await page.evaluate(() => {
-      document.getElementById('monitor').open = false;
-    });
+    await page.locator('#monitor summary').click();
+    await page.waitForFunction(() => !document.getElementById('monitor').open);
     const folded = await measure(page, cdp, presses);
 
     const result = { presses, window: `${width}x${height}`, open, folded };

@@ -123,6 +123,21 @@ export async function waitForExit(app, timeoutMs = 10000) {
   }
 }
 
+// Sends `key` `count` times through the app's POST /api/send, as a script would; rejects on
+// the first press the emitter did not take.
+export async function sendKeys(app, key, count) {
+  const token = new URL(app.url).searchParams.get('token');
+  for (let i = 0; i < count; i += 1) {
+    const response = await fetch(`http://127.0.0.1:${app.port}/api/send`, {
+      method: 'POST',
+      headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' },
+      body: JSON.stringify({ key }),
+    });
+    const reply = await response.json();
+    if (!response.ok || reply.sent !== true) throw new Error(`POST /api/send: ${response.status} ${JSON.stringify(reply)}`);
+  }
+}
+
 // The signal lines of a capture file, without the time stamp comments.
 export async function captureSignals(file) {
   if (!existsSync(file)) return [];

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 
 import { object, walkToMain } from '../support/remote.js';
 import { openRemote } from '../support/session.js';
-import { referenceDecode } from '../support/tvremote.js';
+import { referenceDecode, sendKeys } from '../support/tvremote.js';
 
 const entry = (page, key) => page.locator('#monitor-list .signal').filter({ hasText: key }).first();
 
@@ -31,11 +31,13 @@ test('a key press appears in the IR monitor with its decode and waveform', { tim
   assert.deepEqual([await marks('once'), await marks('repeat')], [0, 34]);
   assert.ok((await wave.locator('.wave-scale text').count()) >= 3, 'a time scale');
 
-  // The wheel zooms in about the pointer; a double click shows the whole signal again.
+  // Ctrl with the wheel zooms in about the pointer; a double click shows the whole signal again.
   const full = Number(await wave.getAttribute('data-to'));
   await wave.scrollIntoViewIfNeeded();
   await wave.hover();
+  await page.keyboard.down('Control');
   await page.mouse.wheel(0, -600);
+  await page.keyboard.up('Control');
   await wave.evaluate(
     (element, whole) =>
       new Promise((resolve) => {
@@ -73,7 +75,64 @@ test('a key press appears in the IR monitor with its decode and waveform', { tim
   await page.reload();
   await entry(page, 'CMD_TV_VOLUME_UP · model 2').waitFor();
   assert.equal(await signals.count(), 1);
+});
+
+test('on a desktop the list scrolls inside its panel beside the phone, and the wheel scrolls it', { timeout: 120000 }, async (t) => {
+  const { app, page } = await openRemote(t);
+  await page.setViewportSize({ width: 1280, height: 900 });
+  await walkToMain(page);
+  await object(page, 'closeUnlockPopUpBtn').click();
+  await sendKeys(app, 'CMD_TV_POWER_TOGGLE', 40);
+  const signals = page.locator('#monitor-list .signal');
+  await page.waitForFunction(() => document.querySelectorAll('#monitor-list .signal').length === 40);
+
+  const layout = await page.evaluate(() => {
+    const box = (selector) => document.querySelector(selector).getBoundingClientRect();
+    const [list, panel, phone] = [box('#monitor-list'), box('#monitor'), box('#phone')];
+    return {
+      pageHeight: document.scrollingElement.scrollHeight,
+      viewHeight: innerHeight,
+      listInPanel: list.top >= panel.top && list.bottom <= panel.bottom,
+      besidePhone: panel.left >= phone.right && panel.top < phone.bottom,
+      listScrolls: document.getElementById('monitor-list').scrollHeight > list.height,
+    };
   });
+  assert.ok(layout.pageHeight <= layout.viewHeight, `the page is ${layout.pageHeight} px tall in a ${layout.viewHeight} px window`);
+  assert.deepEqual(
+    { listInPanel: layout.listInPanel, besidePhone: layout.besidePhone, listScrolls: layout.listScrolls },
+    { listInPanel: true, besidePhone: true, listScrolls: true },
+  );
+
+  // A plain wheel over a waveform scrolls the list and leaves the waveform's zoom alone.
+  const wave = signals.nth(1).locator('svg.signal-wave');
+  const span = async () => [await wave.getAttribute('data-from'), await wave.getAttribute('data-to')];
+  const before = await span();
+  await wave.hover();
+  await page.mouse.wheel(0, 400);
+  await page.waitForFunction(() => document.getElementById('monitor-list').scrollTop > 0);
+  assert.deepEqual(await span(), before);
+  assert.equal(await page.evaluate(() => scrollY), 0);
+
+  // Two fingers spread from 40–60 % to 20–80 % of a waveform keep the moments under them:
+  // a third of the signal is shown, from a third of the way in.
+  const pinched = signals.nth(4).locator('svg.signal-wave');
+  await pinched.scrollIntoViewIfNeeded();
+  const full = Number(await pinched.getAttribute('data-to'));
+  const box = await pinched.boundingBox();
+  const cdp = await page.context().newCDPSession(page);
+  const touch = (type, fractions) =>
+    cdp.send('Input.dispatchTouchEvent', {
+      type,
+      touchPoints: fractions.map((fraction, id) => ({ x: box.x + box.width * fraction, y: box.y + box.height / 2, id })),
+    });
+  await touch('touchStart', [0.4, 0.6]);
+  await touch('touchMove', [0.3, 0.7]);
+  await touch('touchMove', [0.2, 0.8]);
+  await touch('touchEnd', []);
+  const [from, to] = [Number(await pinched.getAttribute('data-from')), Number(await pinched.getAttribute('data-to'))];
+  const near = (value, expected) => Math.abs(value - expected) <= full * 0.02;
+  assert.ok(near(from, full / 3) && near(to, (full * 2) / 3), `pinched to ${from}–${to} of ${full} ms`);
+});
 
 test('a signal the emitter refused shows the reason', { timeout: 120000 }, async (t) => {
   // A capture file in a directory that does not exist cannot be written.

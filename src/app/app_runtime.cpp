@@ -13,12 +13,19 @@ spdlog::sink_ptr echo_sink(spdlog::sink_ptr sink) {
   return sink ? std::move(sink) : RuntimeLog::stderr_sink();
 }
 
+std::unique_ptr<IrEmitter> make_run_emitter(const AppRuntimeOptions& options, Log& log,
+                                            SignalMonitor& monitor) {
+  if (options.monitoring == SignalMonitoring::Kept) {
+    return MonitoredEmitter::wrap(options.make_emitter, log, monitor);
+  }
+  return options.make_emitter ? options.make_emitter(log) : nullptr;
+}
+
 }  // namespace
 
 AppRuntime::AppRuntime(AppRuntimeOptions options)
     : log_(echo_sink(std::move(options.log_sink))),
-      java_(log_, toasts_, MonitoredEmitter::wrap(options.make_emitter, log_, signals_),
-            pronto_to_signal),
+      java_(log_, toasts_, make_run_emitter(options, log_, signals_), pronto_to_signal),
       store_prompts_("store", [this] { host_.screen_changed(); }),
       sim_review_(host_, store_prompts_, options.store_sim.review),
       sim_update_(host_, store_prompts_, options.store_sim.update) {

@@ -33,6 +33,10 @@ using EmitterFactory = std::function<std::unique_ptr<IrEmitter>(Log& log)>;
 using AdNetworksFactory = std::function<std::unique_ptr<AdNetworks>(SimHost& host)>;
 
 enum class HttpAccess { None, Curl };
+// Whether the signals that go to the emitter are kept for the page's IR monitor. A command that
+// serves no page leaves them out, and with them the catalogue look-up that names each signal's
+// keys (the whole catalogue decoded, a millisecond of a one-press run).
+enum class SignalMonitoring { Kept, None };
 
 struct AppRuntimeOptions {
   // Both must outlive the runtime.
@@ -43,6 +47,7 @@ struct AppRuntimeOptions {
   // Where log lines are echoed; null: stderr.
   spdlog::sink_ptr log_sink;
   HttpAccess http = HttpAccess::None;
+  SignalMonitoring monitoring = SignalMonitoring::Kept;
   // The ad networks: the app's simulated ones with `sim`, unless `make_ad_networks` makes
   // others (a test's scripted fakes).
   SimSettings sim{};

@@ -82,7 +82,8 @@ int send_key(const SendOptions& options) {
                         .scenes = SceneRegistry{{"send", build_send_scene}},
                         .make_emitter = [ir = *setting](Log& log) { return make_emitter(ir, log); },
                         .log_sink = nullptr,
-                        .http = HttpAccess::None});
+                        .http = HttpAccess::None,
+                        .monitoring = SignalMonitoring::None});
   RuntimeEngine& engine = runtime.engine();
   bool reached_plugin = false;
   engine.start("send");

@@ -1,12 +1,12 @@
 #include "runtime/os/curl_http_client.hpp"
 
-#include <curl/curl.h>
-
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
+
+#include "runtime/os/curl_library.hpp"
 
 namespace tvremote {
 namespace {
@@ -17,7 +17,7 @@ constexpr long kMaxRedirects = 10;
 constexpr int kIdlePollMs = 1000;
 
 struct CleanupEasy {
-  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+  void operator()(CURL* easy) const { (*curl_library())->easy_cleanup(easy); }
 };
 using EasyHandle = std::unique_ptr<CURL, CleanupEasy>;
 
@@ -41,26 +41,20 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   return bytes;
 }
 
-void configure(CURL* easy, const std::string& url, const HttpTimeouts& timeouts, Received& received,
-               char* error_text) {
-  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+void configure(const CurlLibrary& curl, CURL* easy, const std::string& url,
+               const HttpTimeouts& timeouts, Received& received, char* error_text) {
+  curl.easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
+  curl.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
+  curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl.easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
   // Signals belong to the process, not to a worker thread.
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connect.count()));
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts.total.count()));
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, on_body);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &received);
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error_text);
-}
-
-// Once per process, by whichever thread asks first; the static's initialisation is the lock.
-bool curl_initialised() {
-  static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  return initialised;
+  curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connect.count()));
+  curl.easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts.total.count()));
+  curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, on_body);
+  curl.easy_setopt(easy, CURLOPT_WRITEDATA, &received);
+  curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, error_text);
 }
 
 }  // namespace
@@ -77,19 +71,21 @@ CurlHttpClient::~CurlHttpClient() {
     if (!worker_.joinable()) return;
   }
   wake_.notify_one();
-  curl_multi_wakeup(multi_);
+  curl_->multi_wakeup(multi_);
   worker_.join();
-  curl_multi_cleanup(multi_);
+  curl_->multi_cleanup(multi_);
 }
 
 std::optional<std::string> CurlHttpClient::start() {
-  if (!curl_initialised()) return "cannot start the HTTP client: libcurl failed to initialise";
-  multi_ = curl_multi_init();
+  const Expected<const CurlLibrary*>& library = curl_library();
+  if (!library) return "cannot start the HTTP client: " + library.error();
+  curl_ = *library;
+  multi_ = curl_->multi_init();
   if (multi_ == nullptr) return "cannot start the HTTP client: out of memory";
   try {
     worker_ = std::thread([this] { run(); });
   } catch (const std::system_error& error) {
-    curl_multi_cleanup(multi_);
+    curl_->multi_cleanup(multi_);
     multi_ = nullptr;
     return std::string("cannot start the HTTP client: ") + error.what();
   }
@@ -139,45 +135,45 @@ std::optional<HttpResponse> CurlHttpClient::transfer(const std::string& url) {
     response.error = "URL contains a NUL byte";
     return response;
   }
-  EasyHandle easy(curl_easy_init());
+  EasyHandle easy(curl_->easy_init());
   if (!easy) {
     response.error = "cannot start an HTTP transfer: out of memory";
     return response;
   }
   Received received;
   char error_text[CURL_ERROR_SIZE] = {};
-  configure(easy.get(), url, timeouts_, received, error_text);
+  configure(*curl_, easy.get(), url, timeouts_, received, error_text);
 
-  curl_multi_add_handle(multi_, easy.get());
+  curl_->multi_add_handle(multi_, easy.get());
   // Replaced by the transfer's own result once libcurl reports it done.
   CURLcode result = CURLE_GOT_NOTHING;
   for (;;) {
     int running = 0;
-    const CURLMcode step = curl_multi_perform(multi_, &running);
+    const CURLMcode step = curl_->multi_perform(multi_, &running);
     if (stopping_) {
-      curl_multi_remove_handle(multi_, easy.get());
+      curl_->multi_remove_handle(multi_, easy.get());
       return std::nullopt;
     }
     if (step != CURLM_OK) {
-      response.error = curl_multi_strerror(step);
+      response.error = curl_->multi_strerror(step);
       break;
     }
     if (running == 0) {
       int left = 0;
-      const CURLMsg* message = curl_multi_info_read(multi_, &left);
+      const CURLMsg* message = curl_->multi_info_read(multi_, &left);
       if (message != nullptr && message->msg == CURLMSG_DONE) result = message->data.result;
       break;
     }
-    curl_multi_poll(multi_, nullptr, 0, kIdlePollMs, nullptr);
+    curl_->multi_poll(multi_, nullptr, 0, kIdlePollMs, nullptr);
   }
-  curl_multi_remove_handle(multi_, easy.get());
+  curl_->multi_remove_handle(multi_, easy.get());
 
-  curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &response.status);
+  curl_->easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &response.status);
   response.body = std::move(received.body);
   if (received.too_large) {
     response.error = "response body exceeds 1 MiB";
   } else if (result != CURLE_OK && response.error.empty()) {
-    const std::string detail = error_text[0] != '\0' ? error_text : curl_easy_strerror(result);
+    const std::string detail = error_text[0] != '\0' ? error_text : curl_->easy_strerror(result);
     response.error = result == CURLE_UNSUPPORTED_PROTOCOL
                          ? "only http and https URLs are allowed (" + detail + ")"
                          : detail;

@@ -17,6 +17,8 @@ typedef void CURLM;
 
 namespace tvremote {
 
+struct CurlLibrary;
+
 // Hands a task to the main thread; callable from any thread.
 using PostToMain = std::function<void(std::function<void()>)>;
 
@@ -30,10 +32,10 @@ struct HttpTimeouts {
 // on the main thread. Only http and https are spoken, also on redirects; peers are verified
 // and proxies come from the environment, as libcurl does by default.
 //
-// Nothing starts before the first request: libcurl's process-wide setup (once per process,
-// on whichever thread asks first) and the worker thread wait for the first get, so that a
-// run that downloads nothing never pays for them. When they cannot start, that request and
-// each later one completes with the reason as its error.
+// Nothing starts before the first request: loading libcurl and its process-wide setup (once
+// per process, on whichever thread asks first) and the worker thread wait for the first get,
+// so that a run that downloads nothing never pays for them. When they cannot start, that request
+// and each later one completes with the reason as its error.
 class CurlHttpClient : public HttpClient {
  public:
   explicit CurlHttpClient(PostToMain post_to_main, HttpTimeouts timeouts = {});
@@ -59,6 +61,7 @@ class CurlHttpClient : public HttpClient {
 
   PostToMain post_to_main_;
   HttpTimeouts timeouts_;
+  const CurlLibrary* curl_ = nullptr;  // loaded by the first get
   CURLM* multi_ = nullptr;
   std::mutex mutex_;
   std::condition_variable wake_;

@@ -66,8 +66,8 @@ function tickLabel(ms, step) {
   return ms.toFixed(Math.min(decimals, 3));
 }
 
-// Draws the envelope of `record` into a new <svg>, with a time scale in ms that follows the zoom:
-// the wheel zooms about the pointer, a drag zooms to the dragged range, a double click shows all.
+// Draws the envelope of `record` into a new <svg>, with a time scale in ms that follows the zoom
+// (followZoomGestures); a double click shows all.
 function drawWaveform(record) {
   const once = envelopePath(record.once || [], 0);
   const repeat = envelopePath(record.repeat || [], once.end);
@@ -112,48 +112,86 @@ function drawWaveform(record) {
   };
   show(0, total);
 
+  followZoomGestures(svg, selection, () => [from, to], show);
+  svg.addEventListener('dblclick', () => show(0, total));
+  return svg;
+}
+
+// The zoom gestures on a waveform: `shown()` is the stretch shown as [from, to] in ms, and
+// `show(from, to)` shows another. A plain wheel is left to scroll the list.
+function followZoomGestures(svg, selection, shown, show) {
   // Where a pointer is, as a fraction across the plot.
   const fractionAt = (event) => {
     const box = svg.getBoundingClientRect();
     return box.width > 0 ? Math.min(1, Math.max(0, (event.clientX - box.left) / box.width)) : 0;
   };
+  // Ctrl or ⌘ with the wheel (and a touchpad's pinch, which comes as a wheel with Ctrl) zooms
+  // about the pointer.
   svg.addEventListener(
     'wheel',
     (event) => {
+      if (!event.ctrlKey && !event.metaKey) return;
       event.preventDefault();
+      const [from, to] = shown();
       const at = from + fractionAt(event) * (to - from);
       const factor = Math.exp(Math.max(-1, Math.min(1, event.deltaY * 0.002)));
       show(at - (at - from) * factor, at + (to - at) * factor);
     },
     { passive: false },
   );
+
+  // One pointer drags out a stretch to zoom to; two (a pinch on a touch screen) keep the
+  // moments under both fingers where the fingers are.
+  const pointers = new Map();
   let dragStart = null;
+  let pinch = null;
+  const hideSelection = () => {
+    selection.style.display = 'none';
+  };
   svg.addEventListener('pointerdown', (event) => {
     if (event.button !== 0) return;
-    dragStart = fractionAt(event);
     svg.setPointerCapture(event.pointerId);
+    pointers.set(event.pointerId, fractionAt(event));
+    if (pointers.size === 1) {
+      dragStart = fractionAt(event);
+    } else if (pointers.size === 2) {
+      const [from, to] = shown();
+      const [a, b] = [...pointers.values()];
+      pinch = { ids: [...pointers.keys()], at: [a, b].map((f) => from + f * (to - from)) };
+      dragStart = null;
+      hideSelection();
+    }
   });
   svg.addEventListener('pointermove', (event) => {
-    if (dragStart === null) return;
-    const [a, b] = [dragStart, fractionAt(event)].sort((x, y) => x - y);
-    selection.setAttribute('x', String(a * waveWidth));
-    selection.setAttribute('width', String((b - a) * waveWidth));
-    selection.style.display = '';
+    if (!pointers.has(event.pointerId)) return;
+    pointers.set(event.pointerId, fractionAt(event));
+    if (pinch) {
+      const [a, b] = pinch.ids.map((id) => pointers.get(id));
+      if (Math.abs(b - a) < 0.02) return;
+      const span = (pinch.at[1] - pinch.at[0]) / (b - a);
+      show(pinch.at[0] - a * span, pinch.at[0] + (1 - a) * span);
+    } else if (dragStart !== null) {
+      const [a, b] = [dragStart, fractionAt(event)].sort((x, y) => x - y);
+      selection.setAttribute('x', String(a * waveWidth));
+      selection.setAttribute('width', String((b - a) * waveWidth));
+      selection.style.display = '';
+    }
   });
-  const endDrag = (event) => {
+  const release = (event, zoomToDrag) => {
+    if (!pointers.delete(event.pointerId)) return;
+    if (pinch) {
+      if (pointers.size === 0) pinch = null;
+      return;
+    }
     if (dragStart === null) return;
     const [a, b] = [dragStart, fractionAt(event)].sort((x, y) => x - y);
     dragStart = null;
-    selection.style.display = 'none';
-    if (b - a > 0.01) show(from + a * (to - from), from + b * (to - from));
+    hideSelection();
+    const [from, to] = shown();
+    if (zoomToDrag && b - a > 0.01) show(from + a * (to - from), from + b * (to - from));
   };
-  svg.addEventListener('pointerup', endDrag);
-  svg.addEventListener('pointercancel', () => {
-    dragStart = null;
-    selection.style.display = 'none';
-  });
-  svg.addEventListener('dblclick', () => show(0, total));
-  return svg;
+  svg.addEventListener('pointerup', (event) => release(event, true));
+  svg.addEventListener('pointercancel', (event) => release(event, false));
 }
 
 function drawScale(group, from, to) {
