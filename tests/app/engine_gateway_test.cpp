@@ -166,7 +166,7 @@ TEST_F(EngineGatewayTest, OverlaysComeFromTheirOwnerWhoHandlesTheirActions) {
     return snapshot ? nlohmann::json::parse(snapshot->json()).at("overlays") : nlohmann::json();
   };
   ASSERT_TRUE(frames_until([&] { return !overlays().is_null(); }));
-  EXPECT_EQ(overlays(), nlohmann::json::parse(R"([{"id":"ad-1","kind":"ad"}])"));
+  EXPECT_EQ(overlays(), nlohmann::json::parse(R"([{"id":"ad-1","kind":"ad","covered_by":null}])"));
 
   Recorded<OverlayReply> unknown;
   gateway.act_on_overlay("ad-9", OverlayAction::Click, unknown.call);
