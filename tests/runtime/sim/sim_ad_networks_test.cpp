@@ -387,10 +387,10 @@ TEST(SimOutcomesTest, FillsBetweenZeroAndOneFollowTheSeed) {
   SimOutcomes second(settings);
   int filled = 0;
   for (int draw = 0; draw < 64; ++draw) {
-    const bool fills = first.fills(SimNetwork::Admob, SimFormat::Banner);
+    const bool fills = first.fills(SimNetwork::Admob, SimFormat::Banner, 0.0);
     // Certain fills in between draw nothing, so they do not shift the sequence.
-    EXPECT_TRUE(second.fills(SimNetwork::Admob, SimFormat::Interstitial));
-    EXPECT_EQ(second.fills(SimNetwork::Admob, SimFormat::Banner), fills);
+    EXPECT_TRUE(second.fills(SimNetwork::Admob, SimFormat::Interstitial, 0.0));
+    EXPECT_EQ(second.fills(SimNetwork::Admob, SimFormat::Banner, 0.0), fills);
     filled += fills ? 1 : 0;
   }
   EXPECT_GT(filled, 0);
