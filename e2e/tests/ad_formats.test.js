@@ -6,9 +6,9 @@ import { promisify } from 'node:util';
 import { screenshot } from '../support/browser.js';
 import { object, waitForScene, waitForToast } from '../support/remote.js';
 import { openRemote } from '../support/session.js';
-import { tvremoteBinary } from '../support/tvremote.js';
+import { tvremoteBinary, tapGraceMs } from '../support/tvremote.js';
 
-// Every simulated ad fills at once, and a rewarded video earns its reward after a second.
+// Every simulated ad fills at once, unpaced, and a rewarded video earns its reward after a second.
 const fillingAds = [
   ['admob', ['interstitial', 'rewarded', 'banner', 'app_open']],
   ['audience_network', ['interstitial', 'rewarded', 'banner']],
@@ -16,7 +16,7 @@ const fillingAds = [
 ]
   .flatMap(([network, formats]) =>
     formats.map(
-      (format) => `[sim.${network}.${format}]\nlatency_ms = 0\n${format === 'rewarded' ? 'reward_after_s = 1\n' : ''}`,
+      (format) => `[sim.${network}.${format}]\nlatency_ms = 0\npacing_s = 0\n${format === 'rewarded' ? 'reward_after_s = 1\n' : ''}`,
     ),
   )
   .join('');
@@ -33,6 +33,7 @@ async function closeAdIfShown(page) {
   }
   await ad.locator('.ad-close').click();
   await ad.waitFor({ state: 'detached' });
+  await page.waitForTimeout(tapGraceMs);
 }
 
 async function step(page, name) {
@@ -92,6 +93,7 @@ test('interstitials, the rewarded video and the banner on the way to the remote 
   await expectBannerBelowEveryKey(page, 'main');
 
   // A key press with an ad ready: the interstitial covers the remote until it is closed.
+  await page.waitForTimeout(tapGraceMs);
   await object(page, 'volume_up').click();
   const ad = fullScreenAd(page);
   await ad.waitFor();

@@ -4,8 +4,9 @@ import assert from 'node:assert/strict';
 import { screenshot } from '../support/browser.js';
 import { object, waitForScene, waitForToast } from '../support/remote.js';
 import { openRemote } from '../support/session.js';
+import { tapGraceMs } from '../support/tvremote.js';
 
-// Every simulated ad fills at once; the build shows its test toasts.
+// Every simulated ad fills at once, unpaced; the build shows its test toasts.
 const instantAds = [
   '[GameConstants]',
   'isTesting = true',
@@ -13,7 +14,7 @@ const instantAds = [
     ['admob', ['interstitial', 'rewarded', 'banner', 'app_open']],
     ['audience_network', ['interstitial', 'rewarded', 'banner']],
     ['ironsource', ['interstitial', 'rewarded', 'banner']],
-  ].flatMap(([network, formats]) => formats.map((format) => `[sim.${network}.${format}]\nlatency_ms = 0`)),
+  ].flatMap(([network, formats]) => formats.map((format) => `[sim.${network}.${format}]\nlatency_ms = 0\npacing_s = 0`)),
 ].join('\n');
 
 test('an interstitial covers the screen until closed, over a banner that stays', { timeout: 120000 }, async (t) => {
@@ -38,6 +39,7 @@ test('an interstitial covers the screen until closed, over a banner that stays',
   await page.locator('#ad-layer .ad-close').click();
   await ad.waitFor({ state: 'detached' });
   await waitForToast(page, 'FB interstitialAdDidClose');
+  await page.waitForTimeout(tapGraceMs);
 
   await object(page, 'nextBtn').click();
   await page.waitForFunction(

@@ -26,7 +26,8 @@ std::unique_ptr<IrEmitter> make_run_emitter(const AppRuntimeOptions& options, Lo
 AppRuntime::AppRuntime(AppRuntimeOptions options)
     : log_(echo_sink(std::move(options.log_sink))),
       java_(log_, toasts_, make_run_emitter(options, log_, signals_), pronto_to_signal),
-      store_prompts_("store", [this] { host_.screen_changed(); }),
+      store_prompts_(
+          "store", [this] { host_.screen_changed(); }, [this] { return host_.screen_layers(); }),
       sim_review_(host_, store_prompts_, options.store_sim.review),
       sim_update_(host_, store_prompts_, options.store_sim.update) {
   AdmobServerAdUnits::begin_run();
@@ -57,7 +58,6 @@ AppRuntime::AppRuntime(AppRuntimeOptions options)
                      .update = options.update_service ? options.update_service : &sim_update_},
       *options.clock, std::move(options.scenes));
   host_.attach(engine_.get(), &log_);
-  engine_->set_screen_cover(board_);
   version_owner_ = engine_.get();
 }
 

@@ -1,6 +1,7 @@
 #include "app/engine_gateway.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -21,6 +22,8 @@ ClickOutcome outcome_of(ClickResult result) {
       return ClickOutcome::Failed;
     case ClickResult::NotVisible:
       return ClickOutcome::NotVisible;
+    case ClickResult::Covered:
+      return ClickOutcome::Covered;
     case ClickResult::NotClickable:
       break;
   }
@@ -81,10 +84,17 @@ void EngineGateway::click(const std::string& object_name, AppCallPtr<ClickReply>
       taken->answer(ClickReply{ClickOutcome::UnknownObject, publisher_.publish(), {}});
       return;
     }
+    if (object->visible() && object->button() != nullptr) {
+      if (std::optional<std::string> over = engine_.tap_blocked_by(*object)) {
+        taken->answer(
+            ClickReply{ClickOutcome::Covered, publisher_.publish(), {}, std::move(*over)});
+        return;
+      }
+    }
     std::string failure;
     const ClickOutcome outcome = outcome_of(engine_.click(*object, &failure));
     // Published now, the page sees the click's effect in the event that follows the answer.
-    taken->answer(ClickReply{outcome, publisher_.publish(), std::move(failure)});
+    taken->answer(ClickReply{outcome, publisher_.publish(), std::move(failure), {}});
   });
 }
 
@@ -112,9 +122,19 @@ void EngineGateway::set_paused(bool paused, AppCallPtr<std::uint64_t> call) {
 void EngineGateway::act_on_overlay(const std::string& id, OverlayAction action,
                                    AppCallPtr<OverlayReply> call) {
   on_main<OverlayReply>(std::move(call), [this, id, action](const AppCallPtr<OverlayReply>& taken) {
+    const bool closing = action == OverlayAction::Close;
+    if (shows_overlay(id)) {
+      if (std::optional<std::string> over = engine_.overlay_tap_blocked_by(id, closing)) {
+        taken->answer(
+            OverlayReply{OverlayOutcome::Covered, publisher_.publish(), std::move(*over)});
+        return;
+      }
+    }
+    const bool layer = engine_.screen_layers().contains(id);
     const OverlayOutcome outcome =
         overlays_.act ? overlays_.act(id, action) : OverlayOutcome::UnknownOverlay;
-    taken->answer(OverlayReply{outcome, publisher_.publish()});
+    if (outcome == OverlayOutcome::Done && closing && layer) engine_.tap_closed_layer(id);
+    taken->answer(OverlayReply{outcome, publisher_.publish(), {}});
   });
 }
 
@@ -126,6 +146,12 @@ void EngineGateway::send_key(const SendRequest& request, AppCallPtr<SendReply> c
     reply.version = publisher_.publish();
     taken->answer(std::move(reply));
   });
+}
+
+bool EngineGateway::shows_overlay(const std::string& id) const {
+  if (!overlays_.list) return false;
+  return std::ranges::any_of(overlays_.list(),
+                             [&id](const OverlayView& view) { return view.value("id", "") == id; });
 }
 
 std::vector<LogLineView> EngineGateway::log_since(std::uint64_t since) {

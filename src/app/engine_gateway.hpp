@@ -63,6 +63,9 @@ class EngineGateway final : public AppGateway {
  private:
   // Posts `work` to the main loop, which does it unless the call was abandoned by then; once the
   // loop has ended, the call fails at once.
+  // Main thread: whether the overlays hold one with this id.
+  bool shows_overlay(const std::string& id) const;
+
   template <class T>
   void on_main(AppCallPtr<T> call, std::function<void(const AppCallPtr<T>&)> work);
 

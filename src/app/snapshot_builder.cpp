@@ -7,7 +7,7 @@
 namespace tvremote {
 namespace {
 
-ObjectView view_of(SceneObject& object) {
+ObjectView view_of(SceneObject& object, const TapReach& reach) {
   ObjectView view;
   view.name = object.name();
   view.kind = object.kind();
@@ -20,6 +20,9 @@ ObjectView view_of(SceneObject& object) {
   }
   if (const OutlineHighlight* highlight = object.highlight()) view.highlight = highlight->enabled();
   if (const SceneObject* parent = object.parent()) view.parent = parent->name();
+  if (const std::string* cover = reach.covered_by(object)) {
+    view.covered_by = *cover;
+  }
   return view;
 }
 
@@ -28,12 +31,18 @@ ObjectView view_of(SceneObject& object) {
 Snapshot build_snapshot(RuntimeEngine& engine, const ToastLayer& toasts,
                         std::vector<OverlayView> overlays) {
   Snapshot snapshot;
+  for (OverlayView& overlay : overlays) {
+    const std::string* above = engine.screen_layers().above(overlay.value("id", ""));
+    overlay["covered_by"] = above != nullptr ? nlohmann::ordered_json(*above) : nullptr;
+  }
   snapshot.overlays = std::move(overlays);
   // Read first: a change made while the rest is read bumps it past this, so the snapshot is
   // never taken for newer than it is.
   snapshot.version = engine.state_version().current();
   snapshot.scene = engine.scene_name();
-  engine.for_each_object([&](SceneObject& object) { snapshot.objects.push_back(view_of(object)); });
+  const TapReach reach = engine.tap_reach();
+  engine.for_each_object(
+      [&](SceneObject& object) { snapshot.objects.push_back(view_of(object, reach)); });
   for (const ShownToast& toast : toasts.showing()) {
     snapshot.toasts.push_back(ToastView{toast.id, toast.text, toast.duration_seconds});
   }

@@ -68,6 +68,10 @@ class SceneObject {
   // one when it has one.
   virtual Button& add_button_behaviour() = 0;
   virtual OutlineHighlight& add_highlight() = 0;
+
+  // A panel that the layout puts beside `object` rather than over it: while the panel is
+  // shown, a tap on `object` (or on what it holds) still reaches it.
+  virtual void leave_uncovered(const SceneObject& object) = 0;
 };
 
 }  // namespace tvremote

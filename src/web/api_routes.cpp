@@ -24,6 +24,9 @@ WebResponse click_response(const std::string& name, const Expected<ClickReply>& 
       return error_response(404, "no object named \"" + echoed(name) + "\" on the screen");
     case ClickOutcome::NotVisible:
       return error_response(409, "\"" + echoed(name) + "\" is not visible");
+    case ClickOutcome::Covered:
+      return error_response(
+          409, "\"" + echoed(name) + "\" is covered by \"" + echoed(reply->covered_by) + "\"");
     case ClickOutcome::NotClickable:
       break;
   }
@@ -37,6 +40,9 @@ WebResponse overlay_response(const std::string& id, const Expected<OverlayReply>
       return json_response(200, {{"version", reply->version}});
     case OverlayOutcome::UnknownOverlay:
       return error_response(404, "no overlay with id \"" + echoed(id) + "\"");
+    case OverlayOutcome::Covered:
+      return error_response(409, "overlay \"" + echoed(id) + "\" is covered by \"" +
+                                     echoed(reply->covered_by) + "\"");
     case OverlayOutcome::NotClosable:
       break;
   }

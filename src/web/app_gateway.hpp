@@ -15,12 +15,14 @@
 namespace tvremote {
 
 // Failed: the click's listeners ran and one of them failed (its setting may not be saved).
-enum class ClickOutcome { Clicked, Failed, UnknownObject, NotVisible, NotClickable };
+// Covered: something lies over the object, so the tap lands there instead and nothing runs.
+enum class ClickOutcome { Clicked, Failed, UnknownObject, NotVisible, NotClickable, Covered };
 
 struct ClickReply {
   ClickOutcome outcome = ClickOutcome::Clicked;
   std::uint64_t version = 0;  // after the click was handled
   std::string failure;        // Failed: why
+  std::string covered_by;     // Covered: the panel's name or the overlay's id
 };
 
 enum class SendOutcome { Done, UnknownKey };
@@ -38,11 +40,13 @@ struct SendReply {
 };
 
 enum class OverlayAction { Close, Click };
-enum class OverlayOutcome { Done, UnknownOverlay, NotClosable };
+// Covered: another overlay lies over it, so nothing was done.
+enum class OverlayOutcome { Done, UnknownOverlay, NotClosable, Covered };
 
 struct OverlayReply {
   OverlayOutcome outcome = OverlayOutcome::Done;
   std::uint64_t version = 0;  // after the action was handled
+  std::string covered_by;     // Covered: the id of the overlay over it
 };
 
 struct LogLineView {

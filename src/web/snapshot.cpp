@@ -56,6 +56,9 @@ void write_object(JsonWriter& out, const ObjectView& object) {
   out.raw(",");
   out.key("parent");
   out.optional_string(object.parent);
+  out.raw(",");
+  out.key("covered_by");
+  out.optional_string(object.covered_by);
   out.raw("}");
 }
 

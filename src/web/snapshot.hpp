@@ -31,6 +31,9 @@ struct ObjectView {
   std::optional<SliderView> slider;
   bool highlight = false;  // an outline highlight that is switched on
   std::optional<std::string> parent;
+  // What a tap on it lands on instead: a panel's name or an overlay's id; none: it is reached.
+  std::optional<std::string> covered_by;
+
   bool operator==(const ObjectView&) const = default;
 };
 

@@ -291,7 +291,7 @@ AppDriverOptions moving_testing_build() {
 
 TEST(AdShowKeyTest, EveryKeyPressWithAnAdReadyShowsItAfterTheCode) {
   AppDriver app(moving_testing_build());
-  open_main_screen(app);
+  open_remote(app);
   for (int press = 0; press < 2; ++press) {
     SCOPED_TRACE(press);
     app.ads().latest<FakeAdmobInterstitial>().finish_load(FakeFill::Filled);

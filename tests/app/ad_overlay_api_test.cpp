@@ -140,7 +140,9 @@ TEST_F(AdOverlayApiTest, AFullScreenAdCoversTheScreenUntilClosedAndABannerStays)
       << "a banner stays until the run ends";
   EXPECT_EQ(post("/api/overlay",
                  R"({"id":")" + banner.at("id").get<std::string>() + R"(","action":"click"})"),
-            200);
+            409)
+      << "the banner lies under the ad";
+  EXPECT_EQ(banner.at("covered_by"), ad.at("id"));
   EXPECT_EQ(post("/api/overlay",
                  R"({"id":")" + ad.at("id").get<std::string>() + R"(","action":"click"})"),
             200);

@@ -166,7 +166,7 @@ TEST_F(EngineGatewayTest, OverlaysComeFromTheirOwnerWhoHandlesTheirActions) {
     return snapshot ? nlohmann::json::parse(snapshot->json()).at("overlays") : nlohmann::json();
   };
   ASSERT_TRUE(frames_until([&] { return !overlays().is_null(); }));
-  EXPECT_EQ(overlays(), nlohmann::json::parse(R"([{"id":"ad-1","kind":"ad"}])"));
+  EXPECT_EQ(overlays(), nlohmann::json::parse(R"([{"id":"ad-1","kind":"ad","covered_by":null}])"));
 
   Recorded<OverlayReply> unknown;
   gateway.act_on_overlay("ad-9", OverlayAction::Click, unknown.call);
@@ -183,6 +183,55 @@ TEST_F(EngineGatewayTest, OverlaysComeFromTheirOwnerWhoHandlesTheirActions) {
   gateway_.act_on_overlay("ad-1", OverlayAction::Close, without_owner.call);
   ASSERT_TRUE(frames_until([&] { return without_owner.answer->has_value(); }));
   EXPECT_EQ(without_owner.answer->value()->outcome, OverlayOutcome::UnknownOverlay);
+}
+
+// The second tap of a double tap on an ad's ✕ lands where the ad was: refused for a moment.
+TEST_F(EngineGatewayTest, ATapRightAfterATapClosedALayerReachesNothingUnderIt) {
+  std::vector<OverlayView> shown = {{{"id", "ad-1"}, {"kind", "ad"}},
+                                    {{"id", "ad-2"}, {"kind", "ad"}}};
+  const auto close = [&](const std::string& id) {
+    std::erase_if(shown, [&id](const OverlayView& view) { return view.at("id") == id; });
+    engine_.screen_layers().close(id);
+  };
+  engine_.screen_layers().open("ad-2", [&] { close("ad-2"); });
+  EngineGateway gateway(engine_, toasts_, log_, 50ms,
+                        OverlayHooks{.list = [&shown] { return shown; },
+                                     .act =
+                                         [&](const std::string& id, OverlayAction action) {
+                                           if (action == OverlayAction::Close) close(id);
+                                           return OverlayOutcome::Done;
+                                         }});
+  const auto click = [&](const char* name) {
+    Recorded<ClickReply> reply;
+    gateway.click(name, reply.call);
+    EXPECT_TRUE(frames_until([&] { return reply.answer->has_value(); }));
+    return *reply.answer->value();
+  };
+  const auto act = [&](const char* id, OverlayAction action) {
+    Recorded<OverlayReply> reply;
+    gateway.act_on_overlay(id, action, reply.call);
+    EXPECT_TRUE(frames_until([&] { return reply.answer->has_value(); }));
+    return *reply.answer->value();
+  };
+
+  ClickReply covered = click("countBtn");
+  EXPECT_EQ(covered.outcome, ClickOutcome::Covered);
+  EXPECT_EQ(covered.covered_by, "ad-2");
+  const OverlayReply under = act("ad-1", OverlayAction::Click);
+  EXPECT_EQ(under.outcome, OverlayOutcome::Covered) << "ad-1 lies under the layer ad-2";
+  EXPECT_EQ(under.covered_by, "ad-2");
+
+  EXPECT_EQ(act("ad-2", OverlayAction::Close).outcome, OverlayOutcome::Done);
+  covered = click("countBtn");
+  EXPECT_EQ(covered.outcome, ClickOutcome::Covered);
+  EXPECT_EQ(covered.covered_by, "ad-2") << "within the grace";
+  EXPECT_EQ(act("ad-1", OverlayAction::Click).outcome, OverlayOutcome::Covered);
+  EXPECT_EQ(counter(), "0");
+
+  clock_.advance(kTapGraceSeconds);
+  EXPECT_EQ(click("countBtn").outcome, ClickOutcome::Clicked);
+  EXPECT_EQ(act("ad-1", OverlayAction::Click).outcome, OverlayOutcome::Done);
+  EXPECT_EQ(counter(), "1");
 }
 
 }  // namespace

@@ -17,8 +17,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 void open_settings(AppDriver& app) {
-  ASSERT_NO_FATAL_FAILURE(open_main_screen(app));
-  app.click("closeUnlockPopUpBtn");
+  ASSERT_NO_FATAL_FAILURE(open_remote(app));
   app.click("settingBtn");
   ASSERT_TRUE(app.visible("rateUsBtn"));
   clear_takes(app);

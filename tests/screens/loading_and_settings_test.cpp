@@ -47,7 +47,7 @@ TEST(LoadingScreenTest, ConfiguredSpeedSetsTheTimeToFill) {
 class SettingsPopupTest : public ::testing::Test {
  protected:
   void open_settings() {
-    ASSERT_NO_FATAL_FAILURE(open_main_screen(app_));
+    ASSERT_NO_FATAL_FAILURE(open_remote(app_));
     ASSERT_FALSE(app_.visible("hapticBtn")) << "the popup sits on the closed settings panel";
     app_.click("settingBtn");
     ASSERT_TRUE(app_.visible("hapticBtn"));

@@ -29,6 +29,12 @@ class MainScreenTest : public ::testing::Test {
     app_.click("watchAdUnlockPopUpBtn");
     clear_takes(app_);
   }
+  // The popup covers the keys until it is closed.
+  void close_unlock_popup() {
+    app_.advance(2.2);
+    app_.click("closeUnlockPopUpBtn");
+    clear_takes(app_);
+  }
 
   AppDriver app_;
 };
@@ -83,13 +89,16 @@ TEST_F(MainScreenTest, ComingBackLocksTheMorePadAgain) {
   EXPECT_FALSE(app_.shown("moreBtn"));
 }
 
-TEST_F(MainScreenTest, BackClosesOnePanelPerPressSettingsThenNumberThenMore) {
+TEST_F(MainScreenTest, BackClosesTheNumberPadThenTheMorePadThenLeaves) {
   unlock_more_pad();
-  for (const char* opener : {"moreBtn", "numberBtn", "settingBtn"}) app_.click(opener);
-  EXPECT_EQ(app_.take_ad_requests().size(), 3u) << "opening a panel asks for an interstitial";
+  // The more button stays reachable beside the open number pad.
+  for (const char* opener : {"numberBtn", "moreBtn"}) {
+    EXPECT_EQ(app_.click(opener), ClickResult::Clicked) << opener;
+  }
+  EXPECT_EQ(app_.take_ad_requests().size(), 2u) << "opening a panel asks for an interstitial";
 
-  const std::vector<std::vector<bool>> shown_after_each_press{
-      {false, true, true}, {false, false, true}, {false, false, false}};
+  const std::vector<std::vector<bool>> shown_after_each_press{{false, false, true},
+                                                              {false, false, false}};
   for (const std::vector<bool>& expected : shown_after_each_press) {
     app_.press_back();
     EXPECT_EQ(app_.scene(), "main");
@@ -104,6 +113,7 @@ TEST_F(MainScreenTest, BackClosesOnePanelPerPressSettingsThenNumberThenMore) {
 }
 
 TEST_F(MainScreenTest, ClickOnAnOpenPanelClosesItWithoutAnAd) {
+  close_unlock_popup();
   app_.click("numberBtn");
   ASSERT_TRUE(app_.shown("numberPanel"));
   app_.take_ad_requests();
@@ -121,7 +131,7 @@ TEST(MainScreenFailedSendTest, ShowsTheSensorToastOnEveryPress) {
   AppDriverOptions options;
   options.emitter = EmitterAnswer::Failed;
   AppDriver app(options);
-  ASSERT_NO_FATAL_FAILURE(open_main_screen(app));
+  ASSERT_NO_FATAL_FAILURE(open_remote(app));
   app.click("volume_up");
   app.click("volume_up");
   EXPECT_EQ(app.take_toasts(),
@@ -133,6 +143,7 @@ class StoredModelOutOfRangeTest : public MainScreenTest,
                                   public ::testing::WithParamInterface<int> {};
 
 TEST_P(StoredModelOutOfRangeTest, KeySendsNothingAndAsksForNothing) {
+  close_unlock_popup();
   app_.store().set_int("ModelSelectByUser", GetParam());
   app_.click("volume_up");
   EXPECT_TRUE(app_.take_sent_signals().empty());
@@ -165,11 +176,13 @@ TEST_P(KeyBindingTest, SendsTheStoredModelsCodeOfItsCommand) {
     EXPECT_EQ(app_.click(binding.button), ClickResult::NotVisible)
         << "a pad's key can be pressed only while its panel is open";
   }
-  if (binding.pad == Pad::Number) app_.click("numberBtn");
   if (binding.pad == Pad::More) {
     unlock_more_pad();
     app_.click("moreBtn");
+  } else {
+    close_unlock_popup();
   }
+  if (binding.pad == Pad::Number) app_.click("numberBtn");
   clear_takes(app_);
 
   for (const int model : {1, 2}) {

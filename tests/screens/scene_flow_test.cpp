@@ -49,6 +49,7 @@ TEST(SceneFlowTest, NewUserPicksRemoteFourAndModelTwoThenTheNextRunStartsThere) 
     EXPECT_EQ(app.text("remoteNumber"), "Remote 4");
     app.take_sent_signals();
 
+    app.click("watchAdUnlockPopUpBtn");
     app.click("volume_up");
     const std::vector<IrSignal> expected{*pronto_to_signal(CodeList::CMD_TV_VOLUME_UP[1])};
     EXPECT_EQ(app.take_sent_signals(), expected);

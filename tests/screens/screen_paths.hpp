@@ -55,4 +55,12 @@ inline void open_main_screen(AppDriver& app, int model = 1) {
   settle_on(app, "main");
 }
 
+// The main screen ready for its keys: the unlock popup, which covers them, closed by its ✕.
+inline void open_remote(AppDriver& app, int model = 1) {
+  open_main_screen(app, model);
+  app.advance(2.2);
+  ASSERT_EQ(app.click("closeUnlockPopUpBtn"), ClickResult::Clicked);
+  clear_takes(app);
+}
+
 }  // namespace tvremote::testing_support

@@ -13,17 +13,19 @@ ordered_json object_value(const ObjectView& object) {
   const auto slider_part = [&](float SliderView::*part) {
     return object.slider ? ordered_json((*object.slider).*part) : ordered_json(nullptr);
   };
-  return {{"name", object.name},
-          {"kind", kind_name(object.kind)},
-          {"shown", object.shown},
-          {"visible", object.visible},
-          {"clickable", object.clickable},
-          {"text", object.text ? ordered_json(*object.text) : ordered_json(nullptr)},
-          {"value", slider_part(&SliderView::value)},
-          {"min", slider_part(&SliderView::min)},
-          {"max", slider_part(&SliderView::max)},
-          {"highlight", object.highlight},
-          {"parent", object.parent ? ordered_json(*object.parent) : ordered_json(nullptr)}};
+  return {
+      {"name", object.name},
+      {"kind", kind_name(object.kind)},
+      {"shown", object.shown},
+      {"visible", object.visible},
+      {"clickable", object.clickable},
+      {"text", object.text ? ordered_json(*object.text) : ordered_json(nullptr)},
+      {"value", slider_part(&SliderView::value)},
+      {"min", slider_part(&SliderView::min)},
+      {"max", slider_part(&SliderView::max)},
+      {"highlight", object.highlight},
+      {"parent", object.parent ? ordered_json(*object.parent) : ordered_json(nullptr)},
+      {"covered_by", object.covered_by ? ordered_json(*object.covered_by) : ordered_json(nullptr)}};
 }
 
 // The text is written directly for speed; it must be what the JSON library would write for the
@@ -52,6 +54,7 @@ TEST(SnapshotJsonTest, IsWhatTheJsonLibraryWritesForTheSameValue) {
   ObjectView key = view("powerBtn", ObjectKind::Button);
   key.clickable = true;
   key.highlight = true;
+  key.covered_by = "settingPanel";
   snapshot.objects = {root, label, broken, bar, key};
   snapshot.toasts = {{3, "IR Sensor NOT AVAILABLE ", 2.0f}, {4, "Long", 3.5f}};
   snapshot.overlays = {{{"id", "ad-1"}, {"kind", "interstitial"}, {"text", "x\x80"}}};

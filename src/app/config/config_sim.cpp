@@ -9,7 +9,7 @@ namespace tvremote {
 namespace {
 
 std::string known_networks() {
-  std::string known = "seed";
+  std::string known = "seed, ads";
   for (SimNetwork network : kSimNetworks) known += ", " + std::string(sim_network_name(network));
   return known;
 }
@@ -41,6 +41,14 @@ std::optional<Error> read_format(const ConfigReader& reader, const std::string& 
         return reader.fail(key, "must be from 0 to " + std::to_string(kMaxSimLatencyMs));
       }
       settings.latency_ms = *latency;
+    } else if (name.str() == "pacing_s") {
+      Expected<double> seconds = reader.double_value(key, node);
+      if (!seconds) return Error{seconds.error()};
+      if (*seconds < 0.0 || *seconds > kMaxSimPacingSeconds) {
+        return reader.fail(
+            key, "must be from 0 to " + std::to_string(static_cast<int>(kMaxSimPacingSeconds)));
+      }
+      settings.pacing_s = *seconds;
     } else if (rewarded && name.str() == "reward_after_s") {
       Expected<double> seconds = reader.double_value(key, node);
       if (!seconds) return Error{seconds.error()};
@@ -50,7 +58,7 @@ std::optional<Error> read_format(const ConfigReader& reader, const std::string& 
       }
       settings.reward_after_s = *seconds;
     } else {
-      return reader.fail(key, std::string("unknown key (known: fill, latency_ms") +
+      return reader.fail(key, std::string("unknown key (known: fill, latency_ms, pacing_s") +
                                   (rewarded ? ", reward_after_s)" : ")"));
     }
   }
@@ -84,6 +92,8 @@ std::optional<Error> read_network(const ConfigReader& reader, SimNetwork network
 
 std::optional<Error> read_sim_section(const ConfigReader& reader, const toml::table& table,
                                       SimSettings& settings) {
+  // Read first and applied last: `ads = false` wins over any network's fill.
+  bool ads_off = false;
   for (const auto& [name, node] : table) {
     const std::string key = dotted(kSimSection, name.str());
     if (name.str() == "seed") {
@@ -91,6 +101,12 @@ std::optional<Error> read_sim_section(const ConfigReader& reader, const toml::ta
       if (seed == nullptr || seed->get() < 0)
         return reader.fail(key, "must be a whole number, 0 or more");
       settings.seed = static_cast<std::uint64_t>(seed->get());
+      continue;
+    }
+    if (name.str() == "ads") {
+      Expected<bool> ads = reader.bool_value(key, node);
+      if (!ads) return Error{ads.error()};
+      ads_off = !*ads;
       continue;
     }
     const std::string_view wanted = name.str();  // clang 14 cannot capture `name`
@@ -105,6 +121,7 @@ std::optional<Error> read_sim_section(const ConfigReader& reader, const toml::ta
       return error;
     }
   }
+  if (ads_off) settings.turn_off_ads();
   return std::nullopt;
 }
 

@@ -126,6 +126,8 @@ void build_main_scene(SceneObject& root) {
   // Panels and the popup come last so that they lie over the remote body.
   screen.numberPanel = &add_panel(root, "numberPanel");
   add_keys(screen, *screen.numberPanel, kNumberPad);
+  // The number pad lies above the more button, which opens the more pad beside it.
+  screen.numberPanel->leave_uncovered(screen.moreBtn->object());
   screen.morePanel = &add_panel(root, "morePanel");
   add_keys(screen, *screen.morePanel, kMorePad);
   screen.settingPanel = &add_panel(root, "settingPanel");

@@ -10,6 +10,9 @@ std::string OverlayList::add(nlohmann::ordered_json fields, std::function<void()
   nlohmann::ordered_json view = {{"id", id}};
   for (auto& [key, value] : fields.items()) view[key] = std::move(value);
   entries_.push_back(Entry{id, std::move(view), std::move(on_close)});
+  if (ScreenLayers* cover = layers()) {
+    cover->open(id, [this, id] { act(id, OverlayListAction::Close); });
+  }
   if (changed_) changed_();
   return id;
 }
@@ -27,6 +30,7 @@ OverlayListResult OverlayList::act(const std::string& id, OverlayListAction acti
   if (found == entries_.end()) return OverlayListResult::Unknown;
   if (action == OverlayListAction::Click) return OverlayListResult::Done;
   std::function<void()> on_close = std::move(found->on_close);
+  if (ScreenLayers* cover = layers()) cover->close(id);
   entries_.erase(found);
   if (changed_) changed_();
   if (on_close) on_close();

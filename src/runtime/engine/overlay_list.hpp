@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/engine/screen_layers.hpp"
+
 namespace tvremote {
 
 enum class OverlayListAction { Close, Click };
@@ -14,10 +16,15 @@ enum class OverlayListResult { Done, Unknown };
 // Overlays of one owner, drawn over the screen in the order they were added, each a JSON
 // object for the snapshot with an id unique within the list ("PREFIX-1", "PREFIX-2", …) and the
 // owner's fields. Every change calls `changed`. Main thread only.
+//
+// With `layers`, each overlay lies over the whole screen while it is open (the store's prompts):
+// it is a layer there, and the back key closes it as the user's close does. `layers` may answer
+// null (no engine yet, or none any more): the overlay then covers nothing.
 class OverlayList {
  public:
-  OverlayList(std::string id_prefix, std::function<void()> changed)
-      : prefix_(std::move(id_prefix)), changed_(std::move(changed)) {}
+  using Layers = std::function<ScreenLayers*()>;
+  OverlayList(std::string id_prefix, std::function<void()> changed, Layers layers = {})
+      : prefix_(std::move(id_prefix)), changed_(std::move(changed)), layers_(std::move(layers)) {}
 
   // `fields` must be a JSON object; "id" goes first. `on_close` runs when the user closes it,
   // after it has left the list. Returns the new id.
@@ -36,6 +43,9 @@ class OverlayList {
 
   std::string prefix_;
   std::function<void()> changed_;
+  ScreenLayers* layers() const { return layers_ ? layers_() : nullptr; }
+
+  Layers layers_;
   std::vector<Entry> entries_;
   std::uint64_t next_id_ = 1;
 };

@@ -131,10 +131,32 @@ ClickResult RuntimeEngine::click(SceneObject& object, std::string* failure) {
     throw std::invalid_argument("RuntimeEngine::click: '" + object.name() +
                                 "' is not an object of this engine");
   }
-  if (cover_ != nullptr && cover_->covers_screen()) return ClickResult::NotVisible;
   ButtonImpl* button = ours->button_impl();
   if (button == nullptr) return ClickResult::NotClickable;
+  if (!ours->visible()) return ClickResult::NotVisible;
+  if (tap_blocked_by(*ours)) return ClickResult::Covered;
   return button->click(failure);
+}
+
+std::optional<std::string> RuntimeEngine::tap_blocked_by(const SceneObject& object) {
+  if (const std::string* cover = tap_reach().covered_by(object)) return *cover;
+  return in_tap_grace();
+}
+
+std::optional<std::string> RuntimeEngine::overlay_tap_blocked_by(std::string_view id,
+                                                                 bool closing) {
+  if (const std::string* above = layers_.above(id)) return *above;
+  if (closing) return std::nullopt;
+  return in_tap_grace();
+}
+
+std::optional<std::string> RuntimeEngine::in_tap_grace() const {
+  if (grace_ && clock_.now() - grace_->at < kTapGraceSeconds) return grace_->closed;
+  return std::nullopt;
+}
+
+void RuntimeEngine::tap_closed_layer(std::string id) {
+  grace_ = TapGrace{std::move(id), clock_.now()};
 }
 
 void RuntimeEngine::for_each_object(const std::function<void(SceneObject&)>& visit) {
@@ -251,10 +273,10 @@ bool RuntimeEngine::run_posted_tasks() {
 bool RuntimeEngine::read_input() {
   const bool pressed = back_presses_ > 0;
   if (pressed) --back_presses_;
-  // As a phone's back button closes the ad on top instead of going to the app.
-  const bool covered = pressed && cover_ != nullptr && cover_->covers_screen();
+  // As a phone's back button closes the ad or prompt on top instead of going to the app.
+  const bool covered = pressed && !layers_.empty();
   back_down_ = pressed && !covered;
-  if (covered) failures_.guard("the back key", "", [this] { cover_->take_back_key(); });
+  if (covered) failures_.guard("the back key", "", [this] { layers_.take_back_key(); });
   return pressed;
 }
 

@@ -18,8 +18,9 @@
 #include "runtime/engine/routine_table.hpp"
 #include "runtime/engine/runtime_device.hpp"
 #include "runtime/engine/scene_tree.hpp"
-#include "runtime/engine/screen_cover.hpp"
+#include "runtime/engine/screen_layers.hpp"
 #include "runtime/engine/state_version.hpp"
+#include "runtime/engine/tap_reach.hpp"
 #include "runtime/engine/timer_queue.hpp"
 #include "runtime/engine/widgets_impl.hpp"
 
@@ -48,6 +49,10 @@ struct EngineServices {
 
 // The at most 60 frames a second of the real loop.
 inline constexpr double kFrameSeconds = 1.0 / 60.0;
+
+// How long after a tap closed a layer a tap on what lay under it is still refused, as a phone
+// takes the second tap of a double tap for the first one's: clock time, real in the app.
+inline constexpr double kTapGraceSeconds = 0.4;
 
 // The engine that runs the app: scenes, the main loop, routines and timed calls, input.
 //
@@ -101,9 +106,21 @@ class RuntimeEngine final : public Engine, public RoutineScheduler {
   // null when there is none. The scene root itself is found by the scene's name.
   SceneObject* find_object(std::string_view name);
   // Main thread: what a tap on the object does. Listeners run at once, in the order added.
-  // While a screen cover covers the screen, the tap does nothing and reports NotVisible.
+  // A hidden object is NotVisible; one that tap_blocked_by names is Covered, and nothing runs.
   // A listener that throws makes it Failed, with the first such message in `failure`.
   ClickResult click(SceneObject& object, std::string* failure = nullptr);
+  // Main thread: what a tap on the object lands on instead: the panel or layer over it (see
+  // TapReach), or a layer that a tap closed less than kTapGraceSeconds ago. None: the object.
+  std::optional<std::string> tap_blocked_by(const SceneObject& object);
+  // Main thread: the same for a tap on the overlay `id`: the layer over it, or, for a click
+  // (not a close), a layer that a tap has just closed.
+  std::optional<std::string> overlay_tap_blocked_by(std::string_view id, bool closing);
+  // Main thread: a tap closed the layer `id`; what lay under it waits out the grace.
+  void tap_closed_layer(std::string id);
+  // Main thread: what a tap can reach now, without the grace (which ends with nothing to show).
+  TapReach tap_reach() const { return TapReach(tree_, layers_); }
+  // Main thread: the layers over the screen.
+  ScreenLayers& screen_layers() { return layers_; }
   // Main thread: every object in tree order (parents before children): the scene root and its
   // subtree first, then each kept object with its subtree in the order they were kept. The
   // visitor must not destroy or keep objects.
@@ -111,8 +128,8 @@ class RuntimeEngine final : public Engine, public RoutineScheduler {
   SceneObject& scene_root();
 
   // Any thread: the back key goes down; the per-frame steps of the next frame see it. Two
-  // presses are seen in two frames. A press while a screen cover covers the screen goes to the
-  // cover instead, and the screens do not see it.
+  // presses are seen in two frames. A press while a layer lies over the screen goes to the top
+  // layer instead, and the screens do not see it.
   void press_back();
   // Any thread: the app goes to the background (true) or comes back (false). In a coming frame
   // every component of the scene and of the kept objects gets on_pause; a repeat of the
@@ -129,10 +146,6 @@ class RuntimeEngine final : public Engine, public RoutineScheduler {
   // Main thread: a timed call for the engine's own services (the simulated ones), which
   // belong to no object: it runs after `seconds` of frame time unless the engine ends first.
   void call_later_unowned(float seconds, std::function<void()> call);
-
-  // Main thread: what covers the screen from now on (null: nothing). It must outlive the
-  // engine or be unset first.
-  void set_screen_cover(ScreenCover* cover) { cover_ = cover; }
 
   // Engine. Delays of call_later and wait_seconds count from the current frame's time; a
   // negative one counts as 0 and NaN throws std::invalid_argument. Work handed to an object
@@ -183,6 +196,8 @@ class RuntimeEngine final : public Engine, public RoutineScheduler {
   void end_objects(std::unique_ptr<RuntimeObject> subtree);
   void notify_pause(bool paused);
   bool wants_next_frame() const;
+  // The layer that a tap closed less than kTapGraceSeconds ago.
+  std::optional<std::string> in_tap_grace() const;
   void sleep_until_work();
   bool finished() const;
   void require_started(std::string_view call) const;
@@ -206,7 +221,12 @@ class RuntimeEngine final : public Engine, public RoutineScheduler {
   int back_presses_ = 0;
   bool back_down_ = false;
   bool paused_ = false;
-  ScreenCover* cover_ = nullptr;
+  ScreenLayers layers_;
+  struct TapGrace {
+    std::string closed;
+    double at = 0;  // clock time
+  };
+  std::optional<TapGrace> grace_;
   std::optional<std::string> pending_scene_;
   int trailing_frames_ = 0;
   std::atomic<bool> stop_requested_{false};

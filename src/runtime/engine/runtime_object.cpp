@@ -148,6 +148,18 @@ const RuntimeObject& RuntimeObject::top() const {
   return *object;
 }
 
+void RuntimeObject::leave_uncovered(const SceneObject& object) {
+  uncovered_.push_back(object.id());
+  changed();
+}
+
+bool RuntimeObject::leaves_uncovered(const SceneObject& object) const {
+  for (const SceneObject* holder = &object; holder != nullptr; holder = holder->parent()) {
+    if (std::ranges::find(uncovered_, holder->id()) != uncovered_.end()) return true;
+  }
+  return false;
+}
+
 void RuntimeObject::changed() {
   tree_.version().bump();
 }

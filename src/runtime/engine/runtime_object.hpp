@@ -58,6 +58,7 @@ class RuntimeObject final : public SceneObject {
   OutlineHighlight* highlight() override { return highlight_.get(); }
   Button& add_button_behaviour() override;
   OutlineHighlight& add_highlight() override;
+  void leave_uncovered(const SceneObject& object) override;
 
   // Engine side.
   SceneTree& tree() const { return tree_; }
@@ -69,6 +70,8 @@ class RuntimeObject final : public SceneObject {
   // The object at the top of this one's tree: the scene root or a kept object.
   const RuntimeObject& top() const;
   void changed();
+  // Whether this panel leaves `object`, or an object that holds it, uncovered.
+  bool leaves_uncovered(const SceneObject& object) const;
 
  private:
   SceneTree& tree_;
@@ -83,6 +86,7 @@ class RuntimeObject final : public SceneObject {
   std::unique_ptr<LabelImpl> label_;
   std::unique_ptr<SliderImpl> slider_;
   std::unique_ptr<HighlightImpl> highlight_;
+  std::vector<ObjectId> uncovered_;
 };
 
 }  // namespace tvremote

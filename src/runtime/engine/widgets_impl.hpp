@@ -11,7 +11,8 @@ namespace tvremote {
 class RuntimeObject;
 
 // Failed: the listeners ran, and at least one of them threw (it was logged).
-enum class ClickResult { Clicked, Failed, NotVisible, NotClickable };
+// Covered: something lies over the object (see RuntimeEngine::tap_blocked_by).
+enum class ClickResult { Clicked, Failed, NotVisible, NotClickable, Covered };
 
 // The widget facets of a RuntimeObject. Every change that a snapshot would show bumps the
 // engine's StateVersion; setting the current value again changes nothing. Main thread only.

@@ -24,4 +24,8 @@ void EngineSimHost::log(std::string_view line) {
   if (engine_ != nullptr && log_ != nullptr) log_->info(line);
 }
 
+ScreenLayers* EngineSimHost::screen_layers() {
+  return engine_ != nullptr ? &engine_->screen_layers() : nullptr;
+}
+
 }  // namespace tvremote

@@ -21,6 +21,7 @@ class EngineSimHost final : public SimHost {
   void post(std::function<void()> task, ObjectId owner) override;
   void screen_changed() override;
   void log(std::string_view line) override;
+  ScreenLayers* screen_layers() override;
 
  private:
   RuntimeEngine* engine_ = nullptr;

@@ -17,7 +17,7 @@ SimAd::~SimAd() {
 }
 
 void SimAd::start_load(std::function<void(bool filled)> done) {
-  const bool filled = context_.outcomes.fills(network_, format_);
+  const bool filled = context_.outcomes.fills(network_, format_, context_.host.now());
   context_.host.after(context_.outcomes.latency_seconds(network_, format_),
                       [this, alive = std::weak_ptr<int>(alive_), done = std::move(done), filled] {
                         if (alive.expired()) return;
@@ -42,6 +42,7 @@ void SimAd::deliver(std::function<void()> event) {
 void SimAd::show(SimOverlayPosition position, SimOverlayActions actions,
                  std::function<void()> earned) {
   hide();
+  context_.outcomes.shown(network_, format_, context_.host.now());
   std::optional<double> reward_after;
   if (earned) reward_after = context_.outcomes.reward_after_seconds(network_, format_);
   const std::string id = context_.board.add(

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/scene_object.hpp"
+#include "runtime/engine/screen_layers.hpp"
 
 namespace tvremote {
 
@@ -24,6 +25,8 @@ class SimHost {
   virtual void screen_changed() = 0;
   // A line for the app's log, at information level.
   virtual void log(std::string_view line) = 0;
+  // Where full-screen ads lie over the screen; null while there is no engine to cover.
+  virtual ScreenLayers* screen_layers() = 0;
 };
 
 }  // namespace tvremote

@@ -28,15 +28,22 @@ std::string SimOverlayBoard::add(SimOverlayAd ad, SimOverlayActions actions) {
                   .reward_due = std::nullopt,
                   .reward_earned = false};
   if (overlay.ad.reward_after_s) overlay.reward_due = host_.now() + *overlay.ad.reward_after_s;
+  const bool full = overlay.ad.position == SimOverlayPosition::Full;
+  std::function<void()> close = overlay.actions.close;
   overlays_.push_back(std::move(overlay));
+  const std::string& id = overlays_.back().id;
+  if (ScreenLayers* layers = host_.screen_layers(); layers != nullptr && full) {
+    layers->open(id, std::move(close));
+  }
   host_.screen_changed();
-  return overlays_.back().id;
+  return id;
 }
 
 void SimOverlayBoard::remove(const std::string& id) {
   const auto gone = std::remove_if(overlays_.begin(), overlays_.end(),
                                    [&id](const Overlay& overlay) { return overlay.id == id; });
   if (gone == overlays_.end()) return;
+  if (ScreenLayers* layers = host_.screen_layers()) layers->close(id);
   overlays_.erase(gone, overlays_.end());
   host_.screen_changed();
 }
@@ -77,21 +84,6 @@ SimOverlayResult SimOverlayBoard::act(const std::string& id, SimOverlayAction ac
   if (action == SimOverlayAction::Close && !run) return SimOverlayResult::NotClosable;
   if (run) run();
   return SimOverlayResult::Done;
-}
-
-bool SimOverlayBoard::covers_screen() const {
-  return std::ranges::any_of(overlays_, [](const Overlay& overlay) {
-    return overlay.ad.position == SimOverlayPosition::Full;
-  });
-}
-
-void SimOverlayBoard::take_back_key() {
-  const auto top = std::ranges::find_if(overlays_.rbegin(), overlays_.rend(), [](const Overlay& o) {
-    return o.ad.position == SimOverlayPosition::Full && o.actions.close;
-  });
-  if (top == overlays_.rend()) return;
-  const std::function<void()> close = top->actions.close;
-  close();
 }
 
 SimOverlayBoard::Overlay* SimOverlayBoard::find(const std::string& id) {

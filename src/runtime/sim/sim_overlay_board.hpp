@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "runtime/engine/screen_cover.hpp"
 #include "runtime/sim/sim_host.hpp"
 #include "runtime/sim/sim_settings.hpp"
 
@@ -39,9 +38,9 @@ enum class SimOverlayResult { Done, Unknown, NotClosable };
 // top). Whoever adds an overlay removes it before its actions' captures go away. Every change
 // tells the host that the screen changed. Main thread only.
 //
-// As the screen cover, it covers the screen while a full-screen ad is open, and the back key
-// closes the topmost one.
-class SimOverlayBoard final : public ScreenCover {
+// A full-screen ad is a layer over the screen while it is open (see ScreenLayers): the back
+// key closes it as its close button does.
+class SimOverlayBoard final {
  public:
   explicit SimOverlayBoard(SimHost& host) : host_(host) {}
 
@@ -57,9 +56,6 @@ class SimOverlayBoard final : public ScreenCover {
   std::vector<nlohmann::ordered_json> list() const;
   // The user closes or clicks an overlay; its action runs at once.
   SimOverlayResult act(const std::string& id, SimOverlayAction action);
-
-  bool covers_screen() const override;
-  void take_back_key() override;
 
  private:
   struct Overlay {

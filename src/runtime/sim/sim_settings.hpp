@@ -28,6 +28,12 @@ bool sim_network_has_format(SimNetwork network, SimFormat format);
 
 inline constexpr std::int32_t kMaxSimLatencyMs = 600'000;
 inline constexpr double kMaxSimRewardAfterSeconds = 3600;
+inline constexpr double kMaxSimPacingSeconds = 86400;
+
+// How long after one of its interstitials was shown a network fills none, as the pacing a
+// publisher sets on a real network's ad unit: without it every key press of the remote would
+// show one, and a person would not keep the app.
+inline constexpr double kDefaultInterstitialPacingSeconds = 240;
 
 struct SimFormatSettings {
   // The chance from 0 to 1 that a load fills; exactly 0 and 1 never draw.
@@ -37,11 +43,26 @@ struct SimFormatSettings {
   // Rewarded only: how long a shown video must stay open before the reward, 0 to
   // kMaxSimRewardAfterSeconds.
   double reward_after_s = 5.0;
+  // For this long after one of the network's ads of this format was shown, its loads of this
+  // format end in no fill; 0 to kMaxSimPacingSeconds.
+  double pacing_s = 0.0;
 
   bool operator==(const SimFormatSettings&) const = default;
 };
 
 struct SimSettings {
+  SimSettings() {
+    for (SimNetwork network : kSimNetworks) {
+      at(network, SimFormat::Interstitial).pacing_s = kDefaultInterstitialPacingSeconds;
+    }
+  }
+  // No network fills anything: a run without ads.
+  void turn_off_ads() {
+    for (auto& network : formats_) {
+      for (SimFormatSettings& format : network) format.fill = 0.0;
+    }
+  }
+
   // Seeds the draws of fills between 0 and 1; none: a random seed per run.
   std::optional<std::uint64_t> seed;
 

@@ -86,6 +86,27 @@ fill = 0
   EXPECT_EQ(config->sim.at(SimNetwork::Admob, SimFormat::Banner), SimFormatSettings{});
 }
 
+TEST(ConfigAdsTest, PacingIsPerNetworkAndFormatAndOneLineTurnsEveryNetworkOff) {
+  SimSettings built_in;
+  EXPECT_EQ(built_in.at(SimNetwork::IronSource, SimFormat::Interstitial).pacing_s,
+            kDefaultInterstitialPacingSeconds);
+  EXPECT_EQ(built_in.at(SimNetwork::Admob, SimFormat::Rewarded).pacing_s, 0.0)
+      << "a video the user asks for is not paced";
+
+  const auto paced = parse_config("[sim.admob.interstitial]\npacing_s = 0\n", kSource);
+  ASSERT_TRUE(paced.ok()) << paced.error();
+  EXPECT_EQ(paced->sim.at(SimNetwork::Admob, SimFormat::Interstitial).pacing_s, 0.0);
+  EXPECT_EQ(paced->sim.at(SimNetwork::IronSource, SimFormat::Interstitial).pacing_s,
+            kDefaultInterstitialPacingSeconds);
+
+  // Wherever it stands in the section, it wins over a network's own fill.
+  const auto off = parse_config("[sim.admob.banner]\nfill = 1\n[sim]\nads = false\n", kSource);
+  ASSERT_TRUE(off.ok()) << off.error();
+  for (SimNetwork network : kSimNetworks) {
+    for (SimFormat format : kSimFormats) EXPECT_EQ(off->sim.at(network, format).fill, 0.0);
+  }
+}
+
 TEST(ConfigAdsTest, RefusesBadAdValuesNamingTheKey) {
   struct Case {
     const char* text;
@@ -117,8 +138,13 @@ TEST(ConfigAdsTest, RefusesBadAdValuesNamingTheKey) {
       {"[sim]\nseed = -1", "key \"sim.seed\": must be a whole number, 0 or more"},
       {"[sim]\nseed = \"x\"", "key \"sim.seed\": must be a whole number, 0 or more"},
       {"[sim.facebook.banner]\nfill = 1",
-       "key \"sim.facebook\": unknown key (known: seed, admob, "
+       "key \"sim.facebook\": unknown key (known: seed, ads, admob, "
        "audience_network, ironsource)"},
+      {"[sim]\nads = 0", "key \"sim.ads\": must be true or false"},
+      {"[sim.admob.interstitial]\npacing_s = -1",
+       "key \"sim.admob.interstitial.pacing_s\": must be from 0 to 86400"},
+      {"[sim.admob.interstitial]\npacing_s = \"1m\"",
+       "key \"sim.admob.interstitial.pacing_s\": must be a number"},
       {"[sim.ironsource.app_open]\nfill = 1",
        "key \"sim.ironsource.app_open\": unknown key "
        "(known: interstitial, rewarded, banner)"},
@@ -130,7 +156,7 @@ TEST(ConfigAdsTest, RefusesBadAdValuesNamingTheKey) {
       {"[sim.admob.banner]\nlatency_ms = 0.5",
        "key \"sim.admob.banner.latency_ms\": must be a whole number"},
       {"[sim.admob.banner]\nreward_after_s = 1",
-       "key \"sim.admob.banner.reward_after_s\": unknown key (known: fill, latency_ms)"},
+       "key \"sim.admob.banner.reward_after_s\": unknown key (known: fill, latency_ms, pacing_s)"},
       {"[sim.admob.rewarded]\nreward_after_s = 4000",
        "key \"sim.admob.rewarded.reward_after_s\": must be from 0 to 3600"},
       {"[sim.audience_network]\nrewarded = 1",

@@ -55,7 +55,6 @@ class SimNetworksTest : public ::testing::Test {
                        .ironsource = &ads_->ironsource()},
         clock_, scenes_);
     host_.attach(engine_.get());
-    engine_->set_screen_cover(&ads_->board());
     engine_->start("room");
   }
 
@@ -299,7 +298,8 @@ TEST_F(SimNetworksTest, AShownAdIsAnOverlayThatCoversTheScreenUntilClosed) {
   frame();
   EXPECT_THAT(take_events(), ElementsAre("opening"));
 
-  EXPECT_EQ(engine_->click(object("key")), ClickResult::NotVisible);
+  EXPECT_EQ(engine_->click(object("key")), ClickResult::Covered);
+  EXPECT_EQ(engine_->tap_blocked_by(object("key")), "ad-1");
   EXPECT_EQ(board().act("ad-1", SimOverlayAction::Click), SimOverlayResult::Done);
   engine_->press_back();
   frame();
@@ -339,7 +339,7 @@ TEST_F(SimNetworksTest, TheBoardRefusesUnknownIdsAndClosingABanner) {
   EXPECT_EQ(board().act("ad-2", SimOverlayAction::Close), SimOverlayResult::Done);
   frame();
   EXPECT_THAT(take_events(), ElementsAre("impression", "banner clicked", "clicked", "closed"));
-  EXPECT_FALSE(board().covers_screen()) << "a banner does not block the screen";
+  EXPECT_TRUE(engine_->screen_layers().empty()) << "a banner does not block the screen";
   EXPECT_EQ(engine_->click(object("key")), ClickResult::Clicked);
 
   banner.reset();
@@ -387,10 +387,10 @@ TEST(SimOutcomesTest, FillsBetweenZeroAndOneFollowTheSeed) {
   SimOutcomes second(settings);
   int filled = 0;
   for (int draw = 0; draw < 64; ++draw) {
-    const bool fills = first.fills(SimNetwork::Admob, SimFormat::Banner);
+    const bool fills = first.fills(SimNetwork::Admob, SimFormat::Banner, 0.0);
     // Certain fills in between draw nothing, so they do not shift the sequence.
-    EXPECT_TRUE(second.fills(SimNetwork::Admob, SimFormat::Interstitial));
-    EXPECT_EQ(second.fills(SimNetwork::Admob, SimFormat::Banner), fills);
+    EXPECT_TRUE(second.fills(SimNetwork::Admob, SimFormat::Interstitial, 0.0));
+    EXPECT_EQ(second.fills(SimNetwork::Admob, SimFormat::Banner, 0.0), fills);
     filled += fills ? 1 : 0;
   }
   EXPECT_GT(filled, 0);
