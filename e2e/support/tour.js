@@ -10,7 +10,7 @@ export const tourStoreConfig = '[InAppReviewMy]\nstartAtStart = false\n[sim.revi
 
 // Every simulated ad fills at once.
 export const fillingAdsConfig = adNetworkFormats
-  .flatMap(([network, formats]) => formats.map((format) => `[sim.${network}.${format}]\nlatency_ms = 0\n`))
+  .flatMap(([network, formats]) => formats.map((format) => `[sim.${network}.${format}]\nlatency_ms = 0\npacing_s = 0\n`))
   .join('');
 
 async function closeWithBack(page, name) {

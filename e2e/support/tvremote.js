@@ -189,6 +189,3 @@ export async function referenceCapture(key, model = 1) {
   }
 }
 
-// After a tap closed a full-screen ad or a store prompt, the app refuses taps on what lay under
-// it for 0.4 s (the second tap of a double tap); a test that taps on at once waits this out.
-export const tapGraceMs = 450;

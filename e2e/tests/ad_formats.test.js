@@ -6,7 +6,7 @@ import { promisify } from 'node:util';
 import { screenshot } from '../support/browser.js';
 import { object, waitForScene, waitForToast } from '../support/remote.js';
 import { openRemote } from '../support/session.js';
-import { tvremoteBinary, tapGraceMs } from '../support/tvremote.js';
+import { tvremoteBinary } from '../support/tvremote.js';
 
 // Every simulated ad fills at once, unpaced, and a rewarded video earns its reward after a second.
 const fillingAds = [
@@ -33,7 +33,6 @@ async function closeAdIfShown(page) {
   }
   await ad.locator('.ad-close').click();
   await ad.waitFor({ state: 'detached' });
-  await page.waitForTimeout(tapGraceMs);
 }
 
 async function step(page, name) {
@@ -93,7 +92,6 @@ test('interstitials, the rewarded video and the banner on the way to the remote 
   await expectBannerBelowEveryKey(page, 'main');
 
   // A key press with an ad ready: the interstitial covers the remote until it is closed.
-  await page.waitForTimeout(tapGraceMs);
   await object(page, 'volume_up').click();
   const ad = fullScreenAd(page);
   await ad.waitFor();

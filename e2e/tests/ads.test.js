@@ -4,7 +4,6 @@ import assert from 'node:assert/strict';
 import { screenshot } from '../support/browser.js';
 import { object, waitForScene, waitForToast } from '../support/remote.js';
 import { openRemote } from '../support/session.js';
-import { tapGraceMs } from '../support/tvremote.js';
 
 // Every simulated ad fills at once, unpaced; the build shows its test toasts.
 const instantAds = [
@@ -39,7 +38,6 @@ test('an interstitial covers the screen until closed, over a banner that stays',
   await page.locator('#ad-layer .ad-close').click();
   await ad.waitFor({ state: 'detached' });
   await waitForToast(page, 'FB interstitialAdDidClose');
-  await page.waitForTimeout(tapGraceMs);
 
   await object(page, 'nextBtn').click();
   await page.waitForFunction(

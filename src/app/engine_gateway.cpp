@@ -122,18 +122,15 @@ void EngineGateway::set_paused(bool paused, AppCallPtr<std::uint64_t> call) {
 void EngineGateway::act_on_overlay(const std::string& id, OverlayAction action,
                                    AppCallPtr<OverlayReply> call) {
   on_main<OverlayReply>(std::move(call), [this, id, action](const AppCallPtr<OverlayReply>& taken) {
-    const bool closing = action == OverlayAction::Close;
     if (shows_overlay(id)) {
-      if (std::optional<std::string> over = engine_.overlay_tap_blocked_by(id, closing)) {
+      if (std::optional<std::string> over = engine_.overlay_tap_blocked_by(id)) {
         taken->answer(
             OverlayReply{OverlayOutcome::Covered, publisher_.publish(), std::move(*over)});
         return;
       }
     }
-    const bool layer = engine_.screen_layers().contains(id);
     const OverlayOutcome outcome =
         overlays_.act ? overlays_.act(id, action) : OverlayOutcome::UnknownOverlay;
-    if (outcome == OverlayOutcome::Done && closing && layer) engine_.tap_closed_layer(id);
     taken->answer(OverlayReply{outcome, publisher_.publish(), {}});
   });
 }

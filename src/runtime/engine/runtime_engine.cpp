@@ -140,23 +140,12 @@ ClickResult RuntimeEngine::click(SceneObject& object, std::string* failure) {
 
 std::optional<std::string> RuntimeEngine::tap_blocked_by(const SceneObject& object) {
   if (const std::string* cover = tap_reach().covered_by(object)) return *cover;
-  return in_tap_grace();
-}
-
-std::optional<std::string> RuntimeEngine::overlay_tap_blocked_by(std::string_view id,
-                                                                 bool closing) {
-  if (const std::string* above = layers_.above(id)) return *above;
-  if (closing) return std::nullopt;
-  return in_tap_grace();
-}
-
-std::optional<std::string> RuntimeEngine::in_tap_grace() const {
-  if (grace_ && clock_.now() - grace_->at < kTapGraceSeconds) return grace_->closed;
   return std::nullopt;
 }
 
-void RuntimeEngine::tap_closed_layer(std::string id) {
-  grace_ = TapGrace{std::move(id), clock_.now()};
+std::optional<std::string> RuntimeEngine::overlay_tap_blocked_by(std::string_view id) {
+  if (const std::string* above = layers_.above(id)) return *above;
+  return std::nullopt;
 }
 
 void RuntimeEngine::for_each_object(const std::function<void(SceneObject&)>& visit) {

@@ -50,10 +50,6 @@ struct EngineServices {
 // The at most 60 frames a second of the real loop.
 inline constexpr double kFrameSeconds = 1.0 / 60.0;
 
-// How long after a tap closed a layer a tap on what lay under it is still refused, as a phone
-// takes the second tap of a double tap for the first one's: clock time, real in the app.
-inline constexpr double kTapGraceSeconds = 0.4;
-
 // The engine that runs the app: scenes, the main loop, routines and timed calls, input.
 //
 // Threads: everything is main-thread only (the thread that calls start() and runs frames),
@@ -110,14 +106,11 @@ class RuntimeEngine final : public Engine, public RoutineScheduler {
   // A listener that throws makes it Failed, with the first such message in `failure`.
   ClickResult click(SceneObject& object, std::string* failure = nullptr);
   // Main thread: what a tap on the object lands on instead: the panel or layer over it (see
-  // TapReach), or a layer that a tap closed less than kTapGraceSeconds ago. None: the object.
+  // TapReach). None: the object.
   std::optional<std::string> tap_blocked_by(const SceneObject& object);
-  // Main thread: the same for a tap on the overlay `id`: the layer over it, or, for a click
-  // (not a close), a layer that a tap has just closed.
-  std::optional<std::string> overlay_tap_blocked_by(std::string_view id, bool closing);
-  // Main thread: a tap closed the layer `id`; what lay under it waits out the grace.
-  void tap_closed_layer(std::string id);
-  // Main thread: what a tap can reach now, without the grace (which ends with nothing to show).
+  // Main thread: the same for a tap on the overlay `id`: the layer over it.
+  std::optional<std::string> overlay_tap_blocked_by(std::string_view id);
+  // Main thread: what a tap can reach now.
   TapReach tap_reach() const { return TapReach(tree_, layers_); }
   // Main thread: the layers over the screen.
   ScreenLayers& screen_layers() { return layers_; }
@@ -196,8 +189,6 @@ class RuntimeEngine final : public Engine, public RoutineScheduler {
   void end_objects(std::unique_ptr<RuntimeObject> subtree);
   void notify_pause(bool paused);
   bool wants_next_frame() const;
-  // The layer that a tap closed less than kTapGraceSeconds ago.
-  std::optional<std::string> in_tap_grace() const;
   void sleep_until_work();
   bool finished() const;
   void require_started(std::string_view call) const;
@@ -222,11 +213,6 @@ class RuntimeEngine final : public Engine, public RoutineScheduler {
   bool back_down_ = false;
   bool paused_ = false;
   ScreenLayers layers_;
-  struct TapGrace {
-    std::string closed;
-    double at = 0;  // clock time
-  };
-  std::optional<TapGrace> grace_;
   std::optional<std::string> pending_scene_;
   int trailing_frames_ = 0;
   std::atomic<bool> stop_requested_{false};
