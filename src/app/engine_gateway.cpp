@@ -31,12 +31,14 @@ ClickOutcome outcome_of(ClickResult result) {
 
 EngineGateway::EngineGateway(RuntimeEngine& engine, const ToastLayer& toasts, const RuntimeLog& log,
                              std::chrono::milliseconds timeout, OverlayHooks overlays,
-                             KeySender send_key, SnapshotPublisher::SignalSource signals)
+                             KeySender send_key, SnapshotPublisher::SignalSource signals,
+                             ModelStorer use_model)
     : engine_(engine),
       log_(log),
       timeout_(timeout),
       overlays_(std::move(overlays)),
       send_key_(std::move(send_key)),
+      use_model_(std::move(use_model)),
       publisher_(engine, toasts, overlays_.list, feed_, std::move(signals)) {}
 
 template <class T>
@@ -123,6 +125,15 @@ void EngineGateway::send_key(const SendRequest& request, AppCallPtr<SendReply> c
     SendReply reply = send_key_ ? send_key_(request)
                                 : SendReply{SendOutcome::UnknownKey, false,
                                             "this app sends no keys on request", 0};
+    reply.version = publisher_.publish();
+    taken->answer(std::move(reply));
+  });
+}
+
+void EngineGateway::use_model(int model, AppCallPtr<UseModelReply> call) {
+  on_main<UseModelReply>(std::move(call), [this, model](const AppCallPtr<UseModelReply>& taken) {
+    UseModelReply reply =
+        use_model_ ? use_model_(model) : UseModelReply{false, "this app stores no model", 0};
     reply.version = publisher_.publish();
     taken->answer(std::move(reply));
   });

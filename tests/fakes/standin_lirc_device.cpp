@@ -42,6 +42,12 @@ int StandInLircDevice::ioctl_u32(int fd, unsigned long request, std::uint32_t* v
     case LIRC_SET_SEND_MODE:
       if (*value == LIRC_MODE_PULSE && (features_ & LIRC_CAN_SEND_PULSE) != 0) return 0;
       break;
+    case LIRC_SET_REC_MODE:
+      if (*value == LIRC_MODE_MODE2 && (features_ & LIRC_CAN_REC_MODE2) != 0) {
+        receiving_mode2_ = true;
+        return 0;
+      }
+      break;
     case LIRC_SET_SEND_CARRIER:
       if ((features_ & LIRC_CAN_SET_SEND_CARRIER) != 0) {
         carrier_hz_ = *value;
@@ -93,9 +99,56 @@ void StandInLircDevice::close(int fd) {
   std::erase(open_, fd);
 }
 
-void StandInLircDevice::unplug() {
+int StandInLircDevice::wait_readable(int fd, int timeout_ms) {
+  std::unique_lock lock(mutex_);
+  if (std::find(open_.begin(), open_.end(), fd) == open_.end()) {
+    errno = EBADF;
+    return -1;
+  }
+  // An unplugged device is readable: its read reports the error.
+  const bool ready = heard_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [this] {
+    return !plugged_in_ || (receiving_mode2_ && !received_.empty());
+  });
+  return ready ? 1 : 0;
+}
+
+ssize_t StandInLircDevice::read(int fd, void* data, std::size_t bytes) {
   std::lock_guard lock(mutex_);
-  plugged_in_ = false;
+  if (std::find(open_.begin(), open_.end(), fd) == open_.end()) {
+    errno = EBADF;
+    return -1;
+  }
+  if (!plugged_in_) {
+    errno = ENODEV;
+    return -1;
+  }
+  const std::size_t count = std::min(bytes / sizeof(std::uint32_t), received_.size());
+  if (!receiving_mode2_ || count == 0) {
+    errno = EAGAIN;
+    return -1;
+  }
+  auto* values = static_cast<std::uint32_t*>(data);
+  for (std::size_t i = 0; i < count; ++i) {
+    values[i] = received_.front();
+    received_.pop_front();
+  }
+  return static_cast<ssize_t>(count * sizeof(std::uint32_t));
+}
+
+void StandInLircDevice::receive(const std::vector<std::uint32_t>& values) {
+  {
+    std::lock_guard lock(mutex_);
+    received_.insert(received_.end(), values.begin(), values.end());
+  }
+  heard_.notify_all();
+}
+
+void StandInLircDevice::unplug() {
+  {
+    std::lock_guard lock(mutex_);
+    plugged_in_ = false;
+  }
+  heard_.notify_all();
 }
 
 void StandInLircDevice::plug_in() {

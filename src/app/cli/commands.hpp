@@ -14,6 +14,7 @@ void add_catalogue_commands(CLI::App& app, CommandRunner& run);  // codes, code,
 void add_send_command(CLI::App& app, CommandRunner& run);        // send
 void add_export_command(CLI::App& app, CommandRunner& run);      // export
 void add_prefs_command(CLI::App& app, CommandRunner& run);       // prefs
+void add_identify_command(CLI::App& app, CommandRunner& run);    // identify
 void add_serve_options(CLI::App& app, CommandRunner& run);       // no subcommand: the app
 
 // `decode --file FILE`: the exit status.

@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
   tvremote::add_send_command(app, run);
   tvremote::add_export_command(app, run);
   tvremote::add_prefs_command(app, run);
+  tvremote::add_identify_command(app, run);
   tvremote::add_serve_options(app, run);
 
   try {
