@@ -15,6 +15,18 @@ namespace tvremote {
 StandInLircDevice::StandInLircDevice(std::string path, std::uint32_t features, AirTime air_time)
     : path_(std::move(path)), features_(features), air_time_(air_time) {}
 
+bool StandInLircDevice::usable(int fd) const {
+  if (std::find(open_.begin(), open_.end(), fd) == open_.end()) {
+    errno = EBADF;
+    return false;
+  }
+  if (!plugged_in_) {
+    errno = ENODEV;
+    return false;
+  }
+  return true;
+}
+
 int StandInLircDevice::open(const char* path, int) {
   std::lock_guard lock(mutex_);
   if (path_ != path || !plugged_in_) {
@@ -27,14 +39,7 @@ int StandInLircDevice::open(const char* path, int) {
 
 int StandInLircDevice::ioctl_u32(int fd, unsigned long request, std::uint32_t* value) {
   std::lock_guard lock(mutex_);
-  if (std::find(open_.begin(), open_.end(), fd) == open_.end()) {
-    errno = EBADF;
-    return -1;
-  }
-  if (!plugged_in_) {
-    errno = ENODEV;
-    return -1;
-  }
+  if (!usable(fd)) return -1;
   switch (request) {
     case LIRC_GET_FEATURES:
       *value = features_;
@@ -66,14 +71,7 @@ ssize_t StandInLircDevice::write(int fd, const void* data, std::size_t bytes) {
   StandInTransmission sent;
   {
     std::lock_guard lock(mutex_);
-    if (std::find(open_.begin(), open_.end(), fd) == open_.end()) {
-      errno = EBADF;
-      return -1;
-    }
-    if (!plugged_in_) {
-      errno = ENODEV;
-      return -1;
-    }
+    if (!usable(fd)) return -1;
     // The kernel takes whole durations only.
     if (bytes % sizeof(std::uint32_t) != 0) {
       errno = EINVAL;
@@ -114,14 +112,7 @@ int StandInLircDevice::wait_readable(int fd, int timeout_ms) {
 
 ssize_t StandInLircDevice::read(int fd, void* data, std::size_t bytes) {
   std::lock_guard lock(mutex_);
-  if (std::find(open_.begin(), open_.end(), fd) == open_.end()) {
-    errno = EBADF;
-    return -1;
-  }
-  if (!plugged_in_) {
-    errno = ENODEV;
-    return -1;
-  }
+  if (!usable(fd)) return -1;
   const std::size_t count = std::min(bytes / sizeof(std::uint32_t), received_.size());
   if (!receiving_mode2_ || count == 0) {
     errno = EAGAIN;

@@ -53,6 +53,9 @@ class StandInLircDevice final : public LircSystemCalls {
  private:
   static constexpr int kFirstDescriptor = 1000;
 
+  // An open descriptor of a plugged-in device; else false with errno set. Under the lock.
+  bool usable(int fd) const;
+
   const std::string path_;
   const std::uint32_t features_;
   const AirTime air_time_;
