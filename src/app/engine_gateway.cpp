@@ -34,12 +34,14 @@ ClickOutcome outcome_of(ClickResult result) {
 
 EngineGateway::EngineGateway(RuntimeEngine& engine, const ToastLayer& toasts, const RuntimeLog& log,
                              std::chrono::milliseconds timeout, OverlayHooks overlays,
-                             KeySender send_key, SnapshotPublisher::SignalSource signals)
+                             KeySender send_key, SnapshotPublisher::SignalSource signals,
+                             ModelStorer use_model)
     : engine_(engine),
       log_(log),
       timeout_(timeout),
       overlays_(std::move(overlays)),
       send_key_(std::move(send_key)),
+      use_model_(std::move(use_model)),
       publisher_(engine, toasts, overlays_.list, feed_, std::move(signals)) {}
 
 template <class T>
@@ -149,6 +151,15 @@ bool EngineGateway::shows_overlay(const std::string& id) const {
   if (!overlays_.list) return false;
   return std::ranges::any_of(overlays_.list(),
                              [&id](const OverlayView& view) { return view.value("id", "") == id; });
+}
+
+void EngineGateway::use_model(int model, AppCallPtr<UseModelReply> call) {
+  on_main<UseModelReply>(std::move(call), [this, model](const AppCallPtr<UseModelReply>& taken) {
+    UseModelReply reply =
+        use_model_ ? use_model_(model) : UseModelReply{false, "this app stores no model", 0};
+    reply.version = publisher_.publish();
+    taken->answer(std::move(reply));
+  });
 }
 
 std::vector<LogLineView> EngineGateway::log_since(std::uint64_t since) {

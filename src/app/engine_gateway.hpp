@@ -27,6 +27,8 @@ struct OverlayHooks {
 
 // Main thread: sends one catalogue key; none: the app cannot send keys.
 using KeySender = std::function<SendReply(const SendRequest& request)>;
+// Main thread: stores the remote's model; none: the app stores no model on request.
+using ModelStorer = std::function<UseModelReply(int model)>;
 
 // The web server's way to a RuntimeEngine whose loop runs on another thread (the main one).
 // Snapshots are published after every change (see SnapshotPublisher); every action is posted to
@@ -39,7 +41,7 @@ class EngineGateway final : public AppGateway {
   EngineGateway(RuntimeEngine& engine, const ToastLayer& toasts, const RuntimeLog& log,
                 std::chrono::milliseconds timeout = kMainThreadAnswerTimeout,
                 OverlayHooks overlays = {}, KeySender send_key = {},
-                SnapshotPublisher::SignalSource signals = {});
+                SnapshotPublisher::SignalSource signals = {}, ModelStorer use_model = {});
 
   // On the main thread, once the loop has ended: the last snapshot (with "quit" when the app
   // quit) is published under a new version, so that every event stream sends it; actions are
@@ -58,6 +60,7 @@ class EngineGateway final : public AppGateway {
   void act_on_overlay(const std::string& id, OverlayAction action,
                       AppCallPtr<OverlayReply> call) override;
   void send_key(const SendRequest& request, AppCallPtr<SendReply> call) override;
+  void use_model(int model, AppCallPtr<UseModelReply> call) override;
   std::vector<LogLineView> log_since(std::uint64_t since) override;
 
  private:
@@ -74,6 +77,7 @@ class EngineGateway final : public AppGateway {
   std::chrono::milliseconds timeout_;
   OverlayHooks overlays_;
   KeySender send_key_;
+  ModelStorer use_model_;
   SnapshotFeed feed_;
 
   std::mutex mutex_;

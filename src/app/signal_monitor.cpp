@@ -4,12 +4,14 @@
 #include <array>
 #include <charconv>
 #include <numeric>
+#include <set>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 
 #include "ir/catalogue_entries.hpp"
 #include "ir/ir_decode.hpp"
+#include "ir/model_identification.hpp"
 
 namespace tvremote {
 namespace {
@@ -62,7 +64,7 @@ const std::unordered_multimap<std::size_t, const CatalogueEntry*>& entries_by_si
   return index;
 }
 
-nlohmann::ordered_json keys_sending(const IrSignal& signal) {
+std::vector<const CatalogueEntry*> entries_sending(const IrSignal& signal) {
   std::vector<const CatalogueEntry*> found;
   const auto [first, last] = entries_by_signal().equal_range(hash_of(signal));
   for (auto it = first; it != last; ++it) {
@@ -70,6 +72,10 @@ nlohmann::ordered_json keys_sending(const IrSignal& signal) {
   }
   // In the catalogue's field order, whatever order the index keeps.
   std::sort(found.begin(), found.end());
+  return found;
+}
+
+nlohmann::ordered_json keys_json(const std::vector<const CatalogueEntry*>& found) {
   nlohmann::ordered_json keys = nlohmann::ordered_json::array();
   for (const CatalogueEntry* entry : found) {
     keys.push_back({{"key", entry->key}, {"model", entry->model}});
@@ -163,16 +169,25 @@ std::string signal_record_json(const SignalRecord& record) {
   const auto ms_since_epoch =
       std::chrono::duration_cast<std::chrono::milliseconds>(record.time.time_since_epoch()).count();
   const std::uint64_t duration_us = air_time_us(record.signal);
+  // What a receiver hears is never the catalogue's durations exactly: its frame says the keys.
+  const std::vector<const CatalogueEntry*> entries = !record.received
+                                                         ? entries_sending(record.signal)
+                                                     : frame ? entries_carrying(*frame)
+                                                             : std::vector<const CatalogueEntry*>{};
+  const std::set<int> models = record.received && frame ? models_carrying(*frame) : std::set<int>{};
   const nlohmann::ordered_json summary = {
       {"seq", record.seq},
       {"time_ms", ms_since_epoch},
-      {"keys", keys_sending(record.signal)},
+      {"received", record.received},
+      {"keys", keys_json(entries)},
       {"decoded", frame ? nlohmann::ordered_json(describe_frame(*frame)) : nullptr},
       {"carrier_hz", record.signal.carrier_hz},
       {"duration_ms", static_cast<double>(duration_us) / 1000.0},
       {"sent", record.sent},
-      {"failure",
-       record.sent ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(record.failure)},
+      {"failure", record.sent || record.received ? nlohmann::ordered_json(nullptr)
+                                                 : nlohmann::ordered_json(record.failure)},
+      {"use_model", models.size() == 1 ? nlohmann::ordered_json(*models.begin())
+                                       : nlohmann::ordered_json(nullptr)},
   };
   // The durations are most of the text: written straight on, not through a JSON value each.
   std::string text = dump_json(summary);

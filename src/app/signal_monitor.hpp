@@ -17,13 +17,15 @@
 
 namespace tvremote {
 
-// One signal that went to the emitter, and what the emitter made of it.
+// One signal that went to the emitter, and what the emitter made of it; or one that the IR
+// receiver heard (the TV's own remote).
 struct SignalRecord {
   std::uint64_t seq = 0;  // 1 for the run's first signal, then one more each
   std::chrono::system_clock::time_point time;
   IrSignal signal;
   bool sent = false;
   std::string failure;  // the emitter's reason when it did not take the signal
+  bool received = false;
 };
 
 inline constexpr std::size_t kMonitoredSignals = 50;
@@ -84,7 +86,9 @@ class MonitoredEmitter final : public IrEmitter {
 };
 
 // A record as the page shows it, as JSON text: time, the catalogue keys that send exactly this
-// signal, what it decodes to, its duration, the outcome, and the durations for its waveform.
+// signal (for a received one, those that carry its frame), what it decodes to, its duration,
+// the outcome, and the durations for its waveform. A received signal whose frame only one
+// model's entries carry names that model as "use_model".
 std::string signal_record_json(const SignalRecord& record);
 
 }  // namespace tvremote

@@ -1,5 +1,7 @@
 #include "ir/ir_recording.hpp"
 
+#include <linux/lirc.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -10,8 +12,6 @@
 
 namespace tvremote {
 namespace {
-
-enum class Level { kPulse, kSpace };
 
 // Lines that mode2 prints about itself before the data.
 constexpr std::array<std::string_view, 4> kToolNotes{
@@ -59,146 +59,171 @@ std::uint32_t saturated_sum(std::uint32_t a, std::uint32_t b) {
       std::min<std::uint64_t>(sum, std::numeric_limits<std::uint32_t>::max()));
 }
 
-class RecordingReader {
- public:
-  Expected<std::vector<RecordedSignal>> read(std::string_view text) {
-    std::size_t line_number = 0;
-    for (std::size_t start = 0; start <= text.size(); ++line_number) {
-      const std::size_t end = std::min(text.find('\n', start), text.size());
-      if (auto error = read_line(text.substr(start, end - start), line_number + 1);
-          !error.empty()) {
-        return Error{"line " + std::to_string(line_number + 1) + ": " + error};
-      }
-      start = end + 1;
-    }
-    if (open()) end_signal(kSignalGapUs);
-    if (signals_.empty()) {
-      return Error{"no pulse in the text; expected a recording of ir-ctl --receive or mode2"};
-    }
-    return std::move(signals_);
-  }
-
- private:
-  bool open() const { return !current_.durations.empty(); }
-  Level last_level() const {
-    return current_.durations.size() % 2 == 1 ? Level::kPulse : Level::kSpace;
-  }
-
-  // The reason the line cannot be read, or nothing.
-  std::string read_line(std::string_view line, std::size_t number) {
-    const std::size_t hash = line.find('#');
-    const std::string_view content = line.substr(0, hash);
-    const std::size_t first = content.find_first_not_of(kBlanks);
-    if (first != std::string_view::npos) {
-      for (std::string_view note : kToolNotes) {
-        if (content.substr(first).starts_with(note)) return {};
-      }
-      if (std::string error = read_words(words_of(content), number); !error.empty()) return error;
-    }
-    if (hash != std::string_view::npos) read_comment(words_of(line.substr(hash + 1)), number);
-    return {};
-  }
-
-  // ir-ctl ends each message it receives with a comment such as "# timeout 125000" or
-  // "# carrier 38000Hz, timeout 125000"; other comments are only read by people.
-  void read_comment(const std::vector<std::string_view>& words, std::size_t number) {
-    std::optional<std::uint32_t> timeout;
-    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
-      std::string_view value = words[i + 1];
-      if (value.ends_with(',')) value.remove_suffix(1);
-      if (words[i] == "carrier" && value.ends_with("Hz")) value.remove_suffix(2);
-      const Expected<std::uint32_t> parsed = parse_value(value, value);
-      if (!parsed) continue;
-      if (words[i] == "carrier") carrier_hz_ = *parsed;
-      if (words[i] == "timeout") timeout = *parsed;
-    }
-    if (timeout) end_after_timeout(*timeout, number);
-  }
-
-  std::string read_words(const std::vector<std::string_view>& words, std::size_t number) {
-    const std::string_view keyword = words.front();
-    if (keyword == "pulse" || keyword == "space" || keyword == "timeout" || keyword == "carrier") {
-      if (words.size() != 2) {
-        return shown(keyword) + " takes one number, e.g. \"" + std::string(keyword) + " 560\"";
-      }
-      const Expected<std::uint32_t> value = parse_value(words[1], words[1]);
-      if (!value) return value.error();
-      if (keyword == "pulse") add(Level::kPulse, *value, number);
-      if (keyword == "space") add(Level::kSpace, *value, number);
-      if (keyword == "timeout") end_after_timeout(*value, number);
-      if (keyword == "carrier") carrier_hz_ = *value;
-      return {};
-    }
-    for (std::string_view word : words) {
-      Level level = next_bare_;
-      std::string_view digits = word;
-      if (word.front() == '+' || word.front() == '-') {
-        level = word.front() == '+' ? Level::kPulse : Level::kSpace;
-        digits.remove_prefix(1);
-      }
-      const Expected<std::uint32_t> value = parse_value(digits, word);
-      if (!value) return value.error();
-      add(level, *value, number);
-    }
-    return {};
-  }
-
-  void add(Level level, std::uint32_t duration, std::size_t line) {
-    next_bare_ = level == Level::kPulse ? Level::kSpace : Level::kPulse;
-    // Receivers report no pulse right after a pulse: the receiver stopped between them and the
-    // text does not say so.
-    if (level == Level::kPulse && open() && last_level() == Level::kPulse) end_signal(kSignalGapUs);
-    if (!open()) {
-      if (level == Level::kSpace) return;  // the silence before a signal
-      current_.first_line = line;
-    }
-    current_.last_line = line;
-    std::vector<std::uint32_t>& durations = current_.durations;
-    // A long silence may come in several pieces.
-    if (level == Level::kSpace && last_level() == Level::kSpace) {
-      durations.back() = saturated_sum(durations.back(), duration);
-    } else {
-      durations.push_back(duration);
-    }
-    if (level == Level::kSpace && durations.back() >= kSignalGapUs) end_signal(durations.back());
-  }
-
-  void end_after_timeout(std::uint32_t duration, std::size_t line) {
-    next_bare_ = Level::kPulse;
-    if (!open()) return;
-    current_.last_line = line;
-    if (last_level() == Level::kPulse) {
-      current_.durations.push_back(duration);
-    } else {
-      current_.durations.back() = saturated_sum(current_.durations.back(), duration);
-    }
-    end_signal(current_.durations.back());
-  }
-
-  // Ends the signal with a space of at least `lead_out`.
-  void end_signal(std::uint32_t lead_out) {
-    std::vector<std::uint32_t>& durations = current_.durations;
-    if (last_level() == Level::kPulse) {
-      durations.push_back(lead_out);
-    } else {
-      durations.back() = std::max(durations.back(), lead_out);
-    }
-    current_.carrier_hz = carrier_hz_;
-    signals_.push_back(std::move(current_));
-    current_ = RecordedSignal{};
-    next_bare_ = Level::kPulse;
-  }
-
-  std::vector<RecordedSignal> signals_;
-  RecordedSignal current_;
-  std::uint32_t carrier_hz_ = 0;
-  Level next_bare_ = Level::kPulse;
-};
-
 }  // namespace
 
+RecordingStream::Level RecordingStream::last_level() const {
+  return current_.durations.size() % 2 == 1 ? Level::kPulse : Level::kSpace;
+}
+
+std::string RecordingStream::read_line(std::string_view line, std::size_t number) {
+  const std::size_t hash = line.find('#');
+  const std::string_view content = line.substr(0, hash);
+  const std::size_t first = content.find_first_not_of(kBlanks);
+  if (first != std::string_view::npos) {
+    for (std::string_view note : kToolNotes) {
+      if (content.substr(first).starts_with(note)) return {};
+    }
+    if (std::string error = read_words(words_of(content), number); !error.empty()) return error;
+  }
+  if (hash != std::string_view::npos) read_comment(words_of(line.substr(hash + 1)), number);
+  return {};
+}
+
+// ir-ctl ends each message it receives with a comment such as "# timeout 125000" or
+// "# carrier 38000Hz, timeout 125000"; other comments are only read by people.
+void RecordingStream::read_comment(const std::vector<std::string_view>& words, std::size_t number) {
+  std::optional<std::uint32_t> timeout;
+  for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+    std::string_view value = words[i + 1];
+    if (value.ends_with(',')) value.remove_suffix(1);
+    if (words[i] == "carrier" && value.ends_with("Hz")) value.remove_suffix(2);
+    const Expected<std::uint32_t> parsed = parse_value(value, value);
+    if (!parsed) continue;
+    if (words[i] == "carrier") carrier_hz_ = *parsed;
+    if (words[i] == "timeout") timeout = *parsed;
+  }
+  if (timeout) end_after_timeout(*timeout, number);
+}
+
+std::string RecordingStream::read_words(const std::vector<std::string_view>& words,
+                                        std::size_t number) {
+  const std::string_view keyword = words.front();
+  if (keyword == "pulse" || keyword == "space" || keyword == "timeout" || keyword == "carrier") {
+    if (words.size() != 2) {
+      return shown(keyword) + " takes one number, e.g. \"" + std::string(keyword) + " 560\"";
+    }
+    const Expected<std::uint32_t> value = parse_value(words[1], words[1]);
+    if (!value) return value.error();
+    if (keyword == "pulse") add(Level::kPulse, *value, number);
+    if (keyword == "space") add(Level::kSpace, *value, number);
+    if (keyword == "timeout") end_after_timeout(*value, number);
+    if (keyword == "carrier") carrier_hz_ = *value;
+    return {};
+  }
+  // Checked first, so that a bad word leaves the line's earlier values out too.
+  std::vector<std::pair<Level, std::uint32_t>> values;
+  Level bare = next_bare_;
+  for (std::string_view word : words) {
+    Level level = bare;
+    std::string_view digits = word;
+    if (word.front() == '+' || word.front() == '-') {
+      level = word.front() == '+' ? Level::kPulse : Level::kSpace;
+      digits.remove_prefix(1);
+    }
+    const Expected<std::uint32_t> value = parse_value(digits, word);
+    if (!value) return value.error();
+    values.emplace_back(level, *value);
+    bare = level == Level::kPulse ? Level::kSpace : Level::kPulse;
+  }
+  for (const auto& [level, value] : values) add(level, value, number);
+  return {};
+}
+
+void RecordingStream::read_mode2_value(std::uint32_t value) {
+  const std::uint32_t amount = value & LIRC_VALUE_MASK;
+  const std::size_t number = ++mode2_values_;
+  switch (value & LIRC_MODE2_MASK) {
+    case LIRC_MODE2_PULSE:
+      if (amount != 0) add(Level::kPulse, amount, number);
+      break;
+    case LIRC_MODE2_SPACE:
+      if (amount != 0) add(Level::kSpace, amount, number);
+      break;
+    case LIRC_MODE2_FREQUENCY:
+      carrier_hz_ = amount;
+      break;
+    case LIRC_MODE2_TIMEOUT:
+      end_after_timeout(std::max<std::uint32_t>(amount, 1), number);
+      break;
+    default:  // the receiver's buffer overflowed: what was open is cut short
+      end_after_timeout(kSignalGapUs, number);
+      break;
+  }
+}
+
+void RecordingStream::finish() {
+  if (signal_open()) end_signal(kSignalGapUs);
+}
+
+std::vector<RecordedSignal> RecordingStream::take_signals() {
+  return std::exchange(signals_, {});
+}
+
+void RecordingStream::add(Level level, std::uint32_t duration, std::size_t line) {
+  next_bare_ = level == Level::kPulse ? Level::kSpace : Level::kPulse;
+  // Receivers report no pulse right after a pulse: the receiver stopped between them and the
+  // text does not say so.
+  if (level == Level::kPulse && signal_open() && last_level() == Level::kPulse) {
+    end_signal(kSignalGapUs);
+  }
+  if (!signal_open()) {
+    if (level == Level::kSpace) return;  // the silence before a signal
+    current_.first_line = line;
+  }
+  current_.last_line = line;
+  std::vector<std::uint32_t>& durations = current_.durations;
+  // A long silence may come in several pieces.
+  if (level == Level::kSpace && last_level() == Level::kSpace) {
+    durations.back() = saturated_sum(durations.back(), duration);
+  } else {
+    durations.push_back(duration);
+  }
+  if (level == Level::kSpace && durations.back() >= kSignalGapUs) end_signal(durations.back());
+}
+
+void RecordingStream::end_after_timeout(std::uint32_t duration, std::size_t line) {
+  next_bare_ = Level::kPulse;
+  if (!signal_open()) return;
+  current_.last_line = line;
+  if (last_level() == Level::kPulse) {
+    current_.durations.push_back(duration);
+  } else {
+    current_.durations.back() = saturated_sum(current_.durations.back(), duration);
+  }
+  end_signal(current_.durations.back());
+}
+
+// Ends the signal with a space of at least `lead_out`.
+void RecordingStream::end_signal(std::uint32_t lead_out) {
+  std::vector<std::uint32_t>& durations = current_.durations;
+  if (last_level() == Level::kPulse) {
+    durations.push_back(lead_out);
+  } else {
+    durations.back() = std::max(durations.back(), lead_out);
+  }
+  current_.carrier_hz = carrier_hz_;
+  signals_.push_back(std::move(current_));
+  current_ = RecordedSignal{};
+  next_bare_ = Level::kPulse;
+}
+
 Expected<std::vector<RecordedSignal>> read_recording(std::string_view text) {
-  return RecordingReader{}.read(text);
+  RecordingStream stream;
+  std::size_t line_number = 0;
+  for (std::size_t start = 0; start <= text.size(); ++line_number) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    if (auto error = stream.read_line(text.substr(start, end - start), line_number + 1);
+        !error.empty()) {
+      return Error{"line " + std::to_string(line_number + 1) + ": " + error};
+    }
+    start = end + 1;
+  }
+  stream.finish();
+  std::vector<RecordedSignal> signals = stream.take_signals();
+  if (signals.empty()) {
+    return Error{"no pulse in the text; expected a recording of ir-ctl --receive or mode2"};
+  }
+  return signals;
 }
 
 }  // namespace tvremote

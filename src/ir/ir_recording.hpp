@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,6 +35,38 @@ struct RecordedSignal {
   std::vector<std::uint32_t> durations;
 
   bool operator==(const RecordedSignal&) const = default;
+};
+
+// Reads a recording piece by piece, as it comes from a receiver: lines of the text above, or
+// the kernel's LIRC_MODE_MODE2 values. Each signal is taken as soon as it has ended.
+class RecordingStream {
+ public:
+  // Reads one line (without its newline); the reason when it cannot be read, which then
+  // changes nothing.
+  std::string read_line(std::string_view line, std::size_t number);
+  // One value as /dev/lircN gives it: LIRC_MODE2_PULSE, _SPACE, _FREQUENCY, _TIMEOUT or
+  // _OVERFLOW in the top byte, microseconds (or hertz) below. Overflow ends the signal.
+  void read_mode2_value(std::uint32_t value);
+  // Ends the open signal, as the end of a text does (or a receiver that went quiet).
+  void finish();
+  bool signal_open() const { return !current_.durations.empty(); }
+  // The signals that ended since the last call, oldest first.
+  std::vector<RecordedSignal> take_signals();
+
+ private:
+  enum class Level { kPulse, kSpace };
+  Level last_level() const;
+  void read_comment(const std::vector<std::string_view>& words, std::size_t number);
+  std::string read_words(const std::vector<std::string_view>& words, std::size_t number);
+  void add(Level level, std::uint32_t duration, std::size_t line);
+  void end_after_timeout(std::uint32_t duration, std::size_t line);
+  void end_signal(std::uint32_t lead_out);
+
+  std::vector<RecordedSignal> signals_;
+  RecordedSignal current_;
+  std::uint32_t carrier_hz_ = 0;
+  Level next_bare_ = Level::kPulse;
+  std::size_t mode2_values_ = 0;  // the "line" of a kernel value
 };
 
 // The signals of `text` in order. A line that is none of the forms above, a number that is not a

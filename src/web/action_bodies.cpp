@@ -154,6 +154,19 @@ Expected<SendBody> parse_send_body(std::string_view body) {
   return send;
 }
 
+Expected<int> parse_use_model_body(std::string_view body) {
+  const Expected<nlohmann::json> object = parse_object(body);
+  if (!object) return Error{object.error()};
+  for (const auto& [key, value] : object->items()) {
+    if (key != "model") return Error{"unknown member \"" + key + "\" (expected \"model\")"};
+  }
+  const auto model = object->find("model");
+  if (model == object->end() || !model->is_number_integer() || (*model != 1 && *model != 2)) {
+    return Error{"\"model\" must be 1 or 2"};
+  }
+  return model->get<int>();
+}
+
 Expected<bool> parse_empty_body(std::string_view body) {
   if (body.find_first_not_of(" \t\r\n") == std::string_view::npos) return true;
   const Expected<nlohmann::json> object = parse_object(body);

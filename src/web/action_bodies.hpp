@@ -31,6 +31,8 @@ struct SendBody {
   std::optional<std::string> unknown_model;
 };
 Expected<SendBody> parse_send_body(std::string_view body);
+// {"model": 1} or {"model": 2}, for /api/use-model.
+Expected<int> parse_use_model_body(std::string_view body);
 // An empty body or an empty JSON object: the back key carries nothing.
 Expected<bool> parse_empty_body(std::string_view body);
 

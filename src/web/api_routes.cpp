@@ -116,6 +116,22 @@ Routed send_action(const WebRequest& request, AppGateway& app) {
                            send_response);
 }
 
+WebResponse use_model_response(const Expected<UseModelReply>& reply) {
+  if (!reply) return error_response(503, reply.error());
+  if (!reply->stored) return error_response(500, "the model was not stored: " + reply->failure);
+  return json_response(200, {{"stored", true}, {"version", reply->version}});
+}
+
+Routed use_model_action(const WebRequest& request, AppGateway& app) {
+  const Expected<int> model = parse_use_model_body(request.body);
+  if (!model) return error_response(400, model.error());
+  return action<UseModelReply>(
+      [&app, model = *model](AppCallPtr<UseModelReply> call) {
+        app.use_model(model, std::move(call));
+      },
+      use_model_response);
+}
+
 Routed log_lines(const WebRequest& request, AppGateway& app) {
   const Expected<std::uint64_t> since = parse_log_since(request.query_value("since"));
   if (!since) return error_response(400, since.error());
@@ -167,12 +183,13 @@ std::optional<Routed> route_api(const WebRequest& request, AppGateway& app) {
     return log_lines(request, app);
   }
   if (path == "/api/click" || path == "/api/back" || path == "/api/pause" ||
-      path == "/api/overlay" || path == "/api/send") {
+      path == "/api/overlay" || path == "/api/send" || path == "/api/use-model") {
     if (!post) return wrong_method("POST");
     if (path == "/api/click") return click_action(request, app);
     if (path == "/api/back") return back_action(request, app);
     if (path == "/api/pause") return pause_action(request, app);
     if (path == "/api/send") return send_action(request, app);
+    if (path == "/api/use-model") return use_model_action(request, app);
     return overlay_action(request, app);
   }
   return std::nullopt;

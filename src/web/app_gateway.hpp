@@ -39,6 +39,12 @@ struct SendReply {
   std::uint64_t version = 0;
 };
 
+struct UseModelReply {
+  bool stored = false;
+  std::string failure;  // not stored: why
+  std::uint64_t version = 0;
+};
+
 enum class OverlayAction { Close, Click };
 // Covered: another overlay lies over it, so nothing was done.
 enum class OverlayOutcome { Done, UnknownOverlay, NotClosable, Covered };
@@ -125,6 +131,8 @@ class AppGateway {
 
   // One catalogue key sent as a key press of the main screen would send it, from any scene.
   virtual void send_key(const SendRequest& request, AppCallPtr<SendReply> call) = 0;
+  // Stores `model` (1 or 2) as the remote's model, as the model screen's buttons store it.
+  virtual void use_model(int model, AppCallPtr<UseModelReply> call) = 0;
 
   // Log lines with a sequence number above `since`, oldest first. Any thread; never waits for
   // the main thread.

@@ -15,6 +15,18 @@ namespace tvremote {
 StandInLircDevice::StandInLircDevice(std::string path, std::uint32_t features, AirTime air_time)
     : path_(std::move(path)), features_(features), air_time_(air_time) {}
 
+bool StandInLircDevice::usable(int fd) const {
+  if (std::find(open_.begin(), open_.end(), fd) == open_.end()) {
+    errno = EBADF;
+    return false;
+  }
+  if (!plugged_in_) {
+    errno = ENODEV;
+    return false;
+  }
+  return true;
+}
+
 int StandInLircDevice::open(const char* path, int) {
   std::lock_guard lock(mutex_);
   if (path_ != path || !plugged_in_) {
@@ -27,20 +39,19 @@ int StandInLircDevice::open(const char* path, int) {
 
 int StandInLircDevice::ioctl_u32(int fd, unsigned long request, std::uint32_t* value) {
   std::lock_guard lock(mutex_);
-  if (std::find(open_.begin(), open_.end(), fd) == open_.end()) {
-    errno = EBADF;
-    return -1;
-  }
-  if (!plugged_in_) {
-    errno = ENODEV;
-    return -1;
-  }
+  if (!usable(fd)) return -1;
   switch (request) {
     case LIRC_GET_FEATURES:
       *value = features_;
       return 0;
     case LIRC_SET_SEND_MODE:
       if (*value == LIRC_MODE_PULSE && (features_ & LIRC_CAN_SEND_PULSE) != 0) return 0;
+      break;
+    case LIRC_SET_REC_MODE:
+      if (*value == LIRC_MODE_MODE2 && (features_ & LIRC_CAN_REC_MODE2) != 0) {
+        receiving_mode2_ = true;
+        return 0;
+      }
       break;
     case LIRC_SET_SEND_CARRIER:
       if ((features_ & LIRC_CAN_SET_SEND_CARRIER) != 0) {
@@ -60,14 +71,7 @@ ssize_t StandInLircDevice::write(int fd, const void* data, std::size_t bytes) {
   StandInTransmission sent;
   {
     std::lock_guard lock(mutex_);
-    if (std::find(open_.begin(), open_.end(), fd) == open_.end()) {
-      errno = EBADF;
-      return -1;
-    }
-    if (!plugged_in_) {
-      errno = ENODEV;
-      return -1;
-    }
+    if (!usable(fd)) return -1;
     // The kernel takes whole durations only.
     if (bytes % sizeof(std::uint32_t) != 0) {
       errno = EINVAL;
@@ -93,9 +97,49 @@ void StandInLircDevice::close(int fd) {
   std::erase(open_, fd);
 }
 
-void StandInLircDevice::unplug() {
+int StandInLircDevice::wait_readable(int fd, int timeout_ms) {
+  std::unique_lock lock(mutex_);
+  if (std::find(open_.begin(), open_.end(), fd) == open_.end()) {
+    errno = EBADF;
+    return -1;
+  }
+  // An unplugged device is readable: its read reports the error.
+  const bool ready = heard_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [this] {
+    return !plugged_in_ || (receiving_mode2_ && !received_.empty());
+  });
+  return ready ? 1 : 0;
+}
+
+ssize_t StandInLircDevice::read(int fd, void* data, std::size_t bytes) {
   std::lock_guard lock(mutex_);
-  plugged_in_ = false;
+  if (!usable(fd)) return -1;
+  const std::size_t count = std::min(bytes / sizeof(std::uint32_t), received_.size());
+  if (!receiving_mode2_ || count == 0) {
+    errno = EAGAIN;
+    return -1;
+  }
+  auto* values = static_cast<std::uint32_t*>(data);
+  for (std::size_t i = 0; i < count; ++i) {
+    values[i] = received_.front();
+    received_.pop_front();
+  }
+  return static_cast<ssize_t>(count * sizeof(std::uint32_t));
+}
+
+void StandInLircDevice::receive(const std::vector<std::uint32_t>& values) {
+  {
+    std::lock_guard lock(mutex_);
+    received_.insert(received_.end(), values.begin(), values.end());
+  }
+  heard_.notify_all();
+}
+
+void StandInLircDevice::unplug() {
+  {
+    std::lock_guard lock(mutex_);
+    plugged_in_ = false;
+  }
+  heard_.notify_all();
 }
 
 void StandInLircDevice::plug_in() {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -19,9 +21,9 @@ struct StandInTransmission {
   std::vector<std::uint32_t> durations;
 };
 
-// A lirc transmitter behind one path, for the lirc emitter's tests and benchmarks: features,
-// pulse mode, the carrier, writes of whole patterns, unplugging. Other paths are missing
-// (ENOENT). Any thread.
+// A lirc device behind one path, for the lirc emitter's and receiver's tests and benchmarks:
+// features, pulse mode, the carrier, writes of whole patterns, mode2 values received, unplugging.
+// Other paths are missing (ENOENT). Any thread.
 class StandInLircDevice final : public LircSystemCalls {
  public:
   StandInLircDevice(std::string path, std::uint32_t features, AirTime air_time = AirTime::Instant);
@@ -30,6 +32,12 @@ class StandInLircDevice final : public LircSystemCalls {
   int ioctl_u32(int fd, unsigned long request, std::uint32_t* value) override;
   ssize_t write(int fd, const void* data, std::size_t bytes) override;
   void close(int fd) override;
+  int wait_readable(int fd, int timeout_ms) override;
+  // Whole LIRC_MODE_MODE2 values, as many as fit; EAGAIN when none has come.
+  ssize_t read(int fd, void* data, std::size_t bytes) override;
+
+  // Values that the receiver "hears", read in order once the receive mode is mode2.
+  void receive(const std::vector<std::uint32_t>& values);
 
   // From now on every call on an open descriptor fails with ENODEV and opening fails with
   // ENOENT, until plug_in().
@@ -45,6 +53,9 @@ class StandInLircDevice final : public LircSystemCalls {
  private:
   static constexpr int kFirstDescriptor = 1000;
 
+  // An open descriptor of a plugged-in device; else false with errno set. Under the lock.
+  bool usable(int fd) const;
+
   const std::string path_;
   const std::uint32_t features_;
   const AirTime air_time_;
@@ -55,6 +66,9 @@ class StandInLircDevice final : public LircSystemCalls {
   std::uint32_t carrier_hz_ = 0;
   std::size_t take_only_ = 0;
   std::vector<StandInTransmission> transmissions_;
+  std::condition_variable heard_;
+  std::deque<std::uint32_t> received_;
+  bool receiving_mode2_ = false;
   std::vector<std::uint32_t> carriers_set_;
 };
 

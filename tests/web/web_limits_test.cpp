@@ -59,6 +59,9 @@ class StillApp final : public AppGateway {
   void send_key(const SendRequest&, AppCallPtr<SendReply> call) override {
     if (call->take()) call->answer(SendReply{SendOutcome::UnknownKey, false, "no keys", 1});
   }
+  void use_model(int, AppCallPtr<UseModelReply> call) override {
+    if (call->take()) call->answer(UseModelReply{false, "no store", 1});
+  }
   std::vector<LogLineView> log_since(std::uint64_t) override { return {}; }
 
   AppCallPtr<ClickReply> stuck;

@@ -1,30 +1,79 @@
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/cli/commands.hpp"
 #include "ir/ir_recording.hpp"
+#include "ir/model_identification.hpp"
 #include "ir/recording_report.hpp"
 
 namespace tvremote {
+namespace {
 
-int decode_recording_file(const std::string& path) {
+// The exit statuses of `identify` besides 0 (one model) and kBadInputStatus.
+constexpr int kNoModelStatus = 1;
+constexpr int kBothModelsStatus = 3;
+
+// The file's signals; none, with the message printed, when it cannot be read.
+std::optional<std::vector<RecordedSignal>> read_recording_file(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   std::ostringstream content;
   content << file.rdbuf();
   if (!file || !content) {
     std::cerr << "tvremote: cannot read " << path << '\n';
-    return kBadInputStatus;
+    return std::nullopt;
   }
-  const Expected<std::vector<RecordedSignal>> signals = read_recording(content.str());
+  Expected<std::vector<RecordedSignal>> signals = read_recording(content.str());
   if (!signals) {
     std::cerr << "tvremote: " << path << ": " << signals.error() << '\n';
-    return kBadInputStatus;
+    return std::nullopt;
   }
+  return std::move(*signals);
+}
+
+int identify_recording_file(const std::string& path) {
+  const std::optional<std::vector<RecordedSignal>> signals = read_recording_file(path);
+  if (!signals) return kBadInputStatus;
+  const ModelIdentification found = identify_model(*signals);
+  switch (found.verdict) {
+    case ModelVerdict::One:
+      std::cout << "model " << found.model << '\n';
+      return 0;
+    case ModelVerdict::Both:
+      std::cout << (found.voted_for.size() == 2
+                        ? "both: some keys point to model 1, others to model 2\n"
+                        : "both: every key recorded is the same in models 1 and 2\n");
+      return kBothModelsStatus;
+    case ModelVerdict::None:
+      break;
+  }
+  std::cout << "none: no signal carries a catalogue frame\n";
+  return kNoModelStatus;
+}
+
+}  // namespace
+
+int decode_recording_file(const std::string& path) {
+  const std::optional<std::vector<RecordedSignal>> signals = read_recording_file(path);
+  if (!signals) return kBadInputStatus;
   const RecordingReport report = report_recording(*signals);
   std::cout << report.text;
   return report.any_decoded ? 0 : kBadInputStatus;
+}
+
+void add_identify_command(CLI::App& app, CommandRunner& run) {
+  auto file = std::make_shared<std::string>();
+  CLI::App* identify = app.add_subcommand(
+      "identify",
+      "Which model a recording of the TV's own remote points to: exit 0 with \"model N\", 1 "
+      "for none, 3 for both");
+  identify->add_option("--file", *file, "A recording of ir-ctl --receive or mode2")->required();
+  identify->callback([&run, file] { run = [file] { return identify_recording_file(*file); }; });
 }
 
 }  // namespace tvremote

@@ -17,6 +17,7 @@
 #include "app/config/config.hpp"
 #include "app/data_dir.hpp"
 #include "app/engine_gateway.hpp"
+#include "app/ir_receiver.hpp"
 #include "app/key_sender.hpp"
 #include "app/lircd_socket.hpp"
 #include "app/overlay_hooks.hpp"
@@ -26,6 +27,7 @@
 #include "app/token_file.hpp"
 #include "runtime/emitters/emitter_setting.hpp"
 #include "runtime/engine/clock.hpp"
+#include "screens/stored_keys.hpp"
 #include "web/access_token.hpp"
 #include "web/server/web_server.hpp"
 
@@ -44,6 +46,7 @@ struct ServeOptions {
   std::optional<std::string> ir;
   std::optional<std::string> scene;
   std::optional<std::filesystem::path> lircd_socket;
+  std::optional<std::string> ir_receive;
   bool frame_locked = false;
 };
 
@@ -121,6 +124,34 @@ int fail_to_start(const std::string& why) {
   return kCannotStart;
 }
 
+// Stores the model as the model screen's buttons do.
+UseModelReply store_model(KeyValueStore& store, int model) {
+  try {
+    kModelSelectByUser.write(store, model);
+  } catch (const StoreError& error) {
+    return UseModelReply{false, error.what(), 0};
+  }
+  return UseModelReply{true, {}, 0};
+}
+
+// Each signal the receiver hears goes to the monitor on the main thread.
+Expected<std::unique_ptr<IrReceiver>> start_receiver(const std::string& setting_text,
+                                                     AppRuntime& runtime) {
+  const Expected<ReceiverSetting> setting = parse_receiver_setting(setting_text);
+  if (!setting) return Error{"--ir-receive: " + setting.error()};
+  Expected<std::unique_ptr<ReceiveSource>> source = open_receive_source(*setting, runtime.log());
+  if (!source) return Error{"--ir-receive: " + source.error()};
+  return std::make_unique<IrReceiver>(std::move(source.value()), [&runtime](RecordedSignal heard) {
+    runtime.engine().post([&runtime, heard = std::move(heard)] {
+      SignalRecord record;
+      record.time = std::chrono::system_clock::now();
+      record.signal = IrSignal{heard.carrier_hz, heard.durations, {}};
+      record.received = true;
+      runtime.signals().record(std::move(record));
+    });
+  });
+}
+
 int serve(const ServeOptions& options) {
   LaunchGate launch;
   StopRequest stop(launch);
@@ -155,7 +186,8 @@ int serve(const ServeOptions& options) {
       [&runtime, store = data->store.get()](const SendRequest& request) {
         return send_catalogue_key(*store, runtime.signals(), request);
       },
-      [&runtime] { return runtime.signals().events(); });
+      [&runtime] { return runtime.signals().events(); },
+      [store = data->store.get()](int model) { return store_model(*store, model); });
   WebServerOptions web_options;
   web_options.on_first_visit = [&launch] { launch.open(); };
   const std::string token_text = token->value();
@@ -169,6 +201,12 @@ int serve(const ServeOptions& options) {
         gateway, *options.lircd_socket, LircdSocketOptions{[&launch] { launch.open(); }});
     if (!opened) return fail_to_start(opened.error());
     lircd = std::move(opened.value());
+  }
+  std::unique_ptr<IrReceiver> receiver;
+  if (options.ir_receive) {
+    Expected<std::unique_ptr<IrReceiver>> started = start_receiver(*options.ir_receive, runtime);
+    if (!started) return fail_to_start(started.error());
+    receiver = std::move(started.value());
   }
   // The one place the token appears, besides the private runtime file through which
   // `tvremote send` reaches this app.
@@ -193,6 +231,8 @@ int serve(const ServeOptions& options) {
   if (engine.quit_requested()) server.value()->wait_until_pages_told_quit(kQuitNoticeWait);
   server.value()->stop();
   if (lircd) lircd->stop();
+  // Before the engine goes: the receiver's thread posts to it.
+  if (receiver) receiver->stop();
   // Nothing may reach the engine once it is gone: no transfer result, no toast.
   runtime.end_transfers();
   runtime.java().ui_thread().wait_idle(kToastDrainWait);
@@ -241,6 +281,9 @@ void add_serve_options(CLI::App& app, CommandRunner& run) {
       app.add_option("--lircd-socket", options->lircd_socket,
                      "Also answer LIRC clients (irsend and the like) on this UNIX socket, "
                      "mode 0600; off by default"),
+      app.add_option("--ir-receive", options->ir_receive,
+                     "Where the TV's own remote is heard: lirc, lirc:DEVICE or file:PATH (a "
+                     "recording of ir-ctl --receive or mode2, read as it grows); off by default"),
       app.add_option("--scene", options->scene,
                      "Scene the loading screen leads to instead of its own choice, e.g. ad_lab "
                      "(the ad lab, where each ad network can be tried by hand)"),

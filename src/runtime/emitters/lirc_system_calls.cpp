@@ -1,6 +1,7 @@
 #include "runtime/emitters/lirc_system_calls.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -17,6 +18,12 @@ class KernelCalls final : public LircSystemCalls {
     return ::write(fd, data, bytes);
   }
   void close(int fd) override { ::close(fd); }
+  int wait_readable(int fd, int timeout_ms) override {
+    pollfd watched{fd, POLLIN, 0};
+    const int ready = ::poll(&watched, 1, timeout_ms);
+    return ready > 0 ? 1 : ready;
+  }
+  ssize_t read(int fd, void* data, std::size_t bytes) override { return ::read(fd, data, bytes); }
 };
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 namespace tvremote {
 
-// The system calls through which the lirc emitter reaches a transmitter: the kernel's in the
+// The system calls through which the lirc emitter and receiver reach a device: the kernel's in the
 // app, a stand-in device in tests and benchmarks. Each returns what the system call would and
 // sets errno on failure, so the emitter's error handling is the same for both.
 class LircSystemCalls {
@@ -21,6 +21,10 @@ class LircSystemCalls {
   // has gone out.
   virtual ssize_t write(int fd, const void* data, std::size_t bytes) = 0;
   virtual void close(int fd) = 0;
+  // For a receiver: waits up to `timeout_ms` until `fd` has something to read (or an error to
+  // report): 1 then, 0 when the time ran out, -1 on failure.
+  virtual int wait_readable(int fd, int timeout_ms) = 0;
+  virtual ssize_t read(int fd, void* data, std::size_t bytes) = 0;
 
   // The real system calls. Any thread.
   static LircSystemCalls& kernel();

@@ -230,11 +230,41 @@ function decodeText(record) {
   return parts.join(' · ');
 }
 
+function stateText(record) {
+  if (record.received) return 'received';
+  return record.sent ? 'sent' : `failed: ${record.failure || 'no reason given'}`;
+}
+
+// Stores the model that a received signal points to, as the model screen's buttons do.
+async function useModel(button, model) {
+  button.disabled = true;
+  try {
+    const response = await fetch('/api/use-model', {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ model }),
+      cache: 'no-store',
+    });
+    const answer = await response.json().catch(() => ({}));
+    button.textContent = response.ok ? `Model ${model} stored` : `Not stored: ${answer.error || response.statusText}`;
+  } catch {
+    button.textContent = 'Not stored: the app cannot be reached';
+  }
+  button.disabled = false;
+}
+
+function useModelButton(model) {
+  const button = htmlText('button', 'signal-use-model', `Use model ${model}`);
+  button.type = 'button';
+  button.addEventListener('click', () => useModel(button, model));
+  return button;
+}
+
 function drawEntry(record) {
   const entry = document.createElement('li');
   entry.className = 'signal';
   entry.dataset.seq = String(record.seq);
-  entry.dataset.state = record.sent ? 'sent' : 'failed';
+  entry.dataset.state = record.received ? 'received' : record.sent ? 'sent' : 'failed';
   const head = document.createElement('div');
   head.className = 'signal-head';
   const time = htmlText('time', 'signal-time', clockTime(record.time_ms));
@@ -242,8 +272,9 @@ function drawEntry(record) {
   head.append(
     time,
     htmlText('span', 'signal-keys', keysText(record.keys)),
-    htmlText('span', 'signal-state', record.sent ? 'sent' : `failed: ${record.failure || 'no reason given'}`),
+    htmlText('span', 'signal-state', stateText(record)),
   );
+  if (record.use_model === 1 || record.use_model === 2) head.append(useModelButton(record.use_model));
   entry.append(head, htmlText('div', 'signal-decode', decodeText(record)), drawWaveform(record));
   return entry;
 }
