@@ -1,6 +1,7 @@
+#include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
+#include <iterator>
 #include <string>
 
 #include "app/cli/commands.hpp"
@@ -11,13 +12,16 @@ namespace tvremote {
 
 int decode_recording_file(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
-  std::ostringstream content;
-  content << file.rdbuf();
-  if (!file || !content) {
+  // An empty file is read, and then said to hold no pulse.
+  std::error_code ignored;
+  const bool readable = file && !std::filesystem::is_directory(path, ignored);
+  const std::string content =
+      readable ? std::string(std::istreambuf_iterator<char>(file), {}) : std::string();
+  if (!readable || file.bad()) {
     std::cerr << "tvremote: cannot read " << path << '\n';
     return kBadInputStatus;
   }
-  const Expected<std::vector<RecordedSignal>> signals = read_recording(content.str());
+  const Expected<std::vector<RecordedSignal>> signals = read_recording(content);
   if (!signals) {
     std::cerr << "tvremote: " << path << ": " << signals.error() << '\n';
     return kBadInputStatus;
