@@ -34,7 +34,36 @@ std::string durations_line(const std::vector<std::uint32_t>& durations) {
   return text;
 }
 
+// Shortens the longest word left ("Antenna" -> "Ant.") until the name fits.
+std::string shortened(std::string name) {
+  constexpr std::size_t kShortWord = 3;
+  while (name.size() > kFlipperNameLimit) {
+    std::size_t longest_start = 0;
+    std::size_t longest_size = 0;
+    for (std::size_t start = 0; start < name.size();) {
+      std::size_t end = name.find(' ', start);
+      if (end == std::string::npos) end = name.size();
+      if (end - start > longest_size) {
+        longest_start = start;
+        longest_size = end - start;
+      }
+      start = end + 1;
+    }
+    if (longest_size <= kShortWord + 1) {
+      name.resize(kFlipperNameLimit);
+      while (name.ends_with(' ')) name.pop_back();
+      break;
+    }
+    name.replace(longest_start + kShortWord, longest_size - kShortWord, ".");
+  }
+  return name;
+}
+
 }  // namespace
+
+std::string flipper_button_name(std::string_view key) {
+  return shortened(readable_key_name(key));
+}
 
 std::string readable_key_name(std::string_view key) {
   for (std::string_view prefix : {"CMD_TV_", "CMD_"}) {
@@ -83,7 +112,7 @@ std::string flipper_file(int model) {
   std::string text = "Filetype: IR signals file\nVersion: 1\n";
   for (const CatalogueEntry* entry : entries_of_model(model)) {
     text += "# " + std::string(entry->key) + ", model " + std::to_string(model) + "\n";
-    text += "name: " + readable_key_name(entry->key) + "\n";
+    text += "name: " + flipper_button_name(entry->key) + "\n";
     if (is_plain_samsung32(*entry)) {
       const auto& frame = std::get<Samsung32Frame>(entry->frame);
       text += "type: parsed\nprotocol: Samsung32\n";

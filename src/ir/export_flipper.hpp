@@ -5,6 +5,7 @@
 // the protocol's own timing, a raw signal otherwise (RC6 mode 6, which it has no parser for,
 // and entries whose timing is irregular or far from the protocol's).
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,14 @@ namespace tvremote {
 
 // "CMD_TV_VOLUME_UP" -> "Volume up", "CMD_NUM_1" -> "Num 1".
 std::string readable_key_name(std::string_view key);
+
+// The firmware keeps at most this many characters of a button's name.
+inline constexpr std::size_t kFlipperNameLimit = 22;
+
+// The readable name, its longest words cut to three letters and a dot until it fits the
+// limit: "CMD_TV_INPUT_PC_ANTENNA_TOGGLE" -> "Input pc ant. toggle". The catalogue's names stay
+// unique, which the tests check.
+std::string flipper_button_name(std::string_view key);
 
 // One Samsung32 frame, every mark, zero space and one space the same number of carrier periods,
 // each near the protocol's nominal 4500/4500 µs leader, 560 µs mark, 560 µs and 1690 µs spaces.

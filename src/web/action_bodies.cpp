@@ -1,6 +1,7 @@
 #include "web/action_bodies.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -144,9 +145,13 @@ Expected<SendBody> parse_send_body(std::string_view body) {
   SendBody send{SendRequest{key->get<std::string>(), 0}, std::nullopt};
   const auto model = object->find("model");
   if (model != object->end()) {
-    if (!model->is_number_integer()) return Error{"\"model\" must be 1 or 2"};
+    // JSON has one kind of number: 1.0 is 1, and 1.5 is no model number at all.
+    const bool whole = model->is_number_integer() ||
+                       (model->is_number_float() && std::isfinite(model->get<double>()) &&
+                        std::trunc(model->get<double>()) == model->get<double>());
+    if (!whole) return Error{"\"model\" must be 1 or 2"};
     if (*model == 1 || *model == 2) {
-      send.request.model = model->get<int>();
+      send.request.model = static_cast<int>(model->get<double>());
     } else {
       send.unknown_model = model->dump();
     }

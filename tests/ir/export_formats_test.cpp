@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <charconv>
 #include <map>
 #include <set>
 #include <sstream>
@@ -10,59 +9,16 @@
 #include <vector>
 
 #include "ir/catalogue_entries.hpp"
-#include "ir/export_csv.hpp"
 #include "ir/export_flipper.hpp"
 #include "ir/export_ir_ctl.hpp"
 #include "ir/export_lircd.hpp"
+#include "ir/export_reading.hpp"
 #include "ir/ir_decode.hpp"
 
 namespace tvremote {
 namespace {
 
-using Durations = std::vector<std::uint32_t>;
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-std::vector<std::string> split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::istringstream in(text);
-  for (std::string part; std::getline(in, part, separator);) parts.push_back(part);
-  return parts;
-}
-
-// Whole numbers only; anything else fails the test that reads it.
-std::uint32_t number(const std::string& text, int base = 10) {
-  std::uint32_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  EXPECT_TRUE(error == std::errc{} && end == text.data() + text.size()) << '"' << text << '"';
-  return value;
-}
-
-Durations numbers(const std::string& text) {
-  Durations values;
-  for (const std::string& word : split(text, ' ')) values.push_back(number(word));
-  return values;
-}
-
-// The first frame of a sent signal, as a receiver reads it: up to the first long space, or to
-// the silence after the signal.
-IrFrame decoded(const Durations& sent, std::uint32_t carrier_hz) {
-  constexpr std::uint32_t kLeadOutUs = 20'000;
-  Durations durations;
-  for (std::size_t i = 0; i < sent.size(); ++i) {
-    durations.push_back(sent[i]);
-    if (i % 2 == 1 && sent[i] >= kLeadOutUs) break;
-  }
-  if (durations.size() % 2 == 1) durations.push_back(100'000);
-  const auto frame = decode_ir_signal(IrSignal{carrier_hz, durations, {}});
-  EXPECT_TRUE(frame) << frame.error();
-  return frame ? *frame : IrFrame{};
-}
+using namespace export_reading;
 
 // A reader of the Flipper Zero infrared signals file, written from its published format: the
 // two header lines, then signals of "key: value" lines, each starting with its name; "#" lines
@@ -140,7 +96,8 @@ TEST(ExportFlipper, EverySignalOfTheFileCarriesItsEntrysFrame) {
       const CatalogueEntry& entry = *entries[i];
       const FlipperSignal& signal = signals[i];
       SCOPED_TRACE(std::string(entry.key));
-      EXPECT_EQ(signal.name, readable_key_name(entry.key));
+      EXPECT_EQ(signal.name, flipper_button_name(entry.key));
+      EXPECT_LE(signal.name.size(), kFlipperNameLimit);
       EXPECT_TRUE(names.insert(signal.name).second) << "two signals named " << signal.name;
       EXPECT_EQ(signal.type, is_plain_samsung32(entry) ? "parsed" : "raw");
       if (signal.type == "parsed") {
@@ -196,37 +153,17 @@ TEST(ExportFlipper, KeyNamesReadAsWords) {
   EXPECT_EQ(readable_key_name("CMD_TV_3_SPEED"), "3 speed");
 }
 
-TEST(ExportCsv, EveryRowHoldsItsEntryAndTheFieldsOfItsFrame) {
-  for (int model : {1, 2}) {
-    SCOPED_TRACE("model " + std::to_string(model));
-    const std::vector<const CatalogueEntry*> entries = entries_of_model(model);
-    const std::vector<std::string> rows = lines_of(csv_file(model));
-    ASSERT_EQ(rows.size(), entries.size() + 1);
-    EXPECT_EQ(rows[0], "key,model,protocol,device,subdevice,function,pronto");
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      const CatalogueEntry& entry = *entries[i];
-      SCOPED_TRACE(std::string(entry.key));
-      const std::vector<std::string> cells = split(rows[i + 1], ',');
-      ASSERT_EQ(cells.size(), 7U) << rows[i + 1];
-      EXPECT_EQ(cells[0], entry.key);
-      EXPECT_EQ(number(cells[1]), static_cast<std::uint32_t>(model));
-      EXPECT_EQ(cells[6], entry.pronto);
-      const std::uint32_t device = number(cells[3]);
-      const std::uint32_t subdevice = number(cells[4]);
-      const std::uint32_t function = number(cells[5]);
-      if (const auto* samsung = std::get_if<Samsung32Frame>(&entry.frame)) {
-        EXPECT_EQ(cells[2], "Samsung32");
-        EXPECT_EQ(device, samsung->device);
-        EXPECT_EQ(subdevice, samsung->device);
-        EXPECT_EQ(function, samsung->command);
-      } else {
-        const auto& information = std::get<Rc6Mode6Frame>(entry.frame).information;
-        EXPECT_EQ(cells[2], "RC6-6-32");
-        EXPECT_EQ(device, information[0]);
-        EXPECT_EQ(subdevice, information[1]);
-        EXPECT_EQ(function, information[2] * 256U + information[3]);
-      }
-    }
+TEST(ExportFlipper, NamesOverTheFirmwaresLimitGetAShortForm) {
+  const std::pair<std::string_view, std::string> cases[] = {
+      {"CMD_TV_VOLUME_UP", "Volume up"},
+      {"CMD_TV_INPUT_HDMI_ANTENNA_TOGGLE", "Input hdmi ant. toggle"},
+      {"CMD_TV_INPUT_PC_ANTENNA_TOGGLE", "Input pc ant. toggle"},
+      {"CMD_TV_RECOMENDED_SECOND_PRESS", "Rec. second press"},
+      {"CMD_THE_LONGEST_WORDS_EVER_GIVEN", "The lon. wor. ever giv"},
+      {"CMD_A_B_C_D_E_F_G_H_I_J_K_L_M", "A b c d e f g h i j k"},
+  };
+  for (const auto& [key, name] : cases) {
+    EXPECT_EQ(flipper_button_name(key), name) << key;
   }
 }
 

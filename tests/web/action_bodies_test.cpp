@@ -84,6 +84,8 @@ TEST(ActionBodiesTest, RefusesBadBodiesSayingWhy) {
   }
   EXPECT_EQ(parse_send_body(R"({"key": "CMD_TV_MUTE"})")->request.model, 0) << "the stored model";
   EXPECT_EQ(parse_send_body(R"({"key": "CMD_TV_MUTE", "model": 2})")->request.model, 2);
+  EXPECT_EQ(parse_send_body(R"({"key": "CMD_TV_MUTE", "model": 1.0})")->request.model, 1);
+  EXPECT_EQ(parse_send_body(R"({"key": "CMD_TV_MUTE", "model": 2e0})")->request.model, 2);
   // Well formed, but no remote has that number: an unknown model, not a bad body.
   for (const char* model : {"0", "3", "-1", "99999999999", "18446744073709551615"}) {
     const auto parsed =

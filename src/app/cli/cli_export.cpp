@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "app/cli/commands.hpp"
@@ -30,6 +31,7 @@ const std::map<std::string, SingleFileWriter, std::less<>> kSingleFileFormats{
     {"flipper", flipper_file},
     {"lircd", lircd_file},
     {"csv", csv_file},
+    {"csv-full", csv_full_file},
 };
 constexpr const char* kDirectoryFormat = "ir-ctl";
 constexpr std::string_view kStandardOutput = "-";
@@ -54,8 +56,21 @@ int export_directory(const ExportOptions& options) {
   return 0;
 }
 
+// The database layout has no row for some entries; say which, so none goes missing unnoticed.
+void note_left_out(const ExportOptions& options) {
+  if (options.format != "csv") return;
+  const std::vector<std::string_view> keys = csv_left_out(options.model);
+  if (keys.empty()) return;
+  std::cerr << "tvremote: left out " << keys.size()
+            << " keys whose RC6 frame sets MCE's toggle bit, which this layout has no column for "
+               "(--format csv-full has them):";
+  for (std::string_view key : keys) std::cerr << ' ' << key;
+  std::cerr << '\n';
+}
+
 int export_catalogue(const ExportOptions& options) {
   if (options.format == kDirectoryFormat) return export_directory(options);
+  note_left_out(options);
   const std::string text = kSingleFileFormats.find(options.format)->second(options.model);
   if (options.output.empty() || options.output == kStandardOutput) {
     std::cout << text << std::flush;
@@ -69,7 +84,9 @@ int export_catalogue(const ExportOptions& options) {
 void add_export_command(CLI::App& app, CommandRunner& run) {
   auto options = std::make_shared<ExportOptions>();
   CLI::App* command = app.add_subcommand(
-      "export", "Write the catalogue of one model for other IR tools: flipper, lircd, ir-ctl, csv");
+      "export",
+      "Write the catalogue of one model for other IR tools: flipper, lircd, ir-ctl, csv, "
+      "csv-full");
   std::vector<std::string> formats{kDirectoryFormat};
   for (const auto& [name, writer] : kSingleFileFormats) formats.push_back(name);
   command->add_option("--format", options->format, "The tool to write for")

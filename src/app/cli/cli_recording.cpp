@@ -1,8 +1,9 @@
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,13 +23,16 @@ constexpr int kBothModelsStatus = 3;
 // The file's signals; none, with the message printed, when it cannot be read.
 std::optional<std::vector<RecordedSignal>> read_recording_file(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
-  std::ostringstream content;
-  content << file.rdbuf();
-  if (!file || !content) {
+  // An empty file is read, and then said to hold no pulse.
+  std::error_code ignored;
+  const bool readable = file && !std::filesystem::is_directory(path, ignored);
+  const std::string content =
+      readable ? std::string(std::istreambuf_iterator<char>(file), {}) : std::string();
+  if (!readable || file.bad()) {
     std::cerr << "tvremote: cannot read " << path << '\n';
     return std::nullopt;
   }
-  Expected<std::vector<RecordedSignal>> signals = read_recording(content.str());
+  Expected<std::vector<RecordedSignal>> signals = read_recording(content);
   if (!signals) {
     std::cerr << "tvremote: " << path << ": " << signals.error() << '\n';
     return std::nullopt;

@@ -30,7 +30,8 @@ struct SendOptions {
   std::string key;
   // None: a running app sends its stored model's code; a send on its own sends model 1.
   std::optional<int> model;
-  std::string ir = "auto";
+  // None: "auto"; a running app uses its own emitter either way.
+  std::optional<std::string> ir;
   std::optional<std::filesystem::path> data_dir;
 };
 
@@ -51,7 +52,7 @@ int send_key(const SendOptions& options) {
     return kBadInputStatus;
   }
   const std::string code(*found);
-  const Expected<EmitterSetting> setting = parse_emitter_setting(options.ir);
+  const Expected<EmitterSetting> setting = parse_emitter_setting(options.ir.value_or("auto"));
   if (!setting) {
     std::cerr << "tvremote: " << setting.error() << '\n';
     return kBadInputStatus;
@@ -59,6 +60,11 @@ int send_key(const SendOptions& options) {
   // An app running on the same data directory holds its store: it sends the key itself.
   if (const Expected<std::filesystem::path> dir = locate_data_dir(options.data_dir)) {
     if (const std::optional<RunningApp> running = find_running_app(*dir)) {
+      if (options.ir) {
+        std::cerr << "tvremote: an app is running on this data directory and sends the key "
+                     "through its own emitter; --ir "
+                  << *options.ir << " is ignored\n";
+      }
       const Expected<bool> sent = send_through_running_app(*running, options.key, options.model);
       if (!sent) {
         std::cerr << "tvremote: " << sent.error() << '\n';

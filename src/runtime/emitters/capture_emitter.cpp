@@ -4,12 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <ostream>
 #include <string_view>
 #include <utility>
@@ -31,34 +31,28 @@ std::string utc_time(std::chrono::system_clock::time_point time) {
   return std::string(text, length) + fraction;
 }
 
-// How much of a file's start is read for its carrier; ours names it on the second line.
-constexpr std::size_t kCarrierSearchBytes = 4096;
+// What a part already holds: the first carrier it names and its pulse and space lines.
+struct PartContents {
+  std::optional<std::uint32_t> carrier;
+  std::size_t values = 0;
+};
 
-// The number of the first "carrier N" line near the start of `file`; none when there is none
-// or the file cannot be read.
-std::optional<std::uint32_t> first_carrier(const std::filesystem::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::array<char, kCarrierSearchBytes> buffer{};
-  const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-  ::close(fd);
-  if (got <= 0) return std::nullopt;
-  std::string_view text(buffer.data(), static_cast<std::size_t>(got));
-  constexpr std::string_view kKeyword = "carrier ";
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = text.substr(start, end - start);
-    if (line.starts_with(kKeyword)) {
+// An unreadable file counts as empty; the write that follows reports the trouble.
+PartContents read_part(const std::filesystem::path& file) {
+  PartContents contents;
+  std::ifstream in(file, std::ios::binary);
+  constexpr std::string_view kCarrier = "carrier ";
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("pulse ") || line.starts_with("space ")) {
+      ++contents.values;
+    } else if (!contents.carrier && line.starts_with(kCarrier)) {
       std::uint32_t carrier = 0;
-      const std::string_view number = line.substr(kKeyword.size());
-      const auto [rest, error] =
-          std::from_chars(number.data(), number.data() + number.size(), carrier);
-      if (error == std::errc{}) return carrier;
+      const char* first = line.data() + kCarrier.size();
+      const auto [rest, error] = std::from_chars(first, line.data() + line.size(), carrier);
+      if (error == std::errc{}) contents.carrier = carrier;
     }
-    start = end + 1;
   }
-  return std::nullopt;
+  return contents;
 }
 
 }  // namespace
@@ -129,7 +123,9 @@ bool CaptureEmitter::open_part(int part, off_t& size) {
   device_ = status.st_dev;
   inode_ = status.st_ino;
   size = status.st_size;
-  carrier_ = size > 0 ? first_carrier(path) : std::nullopt;
+  const PartContents contents = size > 0 ? read_part(path) : PartContents{};
+  carrier_ = contents.carrier;
+  values_ = contents.values;
   return true;
 }
 
@@ -139,7 +135,10 @@ bool CaptureEmitter::open_current(off_t& size) {
     if (::stat(part_path(part_).c_str(), &status) == 0 && status.st_dev == device_ &&
         status.st_ino == inode_) {
       size = status.st_size;
-      if (size == 0) carrier_.reset();
+      if (size == 0) {
+        carrier_.reset();
+        values_ = 0;
+      }
       return true;
     }
   }
@@ -152,10 +151,18 @@ bool CaptureEmitter::open_current(off_t& size) {
 bool CaptureEmitter::append_to_file(const PulsePattern& pattern) {
   off_t size = 0;
   if (!open_current(size)) return false;
-  while (size > 0 && carrier_ && *carrier_ != pattern.carrier_hz) {
+  // The gap in front of a signal after another is one more value.
+  const auto values_after = [&] { return values_ + (size > 0 ? 1 : 0) + pattern.durations.size(); };
+  while (size > 0) {
+    const bool other_carrier = carrier_ && *carrier_ != pattern.carrier_hz;
+    const bool too_many = values_after() > kIrCtlMaxValues;
+    if (!other_carrier && !too_many) break;
     if (!open_part(part_ + 1, size)) return false;
     log_.info("IR capture: a signal at " + std::to_string(pattern.carrier_hz) + " Hz goes on in " +
-              part_path(part_).string() + ", since ir-ctl sends a file at one carrier");
+              part_path(part_).string() +
+              (other_carrier ? ", since ir-ctl sends a file at one carrier"
+                             : ", since ir-ctl sends at most " + std::to_string(kIrCtlMaxValues) +
+                                   " pulses and spaces of a file"));
   }
   const std::string text = capture_text(pattern, std::chrono::system_clock::now(), size > 0);
   const ssize_t written = ::write(fd_, text.data(), text.size());
@@ -166,6 +173,7 @@ bool CaptureEmitter::append_to_file(const PulsePattern& pattern) {
     return false;
   }
   carrier_ = pattern.carrier_hz;
+  values_ = values_after();
   return true;
 }
 

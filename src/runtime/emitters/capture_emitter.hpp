@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
@@ -18,6 +19,10 @@ namespace tvremote {
 // The gap written between two signals of one capture, as `ir-ctl` leaves between files.
 inline constexpr std::uint32_t kCaptureGapMicroseconds = 125'000;
 
+// The most pulses and spaces that `ir-ctl --send` takes from one file: it keeps 1024 edges and
+// drops a trailing space, and a file ends on a pulse.
+inline constexpr std::size_t kIrCtlMaxValues = 1023;
+
 // Appends each signal as text that `ir-ctl --send=FILE` reads, so that a capture can be
 // replayed on real hardware:
 //   # sent 2024-05-01T12:00:00.250Z
@@ -32,7 +37,9 @@ inline constexpr std::uint32_t kCaptureGapMicroseconds = 125'000;
 // ir-ctl sends a whole file at the first carrier it names, so a file holds signals of one
 // carrier: a signal at another carrier than the file's goes on in the file's next part,
 // "ir-2.txt" after "ir.txt", then "ir-3.txt", … (`ir-ctl --send=ir.txt --send=ir-2.txt` sets
-// each file's carrier in turn). A new emitter goes on in the last part there is.
+// each file's carrier in turn). A signal that would take a part past kIrCtlMaxValues goes on
+// in the next part too, so that ir-ctl sends every part whole. A new emitter goes on in the last
+// part there is.
 class CaptureEmitter : public IrEmitter {
  public:
   // Appends to `file` (or its last part), created when missing; each signal is one write.
@@ -71,6 +78,8 @@ class CaptureEmitter : public IrEmitter {
   ino_t inode_ = 0;
   // The carrier of the signals in the open part; none while it is empty or names none.
   std::optional<std::uint32_t> carrier_;
+  // The pulses and spaces in the open part.
+  std::size_t values_ = 0;
 };
 
 // One signal's text; `after_another` puts the gap in front.

@@ -53,6 +53,8 @@ TEST(DecodeFileCli, RefusesBadInputWithStatusTwo) {
   write_bytes(bad, "pulse 4500\nspace 4500\npulse five\n");
   const std::string noise = (dir.path() / "noise.txt").string();
   write_bytes(noise, "+300 -300 +300\n");
+  const std::string empty = (dir.path() / "empty.txt").string();
+  write_bytes(empty, "");
   struct Case {
     std::vector<std::string> arguments;
     std::string message;
@@ -62,6 +64,7 @@ TEST(DecodeFileCli, RefusesBadInputWithStatusTwo) {
       {{"decode", "--file", (dir.path() / "missing.txt").string()}, "cannot read "},
       {{"decode", "--file", dir.path().string()}, "cannot read "},
       {{"decode", "--file", noise}, "signal 1, line 1: not decoded: "},
+      {{"decode", "--file", empty}, empty + ": no pulse in the text"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

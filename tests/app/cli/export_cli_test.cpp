@@ -43,6 +43,7 @@ TEST(ExportCli, SingleFileFormatsGoToStandardOutputOrTheNamedFile) {
       {"flipper", 1, flipper_file(1)},
       {"lircd", 2, lircd_file(2)},
       {"csv", 1, csv_file(1)},
+      {"csv-full", 2, csv_full_file(2)},
   };
   TempDir dir;
   for (const Case& c : cases) {
@@ -61,8 +62,17 @@ TEST(ExportCli, SingleFileFormatsGoToStandardOutputOrTheNamedFile) {
     EXPECT_EQ(written.output, "");
     EXPECT_EQ(read_bytes(file), c.text);
   }
-  EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"flipper.out", "lircd.out", "csv.out"}))
+  EXPECT_EQ(names_in(dir.path()),
+            (std::set<std::string>{"flipper.out", "lircd.out", "csv.out", "csv-full.out"}))
       << "no partial file is left behind";
+}
+
+TEST(ExportCli, CsvNamesTheKeysItHasNoRowFor) {
+  const ProgramRun run = run_tvremote({"export", "--format", "csv", "--model", "2"}, Stderr::Kept);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_THAT(run.output, HasSubstr("tvremote: left out 5 keys whose RC6 frame sets MCE's toggle"));
+  EXPECT_THAT(run.output, HasSubstr("(--format csv-full has them): CMD_TV_ACT CMD_TV_LANGUAGE"));
+  EXPECT_THAT(run.output, HasSubstr(csv_file(2)));
 }
 
 TEST(ExportCli, IrCtlWritesOneFilePerKeyIntoADirectory) {

@@ -143,13 +143,20 @@ TEST_F(ServeProcessTest, KeysFromScriptsAndTheSendCommandGoThroughTheRunningApp)
   EXPECT_THAT(no_model, HasSubstr("no model 3"));
   EXPECT_THAT(request(start, "POST", "/api/send", R"({"key":"CMD_TV_MUTE","model":"3"})"),
               HasSubstr("400 Bad Request"));
+  EXPECT_THAT(request(start, "POST", "/api/send", R"({"key":"CMD_TV_MUTE","model":2.0})"),
+              HasSubstr(R"("sent":true)"))
+      << "2.0 is the number 2";
 
   // Without --model the app sends its stored model's code; with it, the model named.
   const std::string data_dir = (dir_ / "data").string();
   Program send({"send", "CMD_TV_VOLUME_DOWN", "--data-dir", data_dir});
   EXPECT_EQ(send.wait_exit(), 0) << send.read_all();
-  Program send_model_one({"send", "CMD_TV_VOLUME_DOWN", "--model", "1", "--data-dir", data_dir});
-  EXPECT_EQ(send_model_one.wait_exit(), 0) << send_model_one.read_all();
+  const std::string elsewhere = (dir_ / "elsewhere.txt").string();
+  Program send_model_one({"send", "CMD_TV_VOLUME_DOWN", "--model", "1", "--ir",
+                          "capture:" + elsewhere, "--data-dir", data_dir});
+  EXPECT_EQ(send_model_one.wait_exit(), 0);
+  EXPECT_THAT(send_model_one.read_all(), HasSubstr("--ir capture:" + elsewhere + " is ignored"));
+  EXPECT_FALSE(std::filesystem::exists(elsewhere));
 
   // A signal at another carrier than the file's goes to the next part (ir-2.txt).
   std::size_t signals = 0;
@@ -161,7 +168,7 @@ TEST_F(ServeProcessTest, KeysFromScriptsAndTheSendCommandGoThroughTheRunningApp)
       ++signals;
     }
   }
-  EXPECT_EQ(signals, 3u) << "every key went out through the app's own emitter";
+  EXPECT_EQ(signals, 4u) << "every key went out through the app's own emitter";
   const std::string monitor = request(start, "GET", "/api/signals?since=1");
   EXPECT_THAT(monitor, HasSubstr(R"("keys":[{"key":"CMD_TV_VOLUME_DOWN","model":2}])"));
   EXPECT_THAT(monitor, HasSubstr(R"("decoded":"samsung32 device=07 command=0B")"));

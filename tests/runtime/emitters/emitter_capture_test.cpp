@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "runtime/emitters/capture_emitter.hpp"
 #include "runtime/engine/engine_test_support.hpp"
 #include "runtime/os/os_test_support.hpp"
+#include "support/program_run.hpp"
 
 namespace tvremote {
 namespace {
@@ -142,6 +144,53 @@ TEST(CaptureEmitterTest, ASignalAtAnotherCarrierGoesOnInTheNextPart) {
   EXPECT_EQ(part("ir-3.txt").durations, two);
   EXPECT_EQ(part("ir-4.txt").carrier_hz, 36045u);
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "ir-5.txt"));
+}
+
+// Twenty presses of a catalogue key are more pulses and spaces than ir-ctl takes from one file
+// (it warns "IR cannot exceed 1024 edges" and sends the first 1023): each part stays within
+// them, no signal is split, and a later run counts what the last part already holds.
+TEST(CaptureEmitterTest, EveryPartStaysWithinWhatIrCtlSendsWhole) {
+  const testing::TempDir dir;
+  const auto file = dir.path() / "ir.txt";
+  const IrSignal press = *pronto_to_signal(CodeList::CMD_NUM_1[0]);
+  const std::size_t press_values = press.once.size() + press.repeat.size() - 1;
+  RecordingLog log;
+  {
+    CaptureEmitter emitter(file, log);
+    for (int i = 0; i < 15; ++i) ASSERT_TRUE(emitter.send(press));
+  }
+  CaptureEmitter restarted(file, log);
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(restarted.send(press));
+
+  std::vector<std::filesystem::path> parts;
+  std::size_t total = 0;
+  for (int part = 1;; ++part) {
+    const auto path = dir.path() / (part == 1 ? "ir.txt" : "ir-" + std::to_string(part) + ".txt");
+    if (!std::filesystem::exists(path)) break;
+    parts.push_back(path);
+    const std::size_t values = parse_capture(read_file(path)).durations.size();
+    EXPECT_LE(values, kIrCtlMaxValues) << path;
+    EXPECT_EQ((values + 1) % (press_values + 1), 0U) << path << ": whole signals and their gaps";
+    total += (values + 1) / (press_values + 1);
+  }
+  EXPECT_EQ(total, 20U);
+  EXPECT_GE(parts.size(), 2U);
+  const std::vector<std::string> lines = log.lines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.ends_with("since ir-ctl sends at most 1023 pulses and spaces of a file");
+  }));
+
+  // Debian's ir-ctl reads the files it is to send before it opens the device, so with no device
+  // a part it takes whole gets no warning.
+  const auto ir_ctl = testing_support::find_program("ir-ctl");
+  if (!ir_ctl) GTEST_SKIP() << "v4l-utils' ir-ctl is not installed (scripts/deps)";
+  std::string command = testing_support::shell_quoted(ir_ctl->string()) + " --device=" +
+                        testing_support::shell_quoted((dir.path() / "no-device").string());
+  for (const auto& part : parts)
+    command += " --send=" + testing_support::shell_quoted(part.string());
+  const testing_support::ProgramRun run = testing_support::run_command(command);
+  EXPECT_EQ(run.output.find("warning"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("cannot open"), std::string::npos) << run.output;
 }
 
 TEST(CaptureEmitterTest, AFileRotatedAwayIsStartedAnewAtItsPath) {
