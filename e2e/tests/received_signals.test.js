@@ -47,7 +47,7 @@ test('a signal of the TV\'s own remote shows in the monitor, and "Use model 2" s
   assert.match(await shown.locator('.signal-keys').textContent(), /CMD_TV_CHANNEL_UP · model 2/);
   assert.match(await shown.locator('.signal-decode').textContent(), /^samsung32 device=07 command=/);
 
-  const { signals } = await page.evaluate(async () => (await fetch('/api/signals')).json());
+  const { signals } = await page.evaluate(async () => (await fetch('/api/signals', { headers: { Authorization: `Bearer ${localStorage.getItem('tvremote-token')}` } })).json());
   assert.deepEqual(signals.map((signal) => [signal.received, signal.use_model]), [[true, 2]]);
 
   const use = shown.locator('button.signal-use-model');

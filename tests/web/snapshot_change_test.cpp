@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"a label's text", [](Snapshot& s) { s.objects[1].text = "6"; },
                    R"(,"objects":[[1,{"name":"volume","kind":"label","shown":true,"visible":true,)"
                    R"("clickable":false,"text":"6","value":null,"min":null,"max":null,)"
-                   R"("highlight":false,"parent":"main"}]])"},
+                   R"("highlight":false,"parent":"main","covered_by":null}]])"},
         ChangeCase{"a toast added, the old one gone",
                    [](Snapshot& s) { s.toasts = {{.id = 2, .text = "IR", .duration_seconds = 2}}; },
                    R"(,"toasts_gone":[1],"toasts_set":[{"id":2,"text":"IR","duration":2.0}])"},

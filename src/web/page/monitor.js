@@ -241,7 +241,7 @@ async function useModel(button, model) {
   try {
     const response = await fetch('/api/use-model', {
       method: 'POST',
-      headers: { 'Content-Type': 'application/json' },
+      headers: { ...authHeaders(), 'Content-Type': 'application/json' },
       body: JSON.stringify({ model }),
       cache: 'no-store',
     });
