@@ -11,7 +11,7 @@
 #include "ir/plugin_my_custom.hpp"
 #include "platform/engine.hpp"
 #include "platform/singleton.hpp"
-#include "screens/main_key_bindings.hpp"
+#include "screens/remote_keys.hpp"
 #include "screens/scene_names.hpp"
 #include "screens/stored_keys.hpp"
 
