@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/expected.hpp"
+#include "platform/overlay_actions.hpp"
 #include "web/snapshot_feed.hpp"
 
 namespace tvremote {
@@ -36,9 +37,6 @@ struct SendReply {
   std::string reason;  // UnknownKey: why
   std::uint64_t version = 0;
 };
-
-enum class OverlayAction { Close, Click };
-enum class OverlayOutcome { Done, UnknownOverlay, NotClosable };
 
 struct OverlayReply {
   OverlayOutcome outcome = OverlayOutcome::Done;
