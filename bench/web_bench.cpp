@@ -14,11 +14,7 @@
 // Also: the time from starting the program to its first answer (goal under 50 ms), and one
 // open page's idle cost over a minute (goal under 1 % of a core).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,15 +27,13 @@
 #include <memory>
 #include <mutex>
 #include <random>
-#include <regex>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/program_run.hpp"
 #include "support/raw_http.hpp"
-
-extern char** environ;
 
 namespace tvremote {
 namespace {
@@ -63,85 +57,57 @@ constexpr auto kIdleWindow = 21s;
 class ServedProgram {
  public:
   explicit ServedProgram(const std::vector<std::string>& extra_args = {})
-      : dir_(std::filesystem::temp_directory_path() /
-             ("tvremote-bench-" + std::to_string(getpid()))) {
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    write_config();
-    int pipe_fds[2];
-    if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> args = {TVREMOTE_BINARY,
-                                     "--listen",
-                                     "127.0.0.1:0",
-                                     "--data-dir",
-                                     (dir_ / "data").string(),
-                                     "--ir",
-                                     "capture:" + (dir_ / "ir.txt").string(),
-                                     "--config",
-                                     (dir_ / "tvremote.toml").string()};
-    args.insert(args.end(), extra_args.begin(), extra_args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    const int spawned =
-        posix_spawn(&pid_, TVREMOTE_BINARY, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipe_fds[1]);
-    output_ = pipe_fds[0];
-    if (spawned != 0) throw std::runtime_error("cannot start " + std::string(TVREMOTE_BINARY));
+      : dir_(fresh_dir(std::filesystem::temp_directory_path() /
+                       ("tvremote-bench-" + std::to_string(getpid())))),
+        program_(program_args(dir_, extra_args), testing_support::Stderr::Dropped) {
     read_start_line();
   }
   ~ServedProgram() {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-    close(output_);
+    program_.signal(SIGTERM);
+    program_.wait_exit();
     std::filesystem::remove_all(dir_);
   }
   ServedProgram(const ServedProgram&) = delete;
   ServedProgram& operator=(const ServedProgram&) = delete;
 
-  pid_t pid() const { return pid_; }
+  pid_t pid() const { return program_.pid(); }
   std::uint16_t port() const { return port_; }
   const std::string& token() const { return token_; }
 
  private:
-  // No interstitial ever fills, so every tap takes the whole fall-through of the three networks
-  // and no ad covers the keys between taps.
-  void write_config() const {
-    std::ofstream config(dir_ / "tvremote.toml");
+  // An empty `dir` with the configuration in it. No interstitial ever fills, so every tap takes
+  // the whole fall-through of the three networks and no ad covers the keys between taps.
+  static std::filesystem::path fresh_dir(const std::filesystem::path& dir) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream config(dir / "tvremote.toml");
     for (const char* network : {"admob", "audience_network", "ironsource"}) {
       config << "[sim." << network << ".interstitial]\nfill = 0\n";
     }
     if (!config.flush()) throw std::runtime_error("cannot write the configuration");
+    return dir;
+  }
+
+  static std::vector<std::string> program_args(const std::filesystem::path& dir,
+                                               const std::vector<std::string>& extra_args) {
+    std::vector<std::string> args = {"--listen",   "127.0.0.1:0",
+                                     "--data-dir", (dir / "data").string(),
+                                     "--ir",       "capture:" + (dir / "ir.txt").string(),
+                                     "--config",   (dir / "tvremote.toml").string()};
+    args.insert(args.end(), extra_args.begin(), extra_args.end());
+    return args;
   }
 
   void read_start_line() {
-    const std::regex start(R"(open http://127\.0\.0\.1:(\d+)/\?token=([0-9a-f]{32}))");
-    std::string text;
-    std::smatch match;
-    const auto give_up = Clock::now() + kGiveUp;
-    while (!std::regex_search(text, match, start)) {
-      pollfd fd{output_, POLLIN, 0};
-      char buffer[512];
-      if (Clock::now() > give_up || poll(&fd, 1, 100) < 0) {
-        throw std::runtime_error("tvremote printed no address");
-      }
-      if (fd.revents == 0) continue;
-      const ssize_t got = read(output_, buffer, sizeof buffer);
-      if (got <= 0) throw std::runtime_error("tvremote ended before printing its address");
-      text.append(buffer, static_cast<std::size_t>(got));
-    }
-    port_ = static_cast<std::uint16_t>(std::stoi(match[1].str()));
-    token_ = match[2].str();
+    const testing_support::StartLine start =
+        testing_support::start_line_of(program_.read_until(testing_support::kStartLine));
+    if (start.port == 0) throw std::runtime_error("tvremote printed no address");
+    port_ = start.port;
+    token_ = start.token;
   }
 
   std::filesystem::path dir_;
-  pid_t pid_ = 0;
-  int output_ = -1;
+  testing_support::ProgramProcess program_;
   std::uint16_t port_ = 0;
   std::string token_;
 };

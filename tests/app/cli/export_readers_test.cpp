@@ -48,20 +48,6 @@ std::optional<std::filesystem::path> find_program(const std::string& name) {
   return std::nullopt;
 }
 
-// Runs a shell command under a watchdog and reads its standard output and error.
-ProgramRun run_command(const std::string& command) {
-  ProgramRun run;
-  FILE* pipe = ::popen(("timeout 60 " + command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-    run.output.append(buffer, n);
-  }
-  const int status = ::pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
 void export_to(const std::string& format, int model, const std::filesystem::path& output) {
   const ProgramRun run = testing_support::run_tvremote(
       {"export", "--format", format, "--model", std::to_string(model), "--output", output.string()},
@@ -143,7 +129,7 @@ class LircdProcess {
     std::string command =
         shell_quoted(irsend.string()) + " --device=" + shell_quoted(socket_path_.string());
     for (const std::string& word : words) command += " " + shell_quoted(word);
-    return run_command(command);
+    return testing_support::run_shell(command + " 2>&1");
   }
 
   const std::filesystem::path& sent_path() const { return sent_path_; }
@@ -250,7 +236,7 @@ TEST(ExportReaders, IrCtlParsesEveryFileWithoutAWarning) {
     std::string command =
         shell_quoted(ir_ctl->string()) + " --device=" + shell_quoted(no_device.string());
     for (const auto& file : files) command += " --send=" + shell_quoted(file.string());
-    return run_command(command);
+    return testing_support::run_shell(command + " 2>&1");
   };
   for (int model : {1, 2}) {
     SCOPED_TRACE("model " + std::to_string(model));
