@@ -11,7 +11,7 @@
 namespace tvremote {
 namespace {
 
-enum class Level { kPulse, kSpace };
+enum class Level { Pulse, Space };
 
 // Lines that mode2 prints about itself before the data.
 constexpr std::array<std::string_view, 4> kToolNotes{
@@ -81,7 +81,7 @@ class RecordingReader {
  private:
   bool open() const { return !current_.durations.empty(); }
   Level last_level() const {
-    return current_.durations.size() % 2 == 1 ? Level::kPulse : Level::kSpace;
+    return current_.durations.size() % 2 == 1 ? Level::Pulse : Level::Space;
   }
 
   // The reason the line cannot be read, or nothing.
@@ -123,8 +123,8 @@ class RecordingReader {
       }
       const Expected<std::uint32_t> value = parse_value(words[1], words[1]);
       if (!value) return value.error();
-      if (keyword == "pulse") add(Level::kPulse, *value, number);
-      if (keyword == "space") add(Level::kSpace, *value, number);
+      if (keyword == "pulse") add(Level::Pulse, *value, number);
+      if (keyword == "space") add(Level::Space, *value, number);
       if (keyword == "timeout") end_after_timeout(*value, number);
       if (keyword == "carrier") carrier_hz_ = *value;
       return {};
@@ -133,7 +133,7 @@ class RecordingReader {
       Level level = next_bare_;
       std::string_view digits = word;
       if (word.front() == '+' || word.front() == '-') {
-        level = word.front() == '+' ? Level::kPulse : Level::kSpace;
+        level = word.front() == '+' ? Level::Pulse : Level::Space;
         digits.remove_prefix(1);
       }
       const Expected<std::uint32_t> value = parse_value(digits, word);
@@ -144,30 +144,30 @@ class RecordingReader {
   }
 
   void add(Level level, std::uint32_t duration, std::size_t line) {
-    next_bare_ = level == Level::kPulse ? Level::kSpace : Level::kPulse;
+    next_bare_ = level == Level::Pulse ? Level::Space : Level::Pulse;
     // Receivers report no pulse right after a pulse: the receiver stopped between them and the
     // text does not say so.
-    if (level == Level::kPulse && open() && last_level() == Level::kPulse) end_signal(kSignalGapUs);
+    if (level == Level::Pulse && open() && last_level() == Level::Pulse) end_signal(kSignalGapUs);
     if (!open()) {
-      if (level == Level::kSpace) return;  // the silence before a signal
+      if (level == Level::Space) return;  // the silence before a signal
       current_.first_line = line;
     }
     current_.last_line = line;
     std::vector<std::uint32_t>& durations = current_.durations;
     // A long silence may come in several pieces.
-    if (level == Level::kSpace && last_level() == Level::kSpace) {
+    if (level == Level::Space && last_level() == Level::Space) {
       durations.back() = saturated_sum(durations.back(), duration);
     } else {
       durations.push_back(duration);
     }
-    if (level == Level::kSpace && durations.back() >= kSignalGapUs) end_signal(durations.back());
+    if (level == Level::Space && durations.back() >= kSignalGapUs) end_signal(durations.back());
   }
 
   void end_after_timeout(std::uint32_t duration, std::size_t line) {
-    next_bare_ = Level::kPulse;
+    next_bare_ = Level::Pulse;
     if (!open()) return;
     current_.last_line = line;
-    if (last_level() == Level::kPulse) {
+    if (last_level() == Level::Pulse) {
       current_.durations.push_back(duration);
     } else {
       current_.durations.back() = saturated_sum(current_.durations.back(), duration);
@@ -178,7 +178,7 @@ class RecordingReader {
   // Ends the signal with a space of at least `lead_out`.
   void end_signal(std::uint32_t lead_out) {
     std::vector<std::uint32_t>& durations = current_.durations;
-    if (last_level() == Level::kPulse) {
+    if (last_level() == Level::Pulse) {
       durations.push_back(lead_out);
     } else {
       durations.back() = std::max(durations.back(), lead_out);
@@ -186,13 +186,13 @@ class RecordingReader {
     current_.carrier_hz = carrier_hz_;
     signals_.push_back(std::move(current_));
     current_ = RecordedSignal{};
-    next_bare_ = Level::kPulse;
+    next_bare_ = Level::Pulse;
   }
 
   std::vector<RecordedSignal> signals_;
   RecordedSignal current_;
   std::uint32_t carrier_hz_ = 0;
-  Level next_bare_ = Level::kPulse;
+  Level next_bare_ = Level::Pulse;
 };
 
 }  // namespace
