@@ -1,14 +1,17 @@
-# Turns every file of PAGE_DIR into a byte array of a generated C++ source, OUTPUT, that
-# defines tvremote::embedded_page_files() (declared in src/web/page_assets.hpp).
-# Usage: cmake -DPAGE_DIR=dir -DOUTPUT=file.cpp -P embed_files.cmake
-file(GLOB files LIST_DIRECTORIES false RELATIVE ${PAGE_DIR} ${PAGE_DIR}/*)
+# Turns every file of PAGE_DIR, and the files the build made for the page (GENERATED, full
+# paths), into byte arrays of a generated C++ source, OUTPUT, that defines
+# tvremote::embedded_page_files() (declared in src/web/page_assets.hpp).
+# Usage: cmake -DPAGE_DIR=dir [-DGENERATED=file.js] -DOUTPUT=file.cpp -P embed_files.cmake
+file(GLOB files LIST_DIRECTORIES false ${PAGE_DIR}/*)
+list(APPEND files ${GENERATED})
 list(SORT files)
 
 set(arrays "")
 set(entries "")
 set(index 0)
-foreach(name IN LISTS files)
-  file(READ ${PAGE_DIR}/${name} hex HEX)
+foreach(path IN LISTS files)
+  get_filename_component(name ${path} NAME)
+  file(READ ${path} hex HEX)
   string(LENGTH "${hex}" hex_length)
   math(EXPR size "${hex_length} / 2")
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")

@@ -3,13 +3,14 @@
 #include "ads/google_admob_ad_my.hpp"
 #include "ads/stored_ad_keys.hpp"
 #include "platform/engine.hpp"
+#include "platform/sdk_services.hpp"
 
 namespace tvremote {
 
 void GoogleAdmobAdMy::LoadBannerFB() {
   fbBannerAd.reset();
-  fbBannerAd =
-      engine().audience_network().create_banner(fbBannerAdId, AudienceNetworkBannerSize::Height50);
+  fbBannerAd = engine().sdks().audience_network().create_banner(
+      fbBannerAdId, AudienceNetworkBannerSize::Height50);
   fbBannerAd->register_with(object());
   fbBannerAd->set_events(AudienceNetworkBannerEvents{
       .loaded =
@@ -29,8 +30,8 @@ void GoogleAdmobAdMy::LoadBannerFB() {
 
 void GoogleAdmobAdMy::RequestBannerADX() {
   // Shown by the SDK at its anchor once loaded; the manager never shows or hides it.
-  bannerView = engine().admob().create_banner(admobBannerId, AdmobBannerSize::Standard,
-                                              AdmobAdPosition::Bottom);
+  bannerView = engine().sdks().admob().create_banner(admobBannerId, AdmobBannerSize::Standard,
+                                                     AdmobAdPosition::Bottom);
   bannerView->set_events(AdmobBannerEvents{
       .loaded = [this] { HandleOnAdLoaded(); },
       .failed_to_load = [this](const AdmobLoadError& error) { HandleOnAdFailedToLoad(error); },
@@ -43,18 +44,19 @@ void GoogleAdmobAdMy::RequestBannerADX() {
 void GoogleAdmobAdMy::LoadISBanner() {
   show_test_toast("LoadISBanner");
   // Displayed by ironSource once loaded.
-  engine().ironsource().load_banner(IronSourceBannerSize::Banner, IronSourceBannerPosition::Bottom);
+  engine().sdks().ironsource().load_banner(IronSourceBannerSize::Banner,
+                                           IronSourceBannerPosition::Bottom);
 }
 
 void GoogleAdmobAdMy::ShowISBanner() {
   if (kShowBannerServerJson.read(engine().store()) != 1) return;
   show_test_toast("ShowISBanner");
-  engine().ironsource().display_banner();
+  engine().sdks().ironsource().display_banner();
 }
 
 void GoogleAdmobAdMy::HideISBanner() {
   show_test_toast("HideISBanner");
-  engine().ironsource().hide_banner();
+  engine().sdks().ironsource().hide_banner();
 }
 
 void GoogleAdmobAdMy::HandleOnAdLoaded() {

@@ -2,6 +2,7 @@
 #include "ads/ad_toasts.hpp"
 #include "ads/google_admob_ad_my.hpp"
 #include "platform/engine.hpp"
+#include "platform/sdk_services.hpp"
 
 namespace tvremote {
 
@@ -39,7 +40,7 @@ void GoogleAdmobAdMy::ShowInterstitialADX(int /*type*/) {
 void GoogleAdmobAdMy::ShowISInterstitial() {
   if (!started_) return;
   show_test_toast("ShowISInterstitial");
-  IronSourceSdk& ironsource = engine().ironsource();
+  IronSourceSdk& ironsource = engine().sdks().ironsource();
   if (ironsource.is_interstitial_ready()) {
     show_test_toast("iisInterstitialReady");
     ironsource.show_interstitial();
@@ -52,7 +53,7 @@ void GoogleAdmobAdMy::ShowISInterstitial() {
 void GoogleAdmobAdMy::LoadInterstitialFB() {
   // A load still running on the previous object goes on acting on the manager.
   replaced_fb_interstitials_.keep(std::move(fbInterstitialAd));
-  fbInterstitialAd = engine().audience_network().create_interstitial(fbInterstitialAdId);
+  fbInterstitialAd = engine().sdks().audience_network().create_interstitial(fbInterstitialAdId);
   fbInterstitialAd->register_with(object());
   const AudienceNetworkInterstitial* ad = fbInterstitialAd.get();
   fbInterstitialAd->set_events(AudienceNetworkInterstitialEvents{
@@ -82,7 +83,7 @@ void GoogleAdmobAdMy::LoadInterstitialFB() {
 
 void GoogleAdmobAdMy::RequestinterstitialADX() {
   replaced_admob_interstitials_.keep(std::move(interstitialADX));
-  interstitialADX = engine().admob().create_interstitial(admobInterstitialId);
+  interstitialADX = engine().sdks().admob().create_interstitial(admobInterstitialId);
   const AdmobInterstitial* ad = interstitialADX.get();
   interstitialADX->set_events(AdmobInterstitialEvents{
       .loaded =
@@ -107,7 +108,7 @@ void GoogleAdmobAdMy::RequestinterstitialADX() {
 
 void GoogleAdmobAdMy::LoadISInterstitial() {
   show_test_toast("LoadISInterstitial");
-  engine().ironsource().load_interstitial();
+  engine().sdks().ironsource().load_interstitial();
 }
 
 void GoogleAdmobAdMy::HandleOnAdLoadedInterstitialADX() {

@@ -6,6 +6,7 @@
 #include "ads/google_admob_ad_my.hpp"
 #include "ads/stored_ad_keys.hpp"
 #include "platform/engine.hpp"
+#include "platform/sdk_services.hpp"
 
 namespace tvremote {
 namespace {
@@ -63,7 +64,7 @@ void GoogleAdmobAdMy::ShowRewardedVideoADX(std::string type, int amount) {
 
 void GoogleAdmobAdMy::ShowISRewarded() {
   if (!started_) return;
-  IronSourceSdk& ironsource = engine().ironsource();
+  IronSourceSdk& ironsource = engine().sdks().ironsource();
   if (ironsource.is_rewarded_video_available()) {
     show_test_toast(" IronSource.Agent.isRewardedVideoAvailable available");
     ironsource.show_rewarded_video();
@@ -76,7 +77,7 @@ void GoogleAdmobAdMy::ShowISRewarded() {
 void GoogleAdmobAdMy::LoadRewardedVideoFB() {
   // A load still running on the previous object goes on acting on the manager.
   replaced_fb_rewarded_.keep(std::move(rewardedVideoAd));
-  rewardedVideoAd = engine().audience_network().create_rewarded_video(fbVideoAdId);
+  rewardedVideoAd = engine().sdks().audience_network().create_rewarded_video(fbVideoAdId);
   rewardedVideoAd->register_with(object());
   const AudienceNetworkRewardedVideo* ad = rewardedVideoAd.get();
   rewardedVideoAd->set_events(AudienceNetworkRewardedVideoEvents{
@@ -108,7 +109,7 @@ void GoogleAdmobAdMy::LoadRewardedVideoFB() {
 
 void GoogleAdmobAdMy::RequestrewardedADX() {
   replaced_admob_rewarded_.keep(std::move(rewardedADX));
-  rewardedADX = engine().admob().create_rewarded(admobRewardedVideoId);
+  rewardedADX = engine().sdks().admob().create_rewarded(admobRewardedVideoId);
   const AdmobRewardedAd* ad = rewardedADX.get();
   rewardedADX->set_events(AdmobRewardedEvents{
       .loaded =
@@ -139,7 +140,7 @@ void GoogleAdmobAdMy::RequestrewardedADX() {
 
 void GoogleAdmobAdMy::LoadISRewarded() {
   show_test_toast("LoadISRewarded");
-  engine().ironsource().load_rewarded_video();
+  engine().sdks().ironsource().load_rewarded_video();
 }
 
 void GoogleAdmobAdMy::dispatch_reward() {

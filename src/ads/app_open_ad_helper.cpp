@@ -1,6 +1,7 @@
 #include "ads/app_open_ad_helper.hpp"
 
 #include "platform/engine.hpp"
+#include "platform/sdk_services.hpp"
 #include "platform/singleton.hpp"
 
 namespace tvremote {
@@ -14,7 +15,7 @@ void AppOpenAdHelper::on_create() {
 }
 
 void AppOpenAdHelper::LoadAd() {
-  loading_ = engine().admob().create_app_open(adUnitId, ScreenOrientation::Portrait);
+  loading_ = engine().sdks().admob().create_app_open(adUnitId, ScreenOrientation::Portrait);
   AdmobAppOpenAd* const requested = loading_.get();
   loading_->set_events(AdmobAppOpenEvents{
       .loaded =

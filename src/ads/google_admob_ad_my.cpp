@@ -10,6 +10,7 @@
 #include "ads/ironsource_subscriptions.hpp"
 #include "ads/stored_ad_keys.hpp"
 #include "platform/engine.hpp"
+#include "platform/sdk_services.hpp"
 #include "platform/singleton.hpp"
 
 namespace tvremote {
@@ -57,7 +58,7 @@ void GoogleAdmobAdMy::StartWithDelay() {
     admobRewardedVideoId = kTestRewardedUnit;
   }
   // Nothing waits for the SDK to be ready.
-  engine().admob().initialize(object(), [] {});
+  engine().sdks().admob().initialize(object(), [] {});
   AppOpenRequest();
   InitializeAudienceNetworkAds();
   initalizeIs();
@@ -81,7 +82,7 @@ void GoogleAdmobAdMy::ChooseServerAdUnits() {
 }
 
 void GoogleAdmobAdMy::on_pause(bool paused) {
-  engine().ironsource().on_application_pause(paused);
+  engine().sdks().ironsource().on_application_pause(paused);
   if (paused) return;
   KeyValueStore& store = engine().store();
   kOpenAdsTimes.add(store, 1);
@@ -97,7 +98,7 @@ void GoogleAdmobAdMy::AppOpenRequest() {
 }
 
 void GoogleAdmobAdMy::InitializeAudienceNetworkAds() {
-  engine().audience_network().initialize();
+  engine().sdks().audience_network().initialize();
   if (!fbTestAds) return;
   fbBannerAdId = kFbTestBanner;
   fbInterstitialAdId = kFbTestInterstitial;
@@ -105,7 +106,7 @@ void GoogleAdmobAdMy::InitializeAudienceNetworkAds() {
 }
 
 void GoogleAdmobAdMy::initalizeIs() {
-  IronSourceSdk& ironsource = engine().ironsource();
+  IronSourceSdk& ironsource = engine().sdks().ironsource();
   ironsource.init(IronSource_APP_KEY);
   // Never removed: the manager lives as long as the run.
   subscribe_to_every_ironsource_event(ironsource, object(), *this);

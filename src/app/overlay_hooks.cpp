@@ -34,14 +34,7 @@ OverlayHooks join_overlay_hooks(std::vector<OverlayHooks> owners) {
 OverlayHooks overlay_list_hooks(OverlayList& list) {
   return OverlayHooks{
       .list = [&list] { return list.list(); },
-      .act =
-          [&list](const std::string& id, OverlayAction action) {
-            const OverlayListResult result =
-                list.act(id, action == OverlayAction::Close ? OverlayListAction::Close
-                                                            : OverlayListAction::Click);
-            return result == OverlayListResult::Done ? OverlayOutcome::Done
-                                                     : OverlayOutcome::UnknownOverlay;
-          },
+      .act = [&list](const std::string& id, OverlayAction action) { return list.act(id, action); },
   };
 }
 

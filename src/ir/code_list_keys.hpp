@@ -188,28 +188,28 @@
   SAME(CMD_TV_CHANNEL_LIST, verbatim(kChannelList)) \
   SAME(CMD_TV_FAVORITE, verbatim(kFavorite)) \
   SAME(CMD_TV_AUDIO, verbatim(kAudio)) \
-  SAME(CMD_TV_PLAY, varied(0x07, 0x47, 0x006D, LetterCase::kUpper, FrameLayout::kRepeat, 1)) \
-  SAME(CMD_TV_STOP, varied(0x07, 0x46, 0x006D, LetterCase::kUpper, FrameLayout::kRepeat, 2)) \
-  SAME(CMD_TV_ADD_DELETE, varied(0x07, 0x19, 0x006D, LetterCase::kUpper, FrameLayout::kRepeat, 3)) \
-  SAME(CMD_TV_ENERGY_SAVING, varied(0x07, 0x77, 0x006D, LetterCase::kUpper, FrameLayout::kRepeat, 4)) \
-  SAME(CMD_TV_INTERNET, varied(0x07, 0x93, 0x006D, LetterCase::kUpper, FrameLayout::kRepeat, 5)) \
-  SAME(CMD_TV_MENU_DIGITAL_TUNER, varied(0x07, 0x8E, 0x006D, LetterCase::kUpper, FrameLayout::kRepeat, 6)) \
-  SAME(CMD_TV_NEXT, varied(0x07, 0x4E, 0x006D, LetterCase::kUpper, FrameLayout::kRepeat, 7)) \
-  SAME(CMD_TV_TELETEXT, varied(0x07, 0x2C, 0x006D, LetterCase::kUpper, FrameLayout::kRepeat, 8)) \
-  SAME(CMD_TV_TELETEXT_CANCEL, varied(0x07, 0x2D, 0x006D, LetterCase::kUpper, FrameLayout::kRepeat, 9)) \
-  SAME(CMD_TV_TELETEXT_HOLD, varied(0x07, 0x58, 0x006D, LetterCase::kUpper, FrameLayout::kRepeat, 10)) \
-  SAME(CMD_TV_TELETEXT_INDEX, varied(0x07, 0x1A, 0x006D, LetterCase::kUpper, FrameLayout::kRepeat, 11)) \
-  SAME(CMD_TV_TELETEXT_MODE, varied(0x07, 0x01, 0x006D, LetterCase::kUpper, FrameLayout::kRepeat, 12)) \
-  SAME(CMD_TV_TELETEXT_NEXT_PAGE, varied(0x07, 0x12, 0x006D, LetterCase::kUpper, FrameLayout::kRepeat, 13)) \
-  SAME(CMD_TV_TELETEXT_PREVIOUS_PAGE, varied(0x07, 0x10, 0x006D, LetterCase::kUpper, FrameLayout::kRepeat, 14)) \
-  SAME(CMD_TV_TELETEXT_REVEAL, varied(0x07, 0x1F, 0x006D, LetterCase::kUpper, FrameLayout::kRepeat, 15)) \
-  SAME(CMD_TV_TELETEXT_SIZE, varied(0x07, 0x4B, 0x006D, LetterCase::kUpper, FrameLayout::kRepeat, 16)) \
-  SAME(CMD_TV_TELETEXT_STORE, varied(0x07, 0x6B, 0x006D, LetterCase::kUpper, FrameLayout::kRepeat, 17)) \
-  SAME(CMD_TV_TELETEXT_SUB_PAGE, varied(0x07, 0x6B, 0x006D, LetterCase::kUpper, FrameLayout::kRepeat, 18)) \
-  SAME(CMD_TV_PROGRAM, varied(0x05, 0x6A, 0x006D, LetterCase::kLower, FrameLayout::kRepeat, 19)) \
-  SAME(CMD_TV_THEME, varied(0x05, 0x6A, 0x006D, LetterCase::kLower, FrameLayout::kRepeat, 19)) \
-  SAME(CMD_TV_INDEX, varied(0x05, 0x6A, 0x006D, LetterCase::kLower, FrameLayout::kRepeat, 19)) \
-  SAME(CMD_TV_LINE_IN, varied(0x07, 0x01, 0x006C, LetterCase::kLower, FrameLayout::kOnceRepeat, 20)) \
+  SAME(CMD_TV_PLAY, varied(0x07, 0x47, 0x006D, LetterCase::Upper, FrameLayout::Repeat, 1)) \
+  SAME(CMD_TV_STOP, varied(0x07, 0x46, 0x006D, LetterCase::Upper, FrameLayout::Repeat, 2)) \
+  SAME(CMD_TV_ADD_DELETE, varied(0x07, 0x19, 0x006D, LetterCase::Upper, FrameLayout::Repeat, 3)) \
+  SAME(CMD_TV_ENERGY_SAVING, varied(0x07, 0x77, 0x006D, LetterCase::Upper, FrameLayout::Repeat, 4)) \
+  SAME(CMD_TV_INTERNET, varied(0x07, 0x93, 0x006D, LetterCase::Upper, FrameLayout::Repeat, 5)) \
+  SAME(CMD_TV_MENU_DIGITAL_TUNER, varied(0x07, 0x8E, 0x006D, LetterCase::Upper, FrameLayout::Repeat, 6)) \
+  SAME(CMD_TV_NEXT, varied(0x07, 0x4E, 0x006D, LetterCase::Upper, FrameLayout::Repeat, 7)) \
+  SAME(CMD_TV_TELETEXT, varied(0x07, 0x2C, 0x006D, LetterCase::Upper, FrameLayout::Repeat, 8)) \
+  SAME(CMD_TV_TELETEXT_CANCEL, varied(0x07, 0x2D, 0x006D, LetterCase::Upper, FrameLayout::Repeat, 9)) \
+  SAME(CMD_TV_TELETEXT_HOLD, varied(0x07, 0x58, 0x006D, LetterCase::Upper, FrameLayout::Repeat, 10)) \
+  SAME(CMD_TV_TELETEXT_INDEX, varied(0x07, 0x1A, 0x006D, LetterCase::Upper, FrameLayout::Repeat, 11)) \
+  SAME(CMD_TV_TELETEXT_MODE, varied(0x07, 0x01, 0x006D, LetterCase::Upper, FrameLayout::Repeat, 12)) \
+  SAME(CMD_TV_TELETEXT_NEXT_PAGE, varied(0x07, 0x12, 0x006D, LetterCase::Upper, FrameLayout::Repeat, 13)) \
+  SAME(CMD_TV_TELETEXT_PREVIOUS_PAGE, varied(0x07, 0x10, 0x006D, LetterCase::Upper, FrameLayout::Repeat, 14)) \
+  SAME(CMD_TV_TELETEXT_REVEAL, varied(0x07, 0x1F, 0x006D, LetterCase::Upper, FrameLayout::Repeat, 15)) \
+  SAME(CMD_TV_TELETEXT_SIZE, varied(0x07, 0x4B, 0x006D, LetterCase::Upper, FrameLayout::Repeat, 16)) \
+  SAME(CMD_TV_TELETEXT_STORE, varied(0x07, 0x6B, 0x006D, LetterCase::Upper, FrameLayout::Repeat, 17)) \
+  SAME(CMD_TV_TELETEXT_SUB_PAGE, varied(0x07, 0x6B, 0x006D, LetterCase::Upper, FrameLayout::Repeat, 18)) \
+  SAME(CMD_TV_PROGRAM, varied(0x05, 0x6A, 0x006D, LetterCase::Lower, FrameLayout::Repeat, 19)) \
+  SAME(CMD_TV_THEME, varied(0x05, 0x6A, 0x006D, LetterCase::Lower, FrameLayout::Repeat, 19)) \
+  SAME(CMD_TV_INDEX, varied(0x05, 0x6A, 0x006D, LetterCase::Lower, FrameLayout::Repeat, 19)) \
+  SAME(CMD_TV_LINE_IN, varied(0x07, 0x01, 0x006C, LetterCase::Lower, FrameLayout::OnceRepeat, 20)) \
   /* The entries differ between the models. */ \
   PAIR(CMD_TV_POWER_TOGGLE, verbatim(kPowerToggleModel1), timing(1, 0x02)) \
   PAIR(CMD_TV_CHANNEL_UP, verbatim(kChannelUpModel1), timing(2, 0x32)) \

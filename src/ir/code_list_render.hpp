@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "ir/nearest_whole.hpp"
 #include "ir/pronto.hpp"
 #include "ir/timing_sets.hpp"
 
@@ -82,7 +83,7 @@ constexpr int spread(std::uint32_t seed, std::size_t index) {
 // Carrier periods in `microseconds` at carrier word `carrier_word`, rounded.
 constexpr std::uint16_t periods(double microseconds, std::uint16_t carrier_word) {
   const double period_us = carrier_word * kProntoPeriodUnitUs;
-  return static_cast<std::uint16_t>(microseconds / period_us + 0.5);
+  return static_cast<std::uint16_t>(nearest_whole(microseconds / period_us));
 }
 
 }  // namespace render_detail
@@ -91,9 +92,9 @@ constexpr std::uint16_t periods(double microseconds, std::uint16_t carrier_word)
 constexpr ProntoText format_pronto(std::uint16_t carrier_word, LetterCase letter_case,
                                    const BurstWords& burst) {
   ProntoText text;
-  const bool upper_pairs = letter_case == LetterCase::kUpper;
+  const bool upper_pairs = letter_case == LetterCase::Upper;
   render_detail::append_word(text, 0x0000, true);
-  render_detail::append_word(text, carrier_word, letter_case != LetterCase::kLower);
+  render_detail::append_word(text, carrier_word, letter_case != LetterCase::Lower);
   render_detail::append_word(text, static_cast<std::uint16_t>(burst.once_words / 2), true);
   render_detail::append_word(text, static_cast<std::uint16_t>(burst.repeat_words / 2), true);
   for (std::size_t i = 0; i < burst.size(); ++i) {
@@ -103,7 +104,7 @@ constexpr ProntoText format_pronto(std::uint16_t carrier_word, LetterCase letter
 }
 
 // The 34 pairs of a Samsung32 frame (device, device, command, ~command, least significant bit
-// first) in the timing set's layout; kOnceRepeat adds its three repeat pairs.
+// first) in the timing set's layout; OnceRepeat adds its three repeat pairs.
 constexpr BurstWords samsung32_burst(const TimingSet& timing, std::uint8_t device,
                                      std::uint8_t command) {
   BurstWords burst;
@@ -117,9 +118,9 @@ constexpr BurstWords samsung32_burst(const TimingSet& timing, std::uint8_t devic
     }
   }
   render_detail::push_pair(burst, timing.bit_mark, timing.lead_out);
-  if (timing.layout == FrameLayout::kRepeat) return burst;
+  if (timing.layout == FrameLayout::Repeat) return burst;
   burst.end_once();
-  if (timing.layout == FrameLayout::kOnceRepeat) {
+  if (timing.layout == FrameLayout::OnceRepeat) {
     render_detail::push_pair(burst, timing.leader_mark, timing.leader_space);
     render_detail::push_pair(burst, timing.bit_mark, timing.bit_mark);
     render_detail::push_pair(burst, timing.bit_mark, kOnceRepeatLeadOut);
@@ -163,7 +164,7 @@ constexpr ProntoText render_varied_samsung32(const VariedSamsung32& frame) {
   BurstWords burst = samsung32_burst(nominal, frame.device, frame.command);
   // The fixed lead-out of the repeat pairs keeps its value.
   const std::size_t varied_words =
-      frame.layout == FrameLayout::kOnceRepeat ? burst.size() - 1 : burst.size();
+      frame.layout == FrameLayout::OnceRepeat ? burst.size() - 1 : burst.size();
   for (std::size_t i = 0; i < varied_words; ++i) {
     burst.words[i] =
         static_cast<std::uint16_t>(burst.words[i] + render_detail::spread(frame.seed, i));
@@ -211,7 +212,7 @@ constexpr ProntoText render_rc6_mode6(const std::array<std::uint8_t, 4>& informa
   BurstWords burst;
   for (std::size_t i = 0; i < count; ++i) burst.push(static_cast<std::uint16_t>(runs[i] * kUnit));
   burst.push(lead_out);
-  return format_pronto(kCarrier, LetterCase::kUpper, burst);
+  return format_pronto(kCarrier, LetterCase::Upper, burst);
 }
 
 constexpr ProntoText copy_verbatim(std::string_view verbatim) {

@@ -62,7 +62,7 @@ std::uint32_t saturated_sum(std::uint32_t a, std::uint32_t b) {
 }  // namespace
 
 RecordingStream::Level RecordingStream::last_level() const {
-  return current_.durations.size() % 2 == 1 ? Level::kPulse : Level::kSpace;
+  return current_.durations.size() % 2 == 1 ? Level::Pulse : Level::Space;
 }
 
 std::string RecordingStream::read_line(std::string_view line, std::size_t number) {
@@ -104,8 +104,8 @@ std::string RecordingStream::read_words(const std::vector<std::string_view>& wor
     }
     const Expected<std::uint32_t> value = parse_value(words[1], words[1]);
     if (!value) return value.error();
-    if (keyword == "pulse") add(Level::kPulse, *value, number);
-    if (keyword == "space") add(Level::kSpace, *value, number);
+    if (keyword == "pulse") add(Level::Pulse, *value, number);
+    if (keyword == "space") add(Level::Space, *value, number);
     if (keyword == "timeout") end_after_timeout(*value, number);
     if (keyword == "carrier") carrier_hz_ = *value;
     return {};
@@ -117,13 +117,13 @@ std::string RecordingStream::read_words(const std::vector<std::string_view>& wor
     Level level = bare;
     std::string_view digits = word;
     if (word.front() == '+' || word.front() == '-') {
-      level = word.front() == '+' ? Level::kPulse : Level::kSpace;
+      level = word.front() == '+' ? Level::Pulse : Level::Space;
       digits.remove_prefix(1);
     }
     const Expected<std::uint32_t> value = parse_value(digits, word);
     if (!value) return value.error();
     values.emplace_back(level, *value);
-    bare = level == Level::kPulse ? Level::kSpace : Level::kPulse;
+    bare = level == Level::Pulse ? Level::Space : Level::Pulse;
   }
   for (const auto& [level, value] : values) add(level, value, number);
   return {};
@@ -134,10 +134,10 @@ void RecordingStream::read_mode2_value(std::uint32_t value) {
   const std::size_t number = ++mode2_values_;
   switch (value & LIRC_MODE2_MASK) {
     case LIRC_MODE2_PULSE:
-      if (amount != 0) add(Level::kPulse, amount, number);
+      if (amount != 0) add(Level::Pulse, amount, number);
       break;
     case LIRC_MODE2_SPACE:
-      if (amount != 0) add(Level::kSpace, amount, number);
+      if (amount != 0) add(Level::Space, amount, number);
       break;
     case LIRC_MODE2_FREQUENCY:
       carrier_hz_ = amount;
@@ -160,32 +160,32 @@ std::vector<RecordedSignal> RecordingStream::take_signals() {
 }
 
 void RecordingStream::add(Level level, std::uint32_t duration, std::size_t line) {
-  next_bare_ = level == Level::kPulse ? Level::kSpace : Level::kPulse;
+  next_bare_ = level == Level::Pulse ? Level::Space : Level::Pulse;
   // Receivers report no pulse right after a pulse: the receiver stopped between them and the
   // text does not say so.
-  if (level == Level::kPulse && signal_open() && last_level() == Level::kPulse) {
+  if (level == Level::Pulse && signal_open() && last_level() == Level::Pulse) {
     end_signal(kSignalGapUs);
   }
   if (!signal_open()) {
-    if (level == Level::kSpace) return;  // the silence before a signal
+    if (level == Level::Space) return;  // the silence before a signal
     current_.first_line = line;
   }
   current_.last_line = line;
   std::vector<std::uint32_t>& durations = current_.durations;
   // A long silence may come in several pieces.
-  if (level == Level::kSpace && last_level() == Level::kSpace) {
+  if (level == Level::Space && last_level() == Level::Space) {
     durations.back() = saturated_sum(durations.back(), duration);
   } else {
     durations.push_back(duration);
   }
-  if (level == Level::kSpace && durations.back() >= kSignalGapUs) end_signal(durations.back());
+  if (level == Level::Space && durations.back() >= kSignalGapUs) end_signal(durations.back());
 }
 
 void RecordingStream::end_after_timeout(std::uint32_t duration, std::size_t line) {
-  next_bare_ = Level::kPulse;
+  next_bare_ = Level::Pulse;
   if (!signal_open()) return;
   current_.last_line = line;
-  if (last_level() == Level::kPulse) {
+  if (last_level() == Level::Pulse) {
     current_.durations.push_back(duration);
   } else {
     current_.durations.back() = saturated_sum(current_.durations.back(), duration);
@@ -196,7 +196,7 @@ void RecordingStream::end_after_timeout(std::uint32_t duration, std::size_t line
 // Ends the signal with a space of at least `lead_out`.
 void RecordingStream::end_signal(std::uint32_t lead_out) {
   std::vector<std::uint32_t>& durations = current_.durations;
-  if (last_level() == Level::kPulse) {
+  if (last_level() == Level::Pulse) {
     durations.push_back(lead_out);
   } else {
     durations.back() = std::max(durations.back(), lead_out);
@@ -204,7 +204,7 @@ void RecordingStream::end_signal(std::uint32_t lead_out) {
   current_.carrier_hz = carrier_hz_;
   signals_.push_back(std::move(current_));
   current_ = RecordedSignal{};
-  next_bare_ = Level::kPulse;
+  next_bare_ = Level::Pulse;
 }
 
 Expected<std::vector<RecordedSignal>> read_recording(std::string_view text) {

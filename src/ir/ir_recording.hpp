@@ -54,7 +54,7 @@ class RecordingStream {
   std::vector<RecordedSignal> take_signals();
 
  private:
-  enum class Level { kPulse, kSpace };
+  enum class Level { Pulse, Space };
   Level last_level() const;
   void read_comment(const std::vector<std::string_view>& words, std::size_t number);
   std::string read_words(const std::vector<std::string_view>& words, std::size_t number);
@@ -65,7 +65,7 @@ class RecordingStream {
   std::vector<RecordedSignal> signals_;
   RecordedSignal current_;
   std::uint32_t carrier_hz_ = 0;
-  Level next_bare_ = Level::kPulse;
+  Level next_bare_ = Level::Pulse;
   std::size_t mode2_values_ = 0;  // the "line" of a kernel value
 };
 

@@ -21,7 +21,8 @@ class NativeAndroidFun : public Component {
 
   // Main thread. Hands the toast to the Android UI thread and returns; with no current
   // activity it does nothing. A failure to reach the activity, the toast class or the UI
-  // thread is logged, never passed on.
+  // thread is logged, never passed on. The phone app's own name for it, reserved as it is.
+  // NOLINTNEXTLINE(bugprone-reserved-identifier)
   void _ShowAndroidToastMessage(const std::string& message);
 };
 

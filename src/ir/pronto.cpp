@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "ir/nearest_whole.hpp"
+
 namespace tvremote {
 namespace {
 
@@ -13,11 +15,6 @@ constexpr std::size_t kHeaderWords = 4;
 constexpr std::size_t kDigitsPerWord = 4;
 // Error messages show at most this much of a bad word.
 constexpr std::size_t kShownChars = 16;
-
-// Nearest whole number of a non-negative value; inline, unlike std::lround.
-std::uint32_t rounded(double value) {
-  return static_cast<std::uint32_t>(value + 0.5);
-}
 
 // Digit values of the hexadecimal characters, -1 for every other byte.
 constexpr std::array<std::int8_t, 256> kHexValues = [] {
@@ -140,11 +137,11 @@ IrSignal to_signal(const ProntoCode& code) {
     std::vector<std::uint32_t> durations;
     durations.reserve(words.size());
     for (std::uint16_t word : words) {
-      durations.push_back(rounded(word * period_us));
+      durations.push_back(nearest_whole(word * period_us));
     }
     return durations;
   };
-  return IrSignal{rounded(1e6 / period_us), to_microseconds(code.once),
+  return IrSignal{nearest_whole(1e6 / period_us), to_microseconds(code.once),
                   to_microseconds(code.repeat)};
 }
 

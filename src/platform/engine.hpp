@@ -4,21 +4,18 @@
 #include <string>
 #include <string_view>
 
-#include "platform/admob_sdk.hpp"
-#include "platform/audience_network_sdk.hpp"
 #include "platform/device.hpp"
 #include "platform/http_client.hpp"
-#include "platform/ironsource_sdk.hpp"
 #include "platform/java_bridge.hpp"
 #include "platform/json_reader.hpp"
 #include "platform/key_value_store.hpp"
 #include "platform/log.hpp"
 #include "platform/routine.hpp"
 #include "platform/scene_object.hpp"
-#include "platform/store_review_service.hpp"
-#include "platform/store_update_service.hpp"
 
 namespace tvremote {
+
+class SdkServices;
 
 // The engine as the app sees it. Everything here is main-thread only, except post().
 //
@@ -60,12 +57,8 @@ class Engine {
   virtual HttpClient& http() = 0;
   virtual JavaBridge& java() = 0;
   virtual JsonReader& json() = 0;
-  virtual AdmobSdk& admob() = 0;
-  virtual AudienceNetworkSdk& audience_network() = 0;
-  virtual IronSourceSdk& ironsource() = 0;
-  // The app store's review and update services.
-  virtual StoreReviewService& review_service() = 0;
-  virtual StoreUpdateService& update_service() = 0;
+  // The ad networks' SDKs and the app store's services (platform/sdk_services.hpp).
+  virtual SdkServices& sdks() = 0;
 };
 
 inline Engine& Component::engine() const {

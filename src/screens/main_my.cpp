@@ -11,7 +11,7 @@
 #include "ir/plugin_my_custom.hpp"
 #include "platform/engine.hpp"
 #include "platform/singleton.hpp"
-#include "screens/main_key_bindings.hpp"
+#include "screens/remote_keys.hpp"
 #include "screens/scene_names.hpp"
 #include "screens/stored_keys.hpp"
 
@@ -36,9 +36,9 @@ void send_for_stored_model(Engine& engine, std::span<const std::string_view> cod
       std::string(codes[static_cast<std::size_t>(model) - 1]), true);
 }
 
-void bind_keys(MainMy& screen, std::span<const KeyBinding> bindings) {
-  for (const KeyBinding& binding : bindings) {
-    (screen.*binding.button)->add_click_listener([&screen, codes = binding.codes] {
+void bind_keys(MainMy& screen, std::span<const RemoteKey> keys) {
+  for (const RemoteKey& key : keys) {
+    (screen.*key.button)->add_click_listener([&screen, codes = key.codes] {
       send_for_stored_model(screen.engine(), codes);
     });
   }
@@ -106,13 +106,15 @@ Routine MainMy::enableButtonAfterXSec(float sec) {
 }
 
 void MainMy::numberPadButtonsClicks() {
-  bind_keys(*this, kNumberPadBindings);
+  bind_keys(*this, kNumberPad);
 }
 void MainMy::morePadButtonsClicks() {
-  bind_keys(*this, kMorePadBindings);
+  bind_keys(*this, kMorePad);
 }
 void MainMy::mainScreenButtonsClicks() {
-  bind_keys(*this, kMainScreenBindings);
+  const std::span<const RemoteKey> body[] = {kPowerRow,  kVolumeRocker, kChannelRocker,
+                                             kCursorPad, kColourKeys,   kOkKey};
+  for (const std::span<const RemoteKey> keys : body) bind_keys(*this, keys);
 }
 
 }  // namespace tvremote

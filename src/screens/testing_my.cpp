@@ -30,29 +30,29 @@ void TestingMy::on_frame() {
 }
 
 void TestingMy::updateCounterText() {
-  remoteCountText->set_text("<color=#009688>" + std::to_string(counter) +
+  remoteCountText->set_text("<color=#009688>" + std::to_string(counter_) +
                             "</color><color=#2d2d2d>/</color><color=#FF5722>" +
                             std::to_string(max_counter) + "</color>");
 }
 
 void TestingMy::RightbtnClick() {
   checked_instance<GoogleAdmobAdMy>().showInterstitial(0);
-  if (counter < max_counter) {
-    ++counter;
+  if (counter_ < max_counter) {
+    ++counter_;
     updateCounterText();
   }
 }
 
 void TestingMy::LeftbtnClick() {
   checked_instance<GoogleAdmobAdMy>().showInterstitial(0);
-  if (counter > 1) {
-    --counter;
+  if (counter_ > 1) {
+    --counter_;
     updateCounterText();
   }
 }
 
 void TestingMy::PowerbtnClick() {
-  if ((counter & 1) != 0) {
+  if ((counter_ & 1) != 0) {
     checked_instance<GoogleAdmobAdMy>().showInterstitial(0);
   } else {
     // Every even remote number tests with the same code, Model 1's power toggle. The send asks
@@ -70,7 +70,7 @@ void TestingMy::yesBtnClick() {
   KeyValueStore& store = engine().store();
   store.write_together([&] {
     kIsRemoteSelected.write(store, 1);
-    kRemoteNumberSelectedByUser.write(store, counter);
+    kRemoteNumberSelectedByUser.write(store, counter_);
   });
   engine().load_scene(kModelScene);
 }

@@ -16,7 +16,7 @@ class TestingMy : public Component {
   TextLabel* remoteCountText = nullptr;
 
  private:
-  int counter = 1;
+  int counter_ = 1;
 
  public:
   // The highest remote number; at least 1.

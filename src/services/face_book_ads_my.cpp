@@ -5,6 +5,7 @@
 
 #include "ads/ad_toasts.hpp"
 #include "platform/engine.hpp"
+#include "platform/sdk_services.hpp"
 #include "platform/singleton.hpp"
 
 namespace tvremote {
@@ -80,7 +81,7 @@ FaceBookAdsMy::~FaceBookAdsMy() {
 
 void FaceBookAdsMy::on_create() {
   claim_instance(Instance, this);
-  engine().audience_network().initialize();
+  engine().sdks().audience_network().initialize();
 }
 
 void FaceBookAdsMy::on_start() {
@@ -116,7 +117,7 @@ void FaceBookAdsMy::load(const Scheme<Ad>& s) {
     return;
   }
   // The previous ad goes with its pending events.
-  this->*s.ad = (engine().audience_network().*s.create)(this->*s.placement);
+  this->*s.ad = (engine().sdks().audience_network().*s.create)(this->*s.placement);
   Ad& ad = *(this->*s.ad);
   ad.register_with(object());
   ad.set_events(EventsOf<Ad>{
@@ -174,8 +175,8 @@ void FaceBookAdsMy::show(const Scheme<Ad>& s) {
 
 void FaceBookAdsMy::LoadBanner() {
   fbBannerAd.reset();
-  fbBannerAd =
-      engine().audience_network().create_banner(fbBannerAdId, AudienceNetworkBannerSize::Height50);
+  fbBannerAd = engine().sdks().audience_network().create_banner(
+      fbBannerAdId, AudienceNetworkBannerSize::Height50);
   fbBannerAd->register_with(object());
   fbBannerAd->set_events(AudienceNetworkBannerEvents{
       .loaded =

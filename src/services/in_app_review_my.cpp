@@ -6,6 +6,7 @@
 #include "ads/ad_toasts.hpp"
 #include "ads/game_constants.hpp"
 #include "platform/engine.hpp"
+#include "platform/sdk_services.hpp"
 #include "platform/singleton.hpp"
 #include "services/stored_review_keys.hpp"
 
@@ -47,7 +48,7 @@ void InAppReviewMy::ShowInAppReview() {
 }
 
 Routine InAppReviewMy::RequestReviews() {
-  _reviewManager = engine().review_service().create_client();
+  _reviewManager = engine().sdks().review_service().create_client();
   Pending<ReviewFlowRequest> requestFlowOperation = _reviewManager->request_review_flow();
   const ReviewFlowRequest requested = co_await requestFlowOperation;
   if (requested.error != ReviewErrorCode::NoError) {

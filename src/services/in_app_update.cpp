@@ -2,11 +2,12 @@
 
 #include "ads/ad_toasts.hpp"
 #include "platform/engine.hpp"
+#include "platform/sdk_services.hpp"
 
 namespace tvremote {
 
 void InAppUpdate::on_create() {
-  appUpdateManager = engine().update_service().create_client();
+  appUpdateManager = engine().sdks().update_service().create_client();
   engine().start_routine(object(), CheckForUpdate());
 }
 

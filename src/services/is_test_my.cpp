@@ -4,6 +4,7 @@
 #include "ads/ironsource_subscriptions.hpp"
 #include "ads/stored_ad_keys.hpp"
 #include "platform/engine.hpp"
+#include "platform/sdk_services.hpp"
 
 namespace tvremote {
 
@@ -15,11 +16,11 @@ void IsTestMy::on_start() {
 }
 
 void IsTestMy::on_pause(bool paused) {
-  engine().ironsource().on_application_pause(paused);
+  engine().sdks().ironsource().on_application_pause(paused);
 }
 
 void IsTestMy::initalizeIs() {
-  IronSourceSdk& is = engine().ironsource();
+  IronSourceSdk& is = engine().sdks().ironsource();
   is.init(IronSource_APP_KEY);
   // The subscriptions go with this object.
   subscribe_to_every_ironsource_event(is, object(), *this);
@@ -27,23 +28,24 @@ void IsTestMy::initalizeIs() {
 
 void IsTestMy::LoadISBanner() {
   show_test_toast("LoadISBanner");
-  engine().ironsource().load_banner(IronSourceBannerSize::Banner, IronSourceBannerPosition::Bottom);
+  engine().sdks().ironsource().load_banner(IronSourceBannerSize::Banner,
+                                           IronSourceBannerPosition::Bottom);
 }
 
 void IsTestMy::ShowISBanner() {
   if (kShowBannerServerJson.read(engine().store()) != 1) return;
   show_test_toast("ShowISBanner");
-  engine().ironsource().display_banner();
+  engine().sdks().ironsource().display_banner();
 }
 
 void IsTestMy::LoadISInterstitial() {
   show_test_toast("LoadISInterstitial");
-  engine().ironsource().load_interstitial();
+  engine().sdks().ironsource().load_interstitial();
 }
 
 void IsTestMy::ShowISInterstitial() {
   show_test_toast("ShowISInterstitial");
-  IronSourceSdk& is = engine().ironsource();
+  IronSourceSdk& is = engine().sdks().ironsource();
   if (is.is_interstitial_ready()) {
     show_test_toast("iisInterstitialReady");
     is.show_interstitial();
@@ -55,11 +57,11 @@ void IsTestMy::ShowISInterstitial() {
 
 void IsTestMy::LoadISRewarded() {
   show_test_toast("LoadISRewarded");
-  engine().ironsource().load_rewarded_video();
+  engine().sdks().ironsource().load_rewarded_video();
 }
 
 void IsTestMy::ShowISRewarded() {
-  IronSourceSdk& is = engine().ironsource();
+  IronSourceSdk& is = engine().sdks().ironsource();
   if (is.is_rewarded_video_available()) {
     show_test_toast(" IronSource.Agent.isRewardedVideoAvailable available");
     is.show_rewarded_video();

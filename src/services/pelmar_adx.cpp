@@ -7,6 +7,7 @@
 
 #include "ads/app_open_ad_helper.hpp"
 #include "platform/engine.hpp"
+#include "platform/sdk_services.hpp"
 #include "platform/singleton.hpp"
 
 namespace tvremote {
@@ -25,7 +26,7 @@ std::string amount_text(double amount) {
 }  // namespace
 
 void PelmarADX::on_start() {
-  engine().admob().initialize(object(), [] {});
+  engine().sdks().admob().initialize(object(), [] {});
   RequestinterstitialADX();
   RequestrewardedADX();
   AppOpenRequest();
@@ -41,8 +42,8 @@ void PelmarADX::log(std::string_view line) {
 
 void PelmarADX::RequestBanner() {
   if (bannerView) earlier_banners_.push_back(std::move(bannerView));
-  bannerView = engine().admob().create_banner(std::string(kSampleAdxBannerUnit),
-                                              AdmobBannerSize::Standard, AdmobAdPosition::Top);
+  bannerView = engine().sdks().admob().create_banner(
+      std::string(kSampleAdxBannerUnit), AdmobBannerSize::Standard, AdmobAdPosition::Top);
   bannerView->set_events(AdmobBannerEvents{
       .loaded = [this] { HandleOnAdLoaded(); },
       .failed_to_load = [this](const AdmobLoadError& error) { HandleOnAdFailedToLoad(error); },
@@ -53,7 +54,8 @@ void PelmarADX::RequestBanner() {
 }
 
 void PelmarADX::RequestinterstitialADX() {
-  interstitialADX = engine().admob().create_interstitial(std::string(kSampleAdxInterstitialUnit));
+  interstitialADX =
+      engine().sdks().admob().create_interstitial(std::string(kSampleAdxInterstitialUnit));
   interstitialADX->set_events(AdmobInterstitialEvents{
       .loaded = [this] { HandleOnAdLoadedInterstitialADX(); },
       .failed_to_load =
@@ -73,7 +75,7 @@ void PelmarADX::ShowInterstitialADX() {
 }
 
 void PelmarADX::RequestrewardedADX() {
-  rewardedADX = engine().admob().create_rewarded(std::string(kSampleAdxRewardedUnit));
+  rewardedADX = engine().sdks().admob().create_rewarded(std::string(kSampleAdxRewardedUnit));
   rewardedADX->set_events(AdmobRewardedEvents{
       .loaded = [this] { HandleRewardedAdLoaded(); },
       .failed_to_load =

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/expected.hpp"
+#include "platform/overlay_actions.hpp"
 #include "web/snapshot_feed.hpp"
 
 namespace tvremote {
@@ -44,10 +45,6 @@ struct UseModelReply {
   std::string failure;  // not stored: why
   std::uint64_t version = 0;
 };
-
-enum class OverlayAction { Close, Click };
-// Covered: another overlay lies over it, so nothing was done.
-enum class OverlayOutcome { Done, UnknownOverlay, NotClosable, Covered };
 
 struct OverlayReply {
   OverlayOutcome outcome = OverlayOutcome::Done;

@@ -38,8 +38,8 @@ TEST(StoreFlowTest, RateUsShowsTheStorePromptAndClosingItCountsOnePrompt) {
   EXPECT_EQ(prompts[0].at("flow"), "review");
   EXPECT_EQ(app.store().get_int("InAppReviewShown", 0), 0) << "not before the prompt has gone";
 
-  ASSERT_EQ(app.store_prompts().act(prompts[0].at("id"), OverlayListAction::Close),
-            OverlayListResult::Done);
+  ASSERT_EQ(app.store_prompts().act(prompts[0].at("id"), OverlayAction::Close),
+            OverlayOutcome::Done);
   app.frame();
   app.frame();
   EXPECT_EQ(app.store().get_int("InAppReviewShown", 0), 1);

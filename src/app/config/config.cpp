@@ -2,6 +2,8 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
+#include <array>
 #include <fstream>
 #include <string>
 
@@ -62,73 +64,135 @@ std::optional<Error> read_ad_lab(const ConfigReader& reader, std::string_view se
   return std::nullopt;
 }
 
+std::optional<Error> read_listen(const ConfigReader& reader, std::string_view key,
+                                 const toml::node& node, AppConfig& config) {
+  Expected<std::string> text = reader.string_value(key, node);
+  if (!text) return Error{text.error()};
+  Expected<ListenAddress> address = parse_listen_address(*text);
+  if (!address) return reader.fail(key, address.error());
+  config.listen = *address;
+  return std::nullopt;
+}
+
+std::optional<Error> read_data_dir(const ConfigReader& reader, std::string_view key,
+                                   const toml::node& node, AppConfig& config) {
+  Expected<std::filesystem::path> path = reader.path_value(key, node);
+  if (!path) return Error{path.error()};
+  config.data_dir = *path;
+  return std::nullopt;
+}
+
+std::optional<Error> read_ir(const ConfigReader& reader, std::string_view key,
+                             const toml::node& node, AppConfig& config) {
+  Expected<std::string> text = reader.string_value(key, node);
+  if (!text) return Error{text.error()};
+  Expected<EmitterSetting> setting = parse_emitter_setting(*text);
+  if (!setting) return reader.fail(key, setting.error());
+  config.ir = *setting;
+  return std::nullopt;
+}
+
+std::optional<Error> read_scene(const ConfigReader& reader, std::string_view key,
+                                const toml::node& node, AppConfig& config) {
+  Expected<std::string> name = reader.string_value(key, node);
+  if (!name) return Error{name.error()};
+  config.scenes.start_scene = *name;
+  return std::nullopt;
+}
+
+std::optional<Error> read_scene_section(const ConfigReader& reader, std::string_view key,
+                                        const toml::node& node, AppConfig& config) {
+  const toml::table* table = node.as_table();
+  if (table == nullptr) return reader.fail(key, "must be a table ([" + std::string(key) + "])");
+  return key == "TestingMy" ? read_testing(reader, *table, config.scenes)
+                            : read_loading(reader, *table, config.scenes);
+}
+
+std::optional<Error> read_ads(const ConfigReader& reader, std::string_view key,
+                              const toml::node& node, AppConfig& config) {
+  Expected<const toml::table*> table = reader.table_value(key, node);
+  if (!table) return Error{table.error()};
+  return read_ad_section(reader, key, **table, config.scenes.ads);
+}
+
+std::optional<Error> read_review(const ConfigReader& reader, std::string_view key,
+                                 const toml::node& node, AppConfig& config) {
+  const toml::table* table = node.as_table();
+  if (table == nullptr) return reader.fail(key, "must be a table ([InAppReviewMy])");
+  const ConfigFail fail = [&reader](std::string_view at, std::string_view problem) {
+    return reader.fail(at, problem);
+  };
+  return read_review_values(*table, fail, config.scenes);
+}
+
+std::optional<Error> read_ad_lab_section(const ConfigReader& reader, std::string_view key,
+                                         const toml::node& node, AppConfig& config) {
+  Expected<const toml::table*> table = reader.table_value(key, node);
+  if (!table) return Error{table.error()};
+  return read_ad_lab(reader, key, **table, config.scenes.ad_lab);
+}
+
+std::optional<Error> read_sim(const ConfigReader& reader, std::string_view key,
+                              const toml::node& node, AppConfig& config) {
+  Expected<const toml::table*> table = reader.table_value(key, node);
+  if (!table) return Error{table.error()};
+  const ConfigFail fail = [&reader](std::string_view at, std::string_view problem) {
+    return reader.fail(at, problem);
+  };
+  // [sim.review] and [sim.update] are the store's; the rest belong to the ad networks.
+  toml::table ad_networks;
+  for (const auto& [name, value] : **table) {
+    if (!is_store_sim_table(name.str())) {
+      ad_networks.insert(name, value);
+    } else if (std::optional<Error> error =
+                   read_store_sim_table(name.str(), value, fail, config.store_sim)) {
+      return error;
+    }
+  }
+  return read_sim_section(reader, ad_networks, config.sim);
+}
+
+// One key at the top of the file, a value or a [section], and what reads it.
+struct TopKey {
+  std::string_view name;
+  bool section;
+  std::optional<Error> (*read)(const ConfigReader& reader, std::string_view key,
+                               const toml::node& node, AppConfig& config);
+};
+
+constexpr std::array<TopKey, 14> kTopKeys{{
+    {"listen", false, read_listen},
+    {"data_dir", false, read_data_dir},
+    {"ir", false, read_ir},
+    {"scene", false, read_scene},
+    {"TestingMy", true, read_scene_section},
+    {"LoadingScriptMy", true, read_scene_section},
+    {"GameConstants", true, read_ads},
+    {"GoogleAdmobAdMy", true, read_ads},
+    {"AdmobServer", true, read_ads},
+    {"AppOpenAdHelper", true, read_ads},
+    {"InAppReviewMy", true, read_review},
+    {"FaceBookAdsMy", true, read_ad_lab_section},
+    {"OmbraAdsTestingMy", true, read_ad_lab_section},
+    {kSimSection, true, read_sim},
+}};
+
+// "listen, data_dir, …, [TestingMy], …".
+std::string known_top_keys() {
+  std::string known;
+  for (const TopKey& key : kTopKeys) {
+    if (!known.empty()) known += ", ";
+    known += key.section ? "[" + std::string(key.name) + "]" : std::string(key.name);
+  }
+  return known;
+}
+
 std::optional<Error> read_key(const ConfigReader& reader, std::string_view key,
                               const toml::node& node, AppConfig& config) {
-  if (key == "listen") {
-    Expected<std::string> text = reader.string_value(key, node);
-    if (!text) return Error{text.error()};
-    Expected<ListenAddress> address = parse_listen_address(*text);
-    if (!address) return reader.fail(key, address.error());
-    config.listen = *address;
-  } else if (key == "data_dir") {
-    Expected<std::filesystem::path> path = reader.path_value(key, node);
-    if (!path) return Error{path.error()};
-    config.data_dir = *path;
-  } else if (key == "ir") {
-    Expected<std::string> text = reader.string_value(key, node);
-    if (!text) return Error{text.error()};
-    Expected<EmitterSetting> setting = parse_emitter_setting(*text);
-    if (!setting) return reader.fail(key, setting.error());
-    config.ir = *setting;
-  } else if (key == "scene") {
-    Expected<std::string> name = reader.string_value(key, node);
-    if (!name) return Error{name.error()};
-    config.scenes.start_scene = *name;
-  } else if (key == "TestingMy" || key == "LoadingScriptMy") {
-    const toml::table* table = node.as_table();
-    if (table == nullptr) return reader.fail(key, "must be a table ([" + std::string(key) + "])");
-    return key == "TestingMy" ? read_testing(reader, *table, config.scenes)
-                              : read_loading(reader, *table, config.scenes);
-  } else if (key == "FaceBookAdsMy" || key == "OmbraAdsTestingMy") {
-    Expected<const toml::table*> table = reader.table_value(key, node);
-    if (!table) return Error{table.error()};
-    return read_ad_lab(reader, key, **table, config.scenes.ad_lab);
-  } else if (key == kSimSection) {
-    Expected<const toml::table*> table = reader.table_value(key, node);
-    if (!table) return Error{table.error()};
-    const ConfigFail fail = [&reader](std::string_view at, std::string_view problem) {
-      return reader.fail(at, problem);
-    };
-    // [sim.review] and [sim.update] are the store's; the rest belong to the ad networks.
-    toml::table ad_networks;
-    for (const auto& [name, value] : **table) {
-      if (!is_store_sim_table(name.str())) {
-        ad_networks.insert(name, value);
-      } else if (std::optional<Error> error =
-                     read_store_sim_table(name.str(), value, fail, config.store_sim)) {
-        return error;
-      }
-    }
-    return read_sim_section(reader, ad_networks, config.sim);
-  } else if (key == "InAppReviewMy") {
-    const toml::table* table = node.as_table();
-    if (table == nullptr) return reader.fail(key, "must be a table ([InAppReviewMy])");
-    const ConfigFail fail = [&reader](std::string_view at, std::string_view problem) {
-      return reader.fail(at, problem);
-    };
-    return read_review_values(*table, fail, config.scenes);
-  } else if (is_ad_section(key)) {
-    Expected<const toml::table*> table = reader.table_value(key, node);
-    if (!table) return Error{table.error()};
-    return read_ad_section(reader, key, **table, config.scenes.ads);
-  } else {
-    return reader.fail(key,
-                       "unknown key (known: listen, data_dir, ir, scene, [TestingMy], "
-                       "[LoadingScriptMy], [GameConstants], [GoogleAdmobAdMy], [AdmobServer], "
-                       "[AppOpenAdHelper], [InAppReviewMy], [FaceBookAdsMy], [OmbraAdsTestingMy], "
-                       "[sim])");
-  }
-  return std::nullopt;
+  const auto found = std::ranges::find(kTopKeys, key, &TopKey::name);
+  if (found == kTopKeys.end())
+    return reader.fail(key, "unknown key (known: " + known_top_keys() + ")");
+  return found->read(reader, key, node, config);
 }
 
 }  // namespace

@@ -117,11 +117,6 @@ std::optional<Error> check_web_address(const ConfigReader& reader, std::string_v
 
 }  // namespace
 
-bool is_ad_section(std::string_view section) {
-  return section == "GameConstants" || section == "GoogleAdmobAdMy" || section == "AdmobServer" ||
-         section == "AppOpenAdHelper";
-}
-
 std::optional<Error> read_ad_section(const ConfigReader& reader, std::string_view section,
                                      const toml::table& table, AdComponentValues& values) {
   if (section == "GameConstants") {

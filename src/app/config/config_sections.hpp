@@ -15,8 +15,7 @@ namespace tvremote {
 // refuses an unknown key or a bad value with an error naming it, and then changes nothing
 // more.
 
-// [GameConstants], [GoogleAdmobAdMy], [AdmobServer], [AppOpenAdHelper].
-bool is_ad_section(std::string_view section);
+// [GameConstants], [GoogleAdmobAdMy], [AdmobServer], [AppOpenAdHelper]; `section` is one of them.
 std::optional<Error> read_ad_section(const ConfigReader& reader, std::string_view section,
                                      const toml::table& table, AdComponentValues& values);
 // What no single key can say: the download needs an address when it is enabled.

@@ -4,6 +4,7 @@
 
 #include "ads/stored_ad_keys.hpp"
 #include "platform/engine.hpp"
+#include "platform/sdk_services.hpp"
 #include "screens/scene_names.hpp"
 
 namespace tvremote {
@@ -60,7 +61,7 @@ void AdLabBoard::on_frame() {
 void AdLabBoard::refresh() {
   show(*labels_.faceBook, face_book_state(*watched_.faceBook));
   show(*labels_.ironSource,
-       iron_source_state(*watched_.ironSource, engine().ironsource(), engine().store()));
+       iron_source_state(*watched_.ironSource, engine().sdks().ironsource(), engine().store()));
   show(*labels_.adx, adx_state(*watched_.adx));
   show(*labels_.ombra, ombra_state(*watched_.ombra));
 }

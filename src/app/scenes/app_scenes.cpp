@@ -10,7 +10,7 @@ namespace tvremote {
 AppScenes make_app_scenes(const SceneValues& values) {
   const Expected<SceneValues> checked = validate_scene_values(values);
   if (!checked) throw std::invalid_argument(checked.error());
-  const SceneValues scene_values = *checked;
+  const SceneValues& scene_values = *checked;
 
   AppScenes scenes;
   scenes.first_scene = std::string(kLoadingScene);

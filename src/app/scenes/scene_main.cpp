@@ -1,4 +1,5 @@
 #include <span>
+#include <string>
 
 #include "ads/game_constants.hpp"
 #include "app/scenes/scene_builders.hpp"
@@ -6,6 +7,7 @@
 #include "platform/engine.hpp"
 #include "platform/singleton.hpp"
 #include "screens/main_my.hpp"
+#include "screens/remote_keys.hpp"
 #include "screens/setting_pop_up_my.hpp"
 #include "services/in_app_review_my.hpp"
 
@@ -13,68 +15,15 @@ namespace tvremote {
 
 namespace {
 
-struct Key {
-  Button* MainMy::*field;
-  const char* name;
-  const char* caption;
-};
-
 struct KeyGroup {
   const char* name;
-  std::span<const Key> keys;
+  std::span<const RemoteKey> keys;
 };
 
-constexpr Key kPowerRow[] = {
-    {&MainMy::powerBtn, "powerBtn", "POWER"},
-    {&MainMy::muteBtn, "muteBtn", "MUTE"},
-};
-constexpr Key kVolumeRocker[] = {
-    {&MainMy::volume_up, "volume_up", "VOL +"},
-    {&MainMy::volume_down, "volume_down", "VOL −"},
-};
-constexpr Key kChannelRocker[] = {
-    {&MainMy::channel_up, "channel_up", "CH ▲"},
-    {&MainMy::channel_down, "channel_down", "CH ▼"},
-};
-constexpr Key kCursorPad[] = {
-    {&MainMy::cursor_up, "cursor_up", "▲"},           {&MainMy::cursor_left, "cursor_left", "◀"},
-    {&MainMy::cursor_enter, "cursor_enter", "ENTER"}, {&MainMy::cursor_right, "cursor_right", "▶"},
-    {&MainMy::cursor_down, "cursor_down", "▼"},
-};
-constexpr Key kColourKeys[] = {
-    {&MainMy::red_a_button, "red_a_button", "A"},
-    {&MainMy::green_b_button, "green_b_button", "B"},
-    {&MainMy::yellow_c_button, "yellow_c_button", "C"},
-    {&MainMy::blue_d_button, "blue_d_button", "D"},
-};
-constexpr Key kNumberPad[] = {
-    {&MainMy::number1, "number1", "1"}, {&MainMy::number2, "number2", "2"},
-    {&MainMy::number3, "number3", "3"}, {&MainMy::number4, "number4", "4"},
-    {&MainMy::number5, "number5", "5"}, {&MainMy::number6, "number6", "6"},
-    {&MainMy::number7, "number7", "7"}, {&MainMy::number8, "number8", "8"},
-    {&MainMy::number9, "number9", "9"}, {&MainMy::number0, "number0", "0"},
-};
-constexpr Key kMorePad[] = {
-    {&MainMy::ACT, "ACT", "ACT"},
-    {&MainMy::AUDIO, "AUDIO", "AUDIO"},
-    {&MainMy::CHANNEL_LIST, "CHANNEL_LIST", "CH LIST"},
-    {&MainMy::EXIT, "EXIT", "EXIT"},
-    {&MainMy::FAVORITE, "FAVORITE", "FAV"},
-    {&MainMy::GAMES, "GAMES", "GAMES"},
-    {&MainMy::GUIDE, "GUIDE", "GUIDE"},
-    {&MainMy::INFO, "INFO", "INFO"},
-    {&MainMy::LANGUAGE, "LANGUAGE", "LANGUAGE"},
-    {&MainMy::MENU_HOME, "MENU_HOME", "HOME"},
-    {&MainMy::MENU_MAIN, "MENU_MAIN", "MENU"},
-    {&MainMy::MOVIE, "MOVIE", "MOVIE"},
-    {&MainMy::ORIGINAL, "ORIGINAL", "ORIGINAL"},
-    {&MainMy::PREVIOUS_CHANNEL, "PREVIOUS_CHANNEL", "PRE-CH"},
-    {&MainMy::REMINDER, "REMINDER", "REMINDER"},
-    {&MainMy::TV_RADIO, "TV_RADIO", "TV/RADIO"},
-};
-
-void add_keys(MainMy& screen, SceneObject& parent, std::span<const Key> keys) {
-  for (const Key& key : keys) screen.*key.field = &add_button(parent, key.name, key.caption);
+void add_keys(MainMy& screen, SceneObject& parent, std::span<const RemoteKey> keys) {
+  for (const RemoteKey& key : keys) {
+    screen.*key.button = &add_button(parent, std::string(key.name), std::string(key.caption));
+  }
 }
 
 void add_settings_popup(SceneObject& panel) {
@@ -120,7 +69,7 @@ void build_main_scene(SceneObject& root) {
 
   SceneObject& pad_row = add_group(root, "padRow");
   screen.numberBtn = &add_button(pad_row, "numberBtn", "123");
-  screen.ok_btn = &add_button(pad_row, "ok_btn", "OK");
+  add_keys(screen, pad_row, kOkKey);
   screen.moreBtn = &add_button(pad_row, "moreBtn", "MORE");
 
   // Panels and the popup come last so that they lie over the remote body.

@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <string>
+#include <utility>
 
 namespace tvremote {
 
@@ -21,7 +22,7 @@ void FailureLog::report(std::string_view what, std::string_view where,
   }
   line.append(" threw: ");
   try {
-    std::rethrow_exception(error);
+    std::rethrow_exception(std::move(error));
   } catch (const std::exception& exception) {
     line.append(exception.what());
   } catch (...) {

@@ -24,17 +24,17 @@ std::vector<nlohmann::ordered_json> OverlayList::list() const {
   return views;
 }
 
-OverlayListResult OverlayList::act(const std::string& id, OverlayListAction action) {
+OverlayOutcome OverlayList::act(const std::string& id, OverlayAction action) {
   const auto found = std::find_if(entries_.begin(), entries_.end(),
                                   [&](const Entry& entry) { return entry.id == id; });
-  if (found == entries_.end()) return OverlayListResult::Unknown;
-  if (action == OverlayListAction::Click) return OverlayListResult::Done;
+  if (found == entries_.end()) return OverlayOutcome::UnknownOverlay;
+  if (action == OverlayAction::Click) return OverlayOutcome::Done;
   std::function<void()> on_close = std::move(found->on_close);
   if (ScreenLayers* cover = layers()) cover->close(id);
   entries_.erase(found);
   if (changed_) changed_();
   if (on_close) on_close();
-  return OverlayListResult::Done;
+  return OverlayOutcome::Done;
 }
 
 }  // namespace tvremote

@@ -6,12 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/overlay_actions.hpp"
 #include "runtime/engine/screen_layers.hpp"
 
 namespace tvremote {
-
-enum class OverlayListAction { Close, Click };
-enum class OverlayListResult { Done, Unknown };
 
 // Overlays of one owner, drawn over the screen in the order they were added, each a JSON
 // object for the snapshot with an id unique within the list ("PREFIX-1", "PREFIX-2", …) and the
@@ -31,8 +29,9 @@ class OverlayList {
   std::string add(nlohmann::ordered_json fields, std::function<void()> on_close);
 
   std::vector<nlohmann::ordered_json> list() const;
-  // A close removes the overlay and runs its close action; a click does nothing.
-  OverlayListResult act(const std::string& id, OverlayListAction action);
+  // A close removes the overlay and runs its close action; a click does nothing. Every overlay
+  // of the list can be closed.
+  OverlayOutcome act(const std::string& id, OverlayAction action);
 
  private:
   struct Entry {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/engine.hpp"
+#include "platform/sdk_services.hpp"
 #include "runtime/engine/clock.hpp"
 #include "runtime/engine/failure_log.hpp"
 #include "runtime/engine/main_queue.hpp"
@@ -64,7 +65,7 @@ inline constexpr double kFrameSeconds = 1.0 / 60.0;
 // objects, so components' destructors (which release their `Instance`) run here, on the
 // calling thread. Tasks still posted then are dropped; other threads must have stopped
 // posting by then.
-class RuntimeEngine final : public Engine, public RoutineScheduler {
+class RuntimeEngine final : public Engine, public SdkServices, public RoutineScheduler {
  public:
   RuntimeEngine(EngineServices services, Clock& clock, SceneRegistry scenes);
   ~RuntimeEngine() override;
@@ -162,6 +163,9 @@ class RuntimeEngine final : public Engine, public RoutineScheduler {
   HttpClient& http() override;
   JavaBridge& java() override;
   JsonReader& json() override;
+  SdkServices& sdks() override { return *this; }
+
+  // SdkServices
   AdmobSdk& admob() override;
   AudienceNetworkSdk& audience_network() override;
   IronSourceSdk& ironsource() override;

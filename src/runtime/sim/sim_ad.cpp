@@ -29,6 +29,15 @@ void SimAd::start_load(std::function<void(bool filled)> done) {
                       });
 }
 
+void SimAd::load(std::function<void(bool filled)> ended, std::function<void()> loaded,
+                 std::function<void()> failed) {
+  start_load([this, ended = std::move(ended), loaded = std::move(loaded),
+              failed = std::move(failed)](bool filled) {
+    ended(filled);
+    deliver(filled ? loaded : failed);
+  });
+}
+
 void SimAd::deliver(std::function<void()> event) {
   if (delivery_ == Delivery::OwnerNeeded && owner_ == kNoObject) return;
   // The task owns its copy of the event, so the ad may be destroyed while it runs.

@@ -40,6 +40,10 @@ class SimAd {
 
   // A load that ends after the network's latency: `done(filled)` runs then, on the main thread.
   void start_load(std::function<void(bool filled)> done);
+  // A load that, once it ends, runs `ended(filled)` at once and then delivers `loaded` or, for
+  // no fill, `failed`.
+  void load(std::function<void(bool filled)> ended, std::function<void()> loaded,
+            std::function<void()> failed);
   // Hands `event` to the posted queue; it runs in the next frame if the ad (and its owner, when
   // it needs one) still lives. The event may destroy the ad.
   void deliver(std::function<void()> event);

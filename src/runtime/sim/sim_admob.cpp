@@ -18,14 +18,9 @@ class SimAdmobFullScreen : public Interface {
   void set_events(Events events) override { events_ = std::move(events); }
 
   void load() override {
-    ad_.start_load([this](bool filled) {
-      loaded_ = filled && !used_;
-      if (filled) {
-        ad_.deliver([this] { call_handler(events_.loaded); });
-      } else {
-        ad_.deliver([this] { call_handler(events_.failed_to_load, AdmobLoadError{kNoFill}); });
-      }
-    });
+    ad_.load([this](bool filled) { loaded_ = filled && !used_; },
+             [this] { call_handler(events_.loaded); },
+             [this] { call_handler(events_.failed_to_load, AdmobLoadError{kNoFill}); });
   }
 
   bool is_loaded() const override { return loaded_ && !used_; }

@@ -20,14 +20,9 @@ class SimFullScreen final : public Interface {
   void set_events(Events events) override { events_ = std::move(events); }
 
   void load() override {
-    ad_.start_load([this](bool filled) {
-      loaded_ = filled && !used_;
-      if (filled) {
-        ad_.deliver([this] { call_handler(events_.loaded); });
-      } else {
-        ad_.deliver([this] { call_handler(events_.failed, std::string(kNoFill)); });
-      }
-    });
+    ad_.load([this](bool filled) { loaded_ = filled && !used_; },
+             [this] { call_handler(events_.loaded); },
+             [this] { call_handler(events_.failed, std::string(kNoFill)); });
   }
 
   bool show() override {
@@ -65,14 +60,8 @@ class SimBanner final : public AudienceNetworkBannerView {
   void set_events(AudienceNetworkBannerEvents events) override { events_ = std::move(events); }
 
   void load() override {
-    ad_.start_load([this](bool filled) {
-      loaded_ = filled;
-      if (filled) {
-        ad_.deliver([this] { call_handler(events_.loaded); });
-      } else {
-        ad_.deliver([this] { call_handler(events_.failed, std::string(kNoFill)); });
-      }
-    });
+    ad_.load([this](bool filled) { loaded_ = filled; }, [this] { call_handler(events_.loaded); },
+             [this] { call_handler(events_.failed, std::string(kNoFill)); });
   }
 
   bool show(AudienceNetworkAdPosition position) override {

@@ -75,15 +75,15 @@ std::vector<nlohmann::ordered_json> SimOverlayBoard::list() const {
   return shown;
 }
 
-SimOverlayResult SimOverlayBoard::act(const std::string& id, SimOverlayAction action) {
+OverlayOutcome SimOverlayBoard::act(const std::string& id, OverlayAction action) {
   Overlay* overlay = find(id);
-  if (overlay == nullptr) return SimOverlayResult::Unknown;
+  if (overlay == nullptr) return OverlayOutcome::UnknownOverlay;
   // A copy: the action usually takes its own overlay off the board.
   const std::function<void()> run =
-      action == SimOverlayAction::Close ? overlay->actions.close : overlay->actions.click;
-  if (action == SimOverlayAction::Close && !run) return SimOverlayResult::NotClosable;
+      action == OverlayAction::Close ? overlay->actions.close : overlay->actions.click;
+  if (action == OverlayAction::Close && !run) return OverlayOutcome::NotClosable;
   if (run) run();
-  return SimOverlayResult::Done;
+  return OverlayOutcome::Done;
 }
 
 SimOverlayBoard::Overlay* SimOverlayBoard::find(const std::string& id) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/overlay_actions.hpp"
 #include "runtime/sim/sim_host.hpp"
 #include "runtime/sim/sim_settings.hpp"
 
@@ -31,9 +32,6 @@ struct SimOverlayActions {
   std::function<void()> click;
 };
 
-enum class SimOverlayAction { Close, Click };
-enum class SimOverlayResult { Done, Unknown, NotClosable };
-
 // The ads the simulated networks have on screen, in the order they appeared (the last is on
 // top). Whoever adds an overlay removes it before its actions' captures go away. Every change
 // tells the host that the screen changed. Main thread only.
@@ -55,7 +53,7 @@ class SimOverlayBoard final {
   // rewarded ads, "reward_in_s": whole seconds left before the reward, 0 once earned.
   std::vector<nlohmann::ordered_json> list() const;
   // The user closes or clicks an overlay; its action runs at once.
-  SimOverlayResult act(const std::string& id, SimOverlayAction action);
+  OverlayOutcome act(const std::string& id, OverlayAction action);
 
  private:
   struct Overlay {

@@ -4,24 +4,9 @@
 // ad). Otherwise it does nothing, as a tap on a covered key would.
 'use strict';
 
-const keyboardKeys = new Map([
-  ['ArrowUp', 'cursor_up'],
-  ['ArrowDown', 'cursor_down'],
-  ['ArrowLeft', 'cursor_left'],
-  ['ArrowRight', 'cursor_right'],
-  ['Enter', 'ok_btn'],
-  ['+', 'volume_up'],
-  ['=', 'volume_up'],
-  ['-', 'volume_down'],
-  ['−', 'volume_down'],
-  ['PageUp', 'channel_up'],
-  ['PageDown', 'channel_down'],
-  ['m', 'muteBtn'],
-  ['M', 'muteBtn'],
-  ['p', 'powerBtn'],
-  ['P', 'powerBtn'],
-  ...[...'0123456789'].map((digit) => [digit, `number${digit}`]),
-]);
+// The desktop keys and the objects they click come from keyboard_keys.js, which the build
+// writes from the remote's key table.
+const keyboardKeys = new Map(remoteKeyboardKeys);
 
 // The object a tap on `name` would reach in `snapshot`, or null when it is hidden or covered.
 // Objects come in drawing order: a visible panel after the object lies over it, unless the

@@ -262,8 +262,8 @@ TEST_F(SimNetworksTest, TwoUsersOfAnSdkNeverHearEachOthersEvents) {
   // Close both of the lab's overlays, topmost first.
   const std::vector<ordered_json> shown = board().list();
   for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
-    EXPECT_EQ(board().act((*it)["id"].get<std::string>(), SimOverlayAction::Close),
-              SimOverlayResult::Done);
+    EXPECT_EQ(board().act((*it)["id"].get<std::string>(), OverlayAction::Close),
+              OverlayOutcome::Done);
   }
   frame();
   EXPECT_THAT(take_events(), ::testing::UnorderedElementsAre("lab fb closed", "lab admob closed"));
@@ -300,7 +300,7 @@ TEST_F(SimNetworksTest, AShownAdIsAnOverlayThatCoversTheScreenUntilClosed) {
 
   EXPECT_EQ(engine_->click(object("key")), ClickResult::Covered);
   EXPECT_EQ(engine_->tap_blocked_by(object("key")), "ad-1");
-  EXPECT_EQ(board().act("ad-1", SimOverlayAction::Click), SimOverlayResult::Done);
+  EXPECT_EQ(board().act("ad-1", OverlayAction::Click), OverlayOutcome::Done);
   engine_->press_back();
   frame();
   EXPECT_THAT(board().list(), IsEmpty());
@@ -332,11 +332,11 @@ TEST_F(SimNetworksTest, TheBoardRefusesUnknownIdsAndClosingABanner) {
               ElementsAre(overlay("ad-1", "audience_network", "banner", "1_3", "bottom"),
                           overlay("ad-2", "audience_network", "interstitial", "1_2", "full")));
 
-  EXPECT_EQ(board().act("ad-9", SimOverlayAction::Close), SimOverlayResult::Unknown);
-  EXPECT_EQ(board().act("ad-1", SimOverlayAction::Close), SimOverlayResult::NotClosable);
-  EXPECT_EQ(board().act("ad-1", SimOverlayAction::Click), SimOverlayResult::Done);
-  EXPECT_EQ(board().act("ad-2", SimOverlayAction::Click), SimOverlayResult::Done);
-  EXPECT_EQ(board().act("ad-2", SimOverlayAction::Close), SimOverlayResult::Done);
+  EXPECT_EQ(board().act("ad-9", OverlayAction::Close), OverlayOutcome::UnknownOverlay);
+  EXPECT_EQ(board().act("ad-1", OverlayAction::Close), OverlayOutcome::NotClosable);
+  EXPECT_EQ(board().act("ad-1", OverlayAction::Click), OverlayOutcome::Done);
+  EXPECT_EQ(board().act("ad-2", OverlayAction::Click), OverlayOutcome::Done);
+  EXPECT_EQ(board().act("ad-2", OverlayAction::Close), OverlayOutcome::Done);
   frame();
   EXPECT_THAT(take_events(), ElementsAre("impression", "banner clicked", "clicked", "closed"));
   EXPECT_TRUE(engine_->screen_layers().empty()) << "a banner does not block the screen";
@@ -364,7 +364,7 @@ TEST_F(SimNetworksTest, ARewardedAdCountsDownToItsReward) {
   advance(2.5);
   frame();
   EXPECT_EQ(board().list().at(0).at("reward_in_s"), 0);
-  EXPECT_EQ(board().act("ad-1", SimOverlayAction::Close), SimOverlayResult::Done);
+  EXPECT_EQ(board().act("ad-1", OverlayAction::Close), OverlayOutcome::Done);
   frame();
   EXPECT_THAT(take_events(), ElementsAre("opening", "earned 10.000000 Reward", "closed"));
 

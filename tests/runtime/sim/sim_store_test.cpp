@@ -33,7 +33,7 @@ class SimStoreRig {
   }
   std::vector<Json> prompts() { return app_.store_prompts().list(); }
   void close(const std::string& id) {
-    ASSERT_EQ(app_.store_prompts().act(id, OverlayListAction::Close), OverlayListResult::Done);
+    ASSERT_EQ(app_.store_prompts().act(id, OverlayAction::Close), OverlayOutcome::Done);
   }
   // Past one latency, and the frame that runs the answer posted then.
   void wait_out_latency() { app_.advance(kLatency + 0.05); }
@@ -174,8 +174,8 @@ TEST(SimStoreUpdateTest, AnUpdateFlowShowsItsOptionsUntilClosedAndNeedsAnUpdate)
     EXPECT_EQ(prompts[0].at("kind"), "store");
     EXPECT_EQ(prompts[0].at("flow"), "update");
     EXPECT_EQ(prompts[0].at("allow_asset_pack_deletion"), allow);
-    EXPECT_EQ(rig.app().store_prompts().act(prompts[0].at("id"), OverlayListAction::Click),
-              OverlayListResult::Done);
+    EXPECT_EQ(rig.app().store_prompts().act(prompts[0].at("id"), OverlayAction::Click),
+              OverlayOutcome::Done);
     EXPECT_EQ(rig.prompts().size(), 1u) << "a tap on the flow does not end it";
     rig.close(prompts[0].at("id"));
     rig.app().frame();
@@ -189,8 +189,8 @@ TEST(SimStoreUpdateTest, AnUpdateFlowShowsItsOptionsUntilClosedAndNeedsAnUpdate)
   EXPECT_TRUE(rig.prompts().empty());
   ASSERT_TRUE(nothing_to_install.done());
   EXPECT_EQ(nothing_to_install.value(), UpdateFlowOutcome::Failed);
-  EXPECT_EQ(rig.app().store_prompts().act("store-9", OverlayListAction::Close),
-            OverlayListResult::Unknown);
+  EXPECT_EQ(rig.app().store_prompts().act("store-9", OverlayAction::Close),
+            OverlayOutcome::UnknownOverlay);
 }
 
 }  // namespace
