@@ -23,7 +23,7 @@ class Person {
         if (overlay.at("position") != "full") continue;
         seen_.insert(overlay.at("id").get<std::string>());
         app_.advance(1.0);
-        app_.overlays().act(overlay.at("id").get<std::string>(), SimOverlayAction::Close);
+        app_.overlays().act(overlay.at("id").get<std::string>(), OverlayAction::Close);
         app_.frame();
         closed = true;
         break;

@@ -11,7 +11,7 @@ std::string OverlayList::add(nlohmann::ordered_json fields, std::function<void()
   for (auto& [key, value] : fields.items()) view[key] = std::move(value);
   entries_.push_back(Entry{id, std::move(view), std::move(on_close)});
   if (ScreenLayers* cover = layers()) {
-    cover->open(id, [this, id] { act(id, OverlayListAction::Close); });
+    cover->open(id, [this, id] { act(id, OverlayAction::Close); });
   }
   if (changed_) changed_();
   return id;
