@@ -21,8 +21,21 @@ constexpr std::string_view kBlanks = " \t\r";
 // Error messages show at most this much of a bad word.
 constexpr std::size_t kShownChars = 24;
 
+// A file's bytes reach a terminal only as text: control characters (an escape sequence, a NUL)
+// and bytes outside ASCII are shown as \xNN.
 std::string shown(std::string_view word) {
-  std::string text = "\"" + std::string(word.substr(0, kShownChars));
+  std::string text = "\"";
+  for (const char c : word.substr(0, kShownChars)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7f) {
+      text += c;
+      continue;
+    }
+    constexpr std::string_view kHex = "0123456789ABCDEF";
+    text += "\\x";
+    text += kHex[byte >> 4];
+    text += kHex[byte & 0xf];
+  }
   if (word.size() > kShownChars) text += "...";
   return text + "\"";
 }
@@ -59,23 +72,28 @@ std::uint32_t saturated_sum(std::uint32_t a, std::uint32_t b) {
       std::min<std::uint64_t>(sum, std::numeric_limits<std::uint32_t>::max()));
 }
 
+}  // namespace
+
 class RecordingReader {
  public:
-  Expected<std::vector<RecordedSignal>> read(std::string_view text) {
-    std::size_t line_number = 0;
-    for (std::size_t start = 0; start <= text.size(); ++line_number) {
-      const std::size_t end = std::min(text.find('\n', start), text.size());
-      if (auto error = read_line(text.substr(start, end - start), line_number + 1);
-          !error.empty()) {
-        return Error{"line " + std::to_string(line_number + 1) + ": " + error};
-      }
-      start = end + 1;
+  explicit RecordingReader(RecordingStream::SignalSink on_signal)
+      : on_signal_(std::move(on_signal)) {}
+
+  Expected<bool> next_line(std::string_view line) {
+    ++line_number_;
+    if (auto error = read_line(line, line_number_); !error.empty()) {
+      return Error{"line " + std::to_string(line_number_) + ": " + error};
     }
+    return true;
+  }
+  std::size_t next_line_number() const { return line_number_ + 1; }
+
+  Expected<bool> finish() {
     if (open()) end_signal(kSignalGapUs);
-    if (signals_.empty()) {
+    if (signals_ == 0) {
       return Error{"no pulse in the text; expected a recording of ir-ctl --receive or mode2"};
     }
-    return std::move(signals_);
+    return true;
   }
 
  private:
@@ -184,21 +202,60 @@ class RecordingReader {
       durations.back() = std::max(durations.back(), lead_out);
     }
     current_.carrier_hz = carrier_hz_;
-    signals_.push_back(std::move(current_));
+    ++signals_;
+    on_signal_(std::move(current_));
     current_ = RecordedSignal{};
     next_bare_ = Level::kPulse;
   }
 
-  std::vector<RecordedSignal> signals_;
+  RecordingStream::SignalSink on_signal_;
+  std::size_t signals_ = 0;
+  std::size_t line_number_ = 0;
   RecordedSignal current_;
   std::uint32_t carrier_hz_ = 0;
   Level next_bare_ = Level::kPulse;
 };
 
-}  // namespace
+RecordingStream::RecordingStream(SignalSink on_signal)
+    : reader_(std::make_unique<RecordingReader>(std::move(on_signal))) {}
+
+RecordingStream::~RecordingStream() = default;
+
+Expected<bool> RecordingStream::feed(std::string_view bytes) {
+  for (std::size_t end = bytes.find('\n'); end != std::string_view::npos; end = bytes.find('\n')) {
+    // A line that came whole in this piece is read where it lies, without a copy.
+    std::string_view line = bytes.substr(0, end);
+    if (!line_.empty()) {
+      line_.append(line);
+      line = line_;
+    }
+    const Expected<bool> read = reader_->next_line(line);
+    line_.clear();
+    if (!read) return read;
+    bytes.remove_prefix(end + 1);
+  }
+  if (line_.size() + bytes.size() > kMaxRecordingLineBytes) {
+    return Error{"line " + std::to_string(reader_->next_line_number()) + ": longer than " +
+                 std::to_string(kMaxRecordingLineBytes) + " bytes; a recording's lines are short"};
+  }
+  line_.append(bytes);
+  return true;
+}
+
+Expected<bool> RecordingStream::finish() {
+  const Expected<bool> last = reader_->next_line(line_);
+  line_.clear();
+  if (!last) return last;
+  return reader_->finish();
+}
 
 Expected<std::vector<RecordedSignal>> read_recording(std::string_view text) {
-  return RecordingReader{}.read(text);
+  std::vector<RecordedSignal> signals;
+  RecordingStream stream(
+      [&signals](RecordedSignal&& signal) { signals.push_back(std::move(signal)); });
+  if (Expected<bool> fed = stream.feed(text); !fed) return Error{fed.error()};
+  if (Expected<bool> done = stream.finish(); !done) return Error{done.error()};
+  return signals;
 }
 
 }  // namespace tvremote

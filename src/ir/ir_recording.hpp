@@ -14,6 +14,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,6 +37,32 @@ struct RecordedSignal {
   std::vector<std::uint32_t> durations;
 
   bool operator==(const RecordedSignal&) const = default;
+};
+
+// A line may hold at most this many bytes: a whole signal fits in far fewer.
+inline constexpr std::size_t kMaxRecordingLineBytes = 1 << 20;
+
+class RecordingReader;
+
+// Reads a recording piece by piece as it arrives, and hands each signal on as soon as it has
+// ended, so that a long recording is never held whole: only the current line and signal are.
+class RecordingStream {
+ public:
+  using SignalSink = std::function<void(RecordedSignal&&)>;
+  explicit RecordingStream(SignalSink on_signal);
+  ~RecordingStream();
+  RecordingStream(const RecordingStream&) = delete;
+  RecordingStream& operator=(const RecordingStream&) = delete;
+
+  // The next bytes of the text, split anywhere. Fails as read_recording does, and for a line
+  // longer than kMaxRecordingLineBytes; nothing may be fed after a failure.
+  Expected<bool> feed(std::string_view bytes);
+  // The end of the text: ends the last signal.
+  Expected<bool> finish();
+
+ private:
+  std::unique_ptr<RecordingReader> reader_;
+  std::string line_;
 };
 
 // The signals of `text` in order. A line that is none of the forms above, a number that is not a
