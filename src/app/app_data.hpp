@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 #include "platform/expected.hpp"
 #include "runtime/os/instance_lock.hpp"
@@ -19,6 +20,8 @@ struct AppData {
 
 // The data directory `chosen` (or the default one, as prepare_data_dir finds it). Fails,
 // saying why, when it cannot be made, another app holds it, or its store cannot be opened.
-Expected<AppData> open_app_data(const std::optional<std::filesystem::path>& chosen);
+// Once `stop` is triggered, the store waits for no other process's lock (see SqliteStore).
+Expected<AppData> open_app_data(const std::optional<std::filesystem::path>& chosen,
+                                std::stop_token stop = {});
 
 }  // namespace tvremote

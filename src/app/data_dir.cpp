@@ -1,8 +1,10 @@
 #include "app/data_dir.hpp"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -38,6 +40,24 @@ Expected<std::filesystem::path> make_private_dirs(const std::filesystem::path& d
 
 }  // namespace
 
+std::optional<std::string> shared_data_dir(const std::filesystem::path& dir) {
+  struct stat status {};
+  if (::stat(dir.c_str(), &status) != 0) {
+    return "data directory " + dir.string() + ": " + std::strerror(errno);
+  }
+  if (status.st_uid != ::getuid()) {
+    return "data directory " + dir.string() + " belongs to another user (uid " +
+           std::to_string(status.st_uid) + "); use a directory of your own";
+  }
+  if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
+    return "data directory " + dir.string() + " may be changed by other users (mode " + mode +
+           "); chmod go-w it, or use a directory of your own";
+  }
+  return std::nullopt;
+}
+
 Expected<std::filesystem::path> locate_data_dir(const std::optional<std::filesystem::path>& chosen,
                                                 const EnvironmentLookup& environment) {
   if (chosen) {
@@ -57,7 +77,11 @@ Expected<std::filesystem::path> prepare_data_dir(const std::optional<std::filesy
                                                  const EnvironmentLookup& environment) {
   Expected<std::filesystem::path> dir = locate_data_dir(chosen, environment);
   if (!dir) return dir;
-  return make_private_dirs(*dir);
+  dir = make_private_dirs(*dir);
+  if (!dir) return dir;
+  // Another user who may add or replace its files could take the lock or plant the runtime file.
+  if (std::optional<std::string> problem = shared_data_dir(*dir)) return Error{*problem};
+  return dir;
 }
 
 std::filesystem::path store_file(const std::filesystem::path& data_dir) {

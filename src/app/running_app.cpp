@@ -1,23 +1,25 @@
 #include "app/running_app.hpp"
 
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/data_dir.hpp"
 #include "app/private_file.hpp"
 #include "runtime/os/instance_lock.hpp"
 
 namespace tvremote {
 namespace {
 
-bool process_alive(pid_t pid) {
-  return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
+// A live process of this user's: the owner of its /proc entry is its real user.
+bool own_process_alive(pid_t pid) {
+  struct stat info {};
+  return pid > 0 && ::stat(("/proc/" + std::to_string(pid)).c_str(), &info) == 0 &&
+         info.st_uid == ::getuid();
 }
 
 }  // namespace
@@ -69,10 +71,12 @@ void withdraw_running_app(const std::filesystem::path& data_dir) {
 }
 
 std::optional<RunningApp> find_running_app(const std::filesystem::path& data_dir) {
+  // In a directory that others may change, they may have planted the file or taken the lock.
+  if (shared_data_dir(data_dir)) return std::nullopt;
   std::optional<RunningApp> app = read_running_app(data_dir);
   // A live pid alone proves little: after a crash and a reboot it may be another program's.
   // The app holds the data directory's lock for as long as it runs.
-  if (!app || !process_alive(app->pid) || InstanceLock::nobody_holds(data_dir)) {
+  if (!app || !own_process_alive(app->pid) || !InstanceLock::held_by_this_user(data_dir)) {
     return std::nullopt;
   }
   return app;

@@ -23,9 +23,10 @@ struct RunningApp {
 Expected<bool> publish_running_app(const std::filesystem::path& data_dir, const RunningApp& app);
 // Removes it, when it is this process's; at a clean exit.
 void withdraw_running_app(const std::filesystem::path& data_dir);
-// The app that the runtime file names, when that process is still alive, some process holds
-// the data directory's instance lock, and the file is this user's own and private; otherwise
-// none (a stale file of a crashed run is ignored, even once its pid is another program's).
+// The app that the runtime file names, when that process is still alive and this user's, a
+// process of this user's holds the data directory's instance lock, and the file and the
+// directory are this user's own and private; otherwise none (a stale file of a crashed run is
+// ignored, even once its pid is another program's).
 std::optional<RunningApp> find_running_app(const std::filesystem::path& data_dir);
 
 // The runtime file of a data directory.

@@ -21,8 +21,21 @@ constexpr std::string_view kBlanks = " \t\r";
 // Error messages show at most this much of a bad word.
 constexpr std::size_t kShownChars = 24;
 
+// A file's bytes reach a terminal only as text: control characters (an escape sequence, a NUL)
+// and bytes outside ASCII are shown as \xNN.
 std::string shown(std::string_view word) {
-  std::string text = "\"" + std::string(word.substr(0, kShownChars));
+  std::string text = "\"";
+  for (const char c : word.substr(0, kShownChars)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7f) {
+      text += c;
+      continue;
+    }
+    constexpr std::string_view kHex = "0123456789ABCDEF";
+    text += "\\x";
+    text += kHex[byte >> 4];
+    text += kHex[byte & 0xf];
+  }
   if (word.size() > kShownChars) text += "...";
   return text + "\"";
 }
@@ -151,6 +164,35 @@ void RecordingStream::read_mode2_value(std::uint32_t value) {
   }
 }
 
+std::string RecordingStream::feed_text(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find('\n');
+    partial_line_.append(bytes.substr(0, end));
+    if (partial_line_.size() > kMaxRecordingLineBytes) {
+      return "line " + std::to_string(text_lines_ + 1) + ": longer than " +
+             std::to_string(kMaxRecordingLineBytes) + " bytes";
+    }
+    if (end == std::string_view::npos) break;
+    ++text_lines_;
+    if (std::string error = read_line(partial_line_, text_lines_); !error.empty()) {
+      return "line " + std::to_string(text_lines_) + ": " + error;
+    }
+    partial_line_.clear();
+    bytes.remove_prefix(end + 1);
+  }
+  return {};
+}
+
+std::string RecordingStream::finish_text() {
+  ++text_lines_;
+  if (std::string error = read_line(partial_line_, text_lines_); !error.empty()) {
+    return "line " + std::to_string(text_lines_) + ": " + error;
+  }
+  partial_line_.clear();
+  finish();
+  return {};
+}
+
 void RecordingStream::finish() {
   if (signal_open()) end_signal(kSignalGapUs);
 }
@@ -209,20 +251,11 @@ void RecordingStream::end_signal(std::uint32_t lead_out) {
 
 Expected<std::vector<RecordedSignal>> read_recording(std::string_view text) {
   RecordingStream stream;
-  std::size_t line_number = 0;
-  for (std::size_t start = 0; start <= text.size(); ++line_number) {
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    if (auto error = stream.read_line(text.substr(start, end - start), line_number + 1);
-        !error.empty()) {
-      return Error{"line " + std::to_string(line_number + 1) + ": " + error};
-    }
-    start = end + 1;
-  }
-  stream.finish();
+  std::string error = stream.feed_text(text);
+  if (error.empty()) error = stream.finish_text();
+  if (!error.empty()) return Error{std::move(error)};
   std::vector<RecordedSignal> signals = stream.take_signals();
-  if (signals.empty()) {
-    return Error{"no pulse in the text; expected a recording of ir-ctl --receive or mode2"};
-  }
+  if (signals.empty()) return Error{std::string(kNoPulseInText)};
   return signals;
 }
 

@@ -37,10 +37,24 @@ struct RecordedSignal {
   bool operator==(const RecordedSignal&) const = default;
 };
 
-// Reads a recording piece by piece, as it comes from a receiver: lines of the text above, or
-// the kernel's LIRC_MODE_MODE2 values. Each signal is taken as soon as it has ended.
+// A line may hold at most this many bytes: a whole signal fits in far fewer.
+inline constexpr std::size_t kMaxRecordingLineBytes = 1 << 20;
+
+// What a text that holds no pulse at all is told.
+inline constexpr std::string_view kNoPulseInText =
+    "no pulse in the text; expected a recording of ir-ctl --receive or mode2";
+
+// Reads a recording piece by piece, as it comes from a receiver or a file: lines of the text
+// above, or the kernel's LIRC_MODE_MODE2 values. Each signal is taken as soon as it has ended, so
+// a long recording is never held whole: only the current line and signal are.
 class RecordingStream {
  public:
+  // The next bytes of a text, split anywhere: each whole line is read as read_line reads it.
+  // The reason ("line N: …") when a line cannot be read or is longer than
+  // kMaxRecordingLineBytes; nothing may be fed after that.
+  std::string feed_text(std::string_view bytes);
+  // The end of a text: its last line is read, then the open signal ends.
+  std::string finish_text();
   // Reads one line (without its newline); the reason when it cannot be read, which then
   // changes nothing.
   std::string read_line(std::string_view line, std::size_t number);
@@ -67,6 +81,8 @@ class RecordingStream {
   std::uint32_t carrier_hz_ = 0;
   Level next_bare_ = Level::Pulse;
   std::size_t mode2_values_ = 0;  // the "line" of a kernel value
+  std::string partial_line_;      // of feed_text, not yet ended
+  std::size_t text_lines_ = 0;    // lines of feed_text read so far
 };
 
 // The signals of `text` in order. A line that is none of the forms above, a number that is not a

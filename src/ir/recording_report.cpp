@@ -1,10 +1,6 @@
 #include "ir/recording_report.hpp"
 
-#include <cstddef>
-#include <optional>
-
 #include "ir/catalogue_entries.hpp"
-#include "ir/ir_decode.hpp"
 
 namespace tvremote {
 namespace {
@@ -35,29 +31,25 @@ std::string entry_lines(const IrFrame& frame) {
 
 }  // namespace
 
+std::string RecordingReporter::paragraph(const RecordedSignal& signal) {
+  ++number_;
+  std::string text = heading(signal, number_);
+  const Expected<IrFrame> frame =
+      decode_ir_signal(IrSignal{signal.carrier_hz, signal.durations, {}});
+  if (!frame) return text + "not decoded: " + frame.error() + "\n";
+  any_decoded_ = true;
+  text += describe_frame(*frame);
+  if (previous_ == *frame) return text + ", as signal " + std::to_string(previous_number_) + "\n";
+  previous_ = *frame;
+  previous_number_ = number_;
+  return text + "\n" + entry_lines(*frame);
+}
+
 RecordingReport report_recording(const std::vector<RecordedSignal>& signals) {
+  RecordingReporter reporter;
   RecordingReport report;
-  std::optional<IrFrame> previous;
-  std::size_t previous_number = 0;
-  for (std::size_t i = 0; i < signals.size(); ++i) {
-    const RecordedSignal& signal = signals[i];
-    report.text += heading(signal, i + 1);
-    const Expected<IrFrame> frame =
-        decode_ir_signal(IrSignal{signal.carrier_hz, signal.durations, {}});
-    if (!frame) {
-      report.text += "not decoded: " + frame.error() + "\n";
-      continue;
-    }
-    report.any_decoded = true;
-    report.text += describe_frame(*frame);
-    if (previous == *frame) {
-      report.text += ", as signal " + std::to_string(previous_number) + "\n";
-      continue;
-    }
-    report.text += "\n" + entry_lines(*frame);
-    previous = *frame;
-    previous_number = i + 1;
-  }
+  for (const RecordedSignal& signal : signals) report.text += reporter.paragraph(signal);
+  report.any_decoded = reporter.any_decoded();
   return report;
 }
 

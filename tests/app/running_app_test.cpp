@@ -75,8 +75,8 @@ TEST(RunningAppTest, AFileThatCannotBeTrustedOrIsStaleIsIgnored) {
 
 TEST(RunningAppTest, AFileLeftByACrashIsIgnoredOnceItsPidIsAnotherProcesss) {
   TempDir dir;
-  // pid 1 is alive, but no app holds the data directory: the pid was reused.
-  ASSERT_TRUE(publish_running_app(dir.path(), {1, "http://127.0.0.1:9", "t"}).ok());
+  // The parent is alive and this user's, but no app holds the data directory: the pid was reused.
+  ASSERT_TRUE(publish_running_app(dir.path(), {::getppid(), "http://127.0.0.1:9", "t"}).ok());
   {
     Expected<InstanceLock> crashed_run = InstanceLock::acquire(dir.path());
     ASSERT_TRUE(crashed_run.ok()) << crashed_run.error();
@@ -84,6 +84,33 @@ TEST(RunningAppTest, AFileLeftByACrashIsIgnoredOnceItsPidIsAnotherProcesss) {
   }
   EXPECT_FALSE(find_running_app(dir.path()).has_value());
   EXPECT_TRUE(InstanceLock::acquire(dir.path()).ok()) << "the check took no lock of its own";
+}
+
+// Another user cannot be played here; these are the traces such a user would leave: a data
+// directory open to others, and a lock file swapped for a link to a lock held elsewhere.
+TEST(RunningAppTest, AFileIsNotTrustedWhereOthersCouldHavePlantedItOrTakenTheLock) {
+  const RunningApp me{::getpid(), "http://127.0.0.1:8080", "0123abcd"};
+  {
+    SCOPED_TRACE("a data directory that others may write");
+    TempDir dir;
+    Expected<InstanceLock> lock = InstanceLock::acquire(dir.path());
+    ASSERT_TRUE(lock.ok()) << lock.error();
+    ASSERT_TRUE(publish_running_app(dir.path(), me).ok());
+    ASSERT_TRUE(find_running_app(dir.path()).has_value()) << "trusted while private";
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    EXPECT_FALSE(find_running_app(dir.path()).has_value());
+  }
+  {
+    SCOPED_TRACE("a lock file that is a link to a held lock");
+    TempDir elsewhere;
+    Expected<InstanceLock> held = InstanceLock::acquire(elsewhere.path());
+    ASSERT_TRUE(held.ok()) << held.error();
+    TempDir dir;
+    ASSERT_TRUE(publish_running_app(dir.path(), me).ok());
+    std::filesystem::create_symlink(elsewhere.path() / "tvremote.lock",
+                                    dir.path() / "tvremote.lock");
+    EXPECT_FALSE(find_running_app(dir.path()).has_value());
+  }
 }
 
 TEST(RunningAppTest, AnotherProcesssFileIsNotWithdrawn) {

@@ -111,6 +111,9 @@ TEST(IrRecording, RefusesWhatIsNotARecordingAndNamesTheLine) {
       {"carrier 38k\n", "line 1: \"38k\" is not a number"},
       {"+ 900\n", "line 1: \"+\" is not a number"},
       {"scancode nec:0x1234\n", "line 1: \"scancode\" is not a number"},
+      // A file's bytes never reach the terminal as control characters.
+      {std::string("pulse 9\x1b[2J\0x\xc3\xa9\n", 15),
+       "line 1: \"9\\x1B[2J\\x00x\\xC3\\xA9\" is not a number"},
       {"", "no pulse in the text"},
       {"# only a comment\nspace 16777215\n", "no pulse in the text"},
   };
@@ -120,6 +123,34 @@ TEST(IrRecording, RefusesWhatIsNotARecordingAndNamesTheLine) {
     ASSERT_FALSE(signals);
     EXPECT_THAT(signals.error(), HasSubstr(c.message));
   }
+}
+
+TEST(IrRecording, AStreamSplitAnywhereReadsAsTheWholeText) {
+  const std::string text =
+      "carrier 38000\npulse 900\nspace 450\n+560 -560 +560\n# timeout 125000\n+900 -25000\n"
+      "pulse 300\npulse 400";
+  const auto whole = read_recording(text);
+  ASSERT_TRUE(whole) << whole.error();
+  for (std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{7}}) {
+    SCOPED_TRACE("pieces of " + std::to_string(piece));
+    std::vector<RecordedSignal> signals;
+    RecordingStream stream([&](RecordedSignal&& s) { signals.push_back(std::move(s)); });
+    for (std::size_t at = 0; at < text.size(); at += piece) {
+      ASSERT_TRUE(stream.feed(std::string_view(text).substr(at, piece)));
+    }
+    ASSERT_TRUE(stream.finish());
+    EXPECT_EQ(signals, *whole);
+  }
+}
+
+TEST(IrRecording, ALineLongerThanABoundIsRefusedAsItArrives) {
+  RecordingStream stream([](RecordedSignal&&) {});
+  ASSERT_TRUE(stream.feed("pulse 900\n"));
+  const std::string piece(kMaxRecordingLineBytes / 2 + 1, ' ');
+  ASSERT_TRUE(stream.feed(piece));
+  const Expected<bool> fed = stream.feed(piece);
+  ASSERT_FALSE(fed);
+  EXPECT_THAT(fed.error(), HasSubstr("line 2: longer than"));
 }
 
 // A recording as ir-ctl prints it: one "+N -N" line per signal, closed by its timeout.

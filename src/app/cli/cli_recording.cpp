@@ -1,3 +1,9 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -15,6 +21,24 @@
 
 namespace tvremote {
 namespace {
+
+constexpr std::size_t kReadChunkBytes = 64 * 1024;
+
+// Closes the file however the reading ends.
+class ReadOnlyFile {
+ public:
+  explicit ReadOnlyFile(const std::string& path)
+      : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  ~ReadOnlyFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
 
 // The exit statuses of `identify` besides 0 (one model) and kBadInputStatus.
 constexpr int kNoModelStatus = 1;
@@ -62,12 +86,46 @@ int identify_recording_file(const std::string& path) {
 
 }  // namespace
 
+// Each paragraph is printed as soon as its signal has ended, so memory holds one signal, not
+// the file; a bad line met later ends the output there with its message.
 int decode_recording_file(const std::string& path) {
-  const std::optional<std::vector<RecordedSignal>> signals = read_recording_file(path);
-  if (!signals) return kBadInputStatus;
-  const RecordingReport report = report_recording(*signals);
-  std::cout << report.text;
-  return report.any_decoded ? 0 : kBadInputStatus;
+  const ReadOnlyFile file(path);
+  if (file.fd() < 0) {
+    std::cerr << "tvremote: cannot read " << path << ": " << std::strerror(errno) << '\n';
+    return kBadInputStatus;
+  }
+  RecordingReporter reporter;
+  RecordingStream stream;
+  bool any_signal = false;
+  const auto print_ended = [&] {
+    for (const RecordedSignal& signal : stream.take_signals()) {
+      any_signal = true;
+      std::cout << reporter.paragraph(signal);
+    }
+  };
+  std::array<char, kReadChunkBytes> chunk{};
+  std::string error;
+  while (error.empty()) {
+    const ssize_t got = ::read(file.fd(), chunk.data(), chunk.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      std::cout.flush();
+      std::cerr << "tvremote: cannot read " << path << ": " << std::strerror(errno) << '\n';
+      return kBadInputStatus;
+    }
+    if (got == 0) break;
+    error = stream.feed_text(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
+    print_ended();
+  }
+  if (error.empty()) error = stream.finish_text();
+  print_ended();
+  if (error.empty() && !any_signal) error = kNoPulseInText;
+  if (!error.empty()) {
+    std::cout.flush();
+    std::cerr << "tvremote: " << path << ": " << error << '\n';
+    return kBadInputStatus;
+  }
+  return reporter.any_decoded() ? 0 : kBadInputStatus;
 }
 
 void add_identify_command(CLI::App& app, CommandRunner& run) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -98,15 +99,18 @@ class LaunchGate {
 };
 
 // A stop signal may come before the engine runs; it then ends the run as soon as it starts.
+// It also ends any wait of the store for another process's lock, which would hold the loop.
 class StopRequest {
  public:
   explicit StopRequest(LaunchGate& launch) : launch_(launch) {}
   void request() {
     requested_ = true;
+    source_.request_stop();
     if (RuntimeEngine* engine = engine_.load()) engine->stop();
     launch_.open();
   }
   bool requested() const { return requested_; }
+  std::stop_token token() const { return source_.get_token(); }
   void attach(RuntimeEngine& engine) {
     engine_ = &engine;
     if (requested_) engine.stop();
@@ -117,6 +121,7 @@ class StopRequest {
   LaunchGate& launch_;
   std::atomic<bool> requested_{false};
   std::atomic<RuntimeEngine*> engine_{nullptr};
+  std::stop_source source_;
 };
 
 int fail_to_start(const std::string& why) {
@@ -160,7 +165,7 @@ int serve(const ServeOptions& options) {
 
   const Expected<AppConfig> config = settle_config(options);
   if (!config) return fail_to_start(config.error());
-  const Expected<AppData> data = open_app_data(config->data_dir);
+  const Expected<AppData> data = open_app_data(config->data_dir, stop.token());
   if (!data) return fail_to_start(data.error());
   const Expected<std::filesystem::path> data_dir = locate_data_dir(config->data_dir);
   if (!data_dir) return fail_to_start(data_dir.error());

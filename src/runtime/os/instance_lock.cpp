@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -29,6 +30,21 @@ std::string holder_of(int fd) {
   return pid;
 }
 
+// Only a lock file that is this user's own and private can be taken by nobody else (an old run
+// may have left it readable by others; it is made private again when this user takes it).
+std::string foreign_file_problem(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return last_os_error();
+  if (!S_ISREG(info.st_mode)) return "not a regular file";
+  if (info.st_uid != ::getuid()) return "another user's file";
+  return {};
+}
+
+// O_NOFOLLOW: a symbolic link planted at the lock's name is refused, not followed.
+int open_lock_file(const std::filesystem::path& file, int flags) {
+  return ::open(file.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, 0600);
+}
+
 void record_holder(int fd) {
   const std::string pid = std::to_string(::getpid()) + "\n";
   // Only a courtesy for the message above: a failure here does not weaken the lock.
@@ -45,8 +61,22 @@ Expected<InstanceLock> InstanceLock::acquire(const std::filesystem::path& data_d
                  create_error.message()};
 
   const std::filesystem::path file = data_dir / kLockFileName;
-  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return Error{"cannot open lock file " + file.string() + ": " + last_os_error()};
+  const int fd = open_lock_file(file, O_RDWR | O_CREAT);
+  if (fd < 0) {
+    const bool link = errno == ELOOP;
+    return Error{"cannot open lock file " + file.string() + ": " +
+                 (link ? "it is a symbolic link; it was left as it is" : last_os_error())};
+  }
+  if (const std::string problem = foreign_file_problem(fd); !problem.empty()) {
+    ::close(fd);
+    return Error{"cannot use lock file " + file.string() + ": " + problem +
+                 "; it was left as it is"};
+  }
+  if (::fchmod(fd, 0600) != 0) {
+    const std::string failure = last_os_error();
+    ::close(fd);
+    return Error{"cannot make lock file " + file.string() + " private: " + failure};
+  }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const bool held = errno == EWOULDBLOCK;
     std::string failure = last_os_error();
@@ -60,14 +90,17 @@ Expected<InstanceLock> InstanceLock::acquire(const std::filesystem::path& data_d
   return InstanceLock(fd);
 }
 
-bool InstanceLock::nobody_holds(const std::filesystem::path& data_dir) {
-  const std::filesystem::path file = data_dir / kLockFileName;
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT;
+bool InstanceLock::held_by_this_user(const std::filesystem::path& data_dir) {
+  const int fd = open_lock_file(data_dir / kLockFileName, O_RDONLY);
+  if (fd < 0) return false;
+  struct stat info {};
+  // Nobody else can open a private file of this user's, so nobody else can hold its lock.
+  const bool private_file =
+      foreign_file_problem(fd).empty() && ::fstat(fd, &info) == 0 && (info.st_mode & 077) == 0;
   // Shared, so that two probes at once do not see each other as a holder.
-  const bool free = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+  const bool held = private_file && ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
   ::close(fd);
-  return free;
+  return held;
 }
 
 InstanceLock::InstanceLock(InstanceLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}

@@ -11,13 +11,15 @@ namespace tvremote {
 // crashed run never blocks the next one.
 class InstanceLock {
  public:
-  // Creates the data directory when it is missing. Fails, saying which process holds it,
-  // when another instance already runs on this directory.
+  // Creates the data directory when it is missing. The lock file is made private (0600) and
+  // never followed as a symbolic link. Fails, saying which process holds it, when another
+  // instance already runs on this directory; and when the lock file is a link, not a regular
+  // file, or another user's.
   static Expected<InstanceLock> acquire(const std::filesystem::path& data_dir);
-  // True when no process holds the lock of `data_dir` now: a lock attempt that does not wait
-  // succeeds (and is let go at once), or there is no lock file. False when it is held, or
-  // when the lock file cannot be tried.
-  static bool nobody_holds(const std::filesystem::path& data_dir);
+  // True when a process of this user's holds the lock of `data_dir` now: the lock file is a
+  // private regular file of this user's (so nobody else could open it to lock it) and a lock
+  // attempt that does not wait fails. False otherwise, also when it cannot be tried.
+  static bool held_by_this_user(const std::filesystem::path& data_dir);
 
   InstanceLock(InstanceLock&& other) noexcept;
   InstanceLock& operator=(InstanceLock&& other) noexcept;

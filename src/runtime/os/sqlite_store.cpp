@@ -11,14 +11,37 @@
 #include <limits>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "runtime/os/store_schema.hpp"
+
 namespace tvremote {
+
+// What the busy handler of one connection needs: SQLite's own timeout cannot be cut short.
+struct StoreBusyWait {
+  std::chrono::milliseconds timeout;
+  std::stop_token stop;
+  std::chrono::steady_clock::time_point began{};
+};
+
 namespace {
 
-// Marks a database as ours in its header, so another program's SQLite file is never adopted.
-constexpr int kApplicationId = 0x54565231;  // "TVR1"
+// Short enough that a stop is seen within a frame or two.
+constexpr std::chrono::milliseconds kBusyNap{10};
+
+// SQLite calls it while another connection holds the lock, `attempts` counting from 0 for each
+// wait; nonzero tries again.
+int wait_while_busy(void* context, int attempts) {
+  StoreBusyWait& wait = *static_cast<StoreBusyWait*>(context);
+  const auto now = std::chrono::steady_clock::now();
+  if (attempts == 0) wait.began = now;
+  const auto left = wait.timeout - (now - wait.began);
+  if (wait.stop.stop_requested() || left <= std::chrono::steady_clock::duration::zero()) return 0;
+  std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kBusyNap, left));
+  return 1;
+}
 
 constexpr std::string_view kSqliteMagic{"SQLite format 3\0", 16};
 constexpr std::size_t kSqliteHeaderSize = 100;
@@ -29,7 +52,7 @@ std::string create_schema_sql() {
          "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) STRICT, "
          "WITHOUT ROWID;"
          "PRAGMA application_id = " +
-         std::to_string(kApplicationId) + ";COMMIT;";
+         std::to_string(kStoreApplicationId) + ";COMMIT;";
 }
 
 constexpr const char* kSelectAll = "SELECT key, value FROM entries";
@@ -138,7 +161,12 @@ Expected<Contents> check_contents(sqlite3* db, const std::string& file) {
 
   Expected<std::string> id = first_value(db, file, "PRAGMA application_id");
   if (!id) return Error{id.error()};
-  if (*id == std::to_string(kApplicationId)) return Contents::Ours;
+  if (*id == std::to_string(kStoreApplicationId)) {
+    if (std::optional<std::string> problem = foreign_schema(db)) {
+      return Error{untouched(file, *problem)};
+    }
+    return Contents::Ours;
+  }
   Expected<std::string> objects = first_value(db, file, "SELECT count(*) FROM sqlite_schema");
   if (!objects) return Error{objects.error()};
   if (*id == "0" && *objects == "0") return Contents::Fresh;
@@ -270,7 +298,8 @@ std::optional<std::string> create_empty(const std::filesystem::path& file) {
 
 Expected<std::unique_ptr<SqliteStore>> SqliteStore::open(const std::filesystem::path& file,
                                                          std::chrono::milliseconds busy_timeout,
-                                                         StoreDurability durability) {
+                                                         StoreDurability durability,
+                                                         std::stop_token stop) {
   const std::string name = file.string();
   std::error_code status_error;
   const bool exists = std::filesystem::exists(file, status_error);
@@ -289,6 +318,8 @@ Expected<std::unique_ptr<SqliteStore>> SqliteStore::open(const std::filesystem::
     }
   }
 
+  // Before the connection, which may still wait for a lock while it closes.
+  auto busy_wait = std::make_unique<StoreBusyWait>(StoreBusyWait{busy_timeout, std::move(stop)});
   // The file exists by now and is never created anew: if it vanished since, opening fails.
   sqlite3* raw = nullptr;
   const int code = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
@@ -297,7 +328,7 @@ Expected<std::unique_ptr<SqliteStore>> SqliteStore::open(const std::filesystem::
     return Error{"cannot open store " + name + ": " +
                  (raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(code))};
   sqlite3_extended_result_codes(db.get(), 1);
-  sqlite3_busy_timeout(db.get(), static_cast<int>(busy_timeout.count()));
+  sqlite3_busy_handler(db.get(), wait_while_busy, busy_wait.get());
   // Closing after a failed check must not copy a leftover write-ahead log into the file.
   sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
@@ -315,14 +346,18 @@ Expected<std::unique_ptr<SqliteStore>> SqliteStore::open(const std::filesystem::
   if (!upsert_statement) return Error{upsert_statement.error()};
 
   std::unique_ptr<SqliteStore> store(
-      new SqliteStore(db.release(), name, std::move(entries).value()));
+      new SqliteStore(db.release(), std::move(busy_wait), name, std::move(entries).value()));
   store->upsert_ = std::move(upsert_statement).value().release();
   if (created) created->keep();
   return store;
 }
 
-SqliteStore::SqliteStore(sqlite3* db, std::string file, Entries entries)
-    : db_(db), file_(std::move(file)), entries_(std::move(entries)) {}
+SqliteStore::SqliteStore(sqlite3* db, std::unique_ptr<StoreBusyWait> busy_wait, std::string file,
+                         Entries entries)
+    : db_(db),
+      busy_wait_(std::move(busy_wait)),
+      file_(std::move(file)),
+      entries_(std::move(entries)) {}
 
 SqliteStore::~SqliteStore() {
   sqlite3_finalize(upsert_);

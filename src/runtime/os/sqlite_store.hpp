@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -18,7 +19,8 @@ struct sqlite3_stmt;
 
 namespace tvremote {
 
-// How long a write waits for another process's write lock before it fails.
+// How long a write waits for another process's write lock before it fails (sooner when the
+// open's stop token is triggered).
 inline constexpr std::chrono::milliseconds kStoreBusyTimeout{3000};
 
 // What a returned write survives. Normal (the app's): a crash of the process, not a power cut,
@@ -32,17 +34,23 @@ enum class StoreDurability { Normal, Full };
 // An existing file is opened without being created or rewritten, and is checked before
 // anything writes to it: a file that is not an SQLite database, a damaged one, another
 // program's database, or one that SQLite would only read is refused and left exactly as it
-// was. A store file that the open created is removed again when the open fails.
+// was. So is a store with anything beside the app's one table (a view, a trigger, another
+// table), which could make reads endless or undo writes. A store file that the open created is
+// removed again when the open fails.
 //
 // Reads are answered from a copy of the entries loaded at open and updated by every write
 // once the file has it. That is exact only while no other program writes the file; the app
 // holds its data directory's instance lock for as long as the store is open, so no second
 // app can, and the file is the app's own.
+struct StoreBusyWait;
+
 class SqliteStore : public KeyValueStore {
  public:
+  // Once `stop` is triggered, nothing waits for another process's lock any more: the write
+  // (or the open) fails at once as locked, so that a stop is never held up by a neighbour.
   static Expected<std::unique_ptr<SqliteStore>> open(
       const std::filesystem::path& file, std::chrono::milliseconds busy_timeout = kStoreBusyTimeout,
-      StoreDurability durability = StoreDurability::Normal);
+      StoreDurability durability = StoreDurability::Normal, std::stop_token stop = {});
 
   SqliteStore(const SqliteStore&) = delete;
   SqliteStore& operator=(const SqliteStore&) = delete;
@@ -60,7 +68,8 @@ class SqliteStore : public KeyValueStore {
   using StoredValue = std::variant<std::monostate, std::int32_t, std::string>;
   using Entries = std::map<std::string, StoredValue, std::less<>>;
 
-  SqliteStore(sqlite3* db, std::string file, Entries entries);
+  SqliteStore(sqlite3* db, std::unique_ptr<StoreBusyWait> busy_wait, std::string file,
+              Entries entries);
   // Runs the prepared upsert with the value bound as parameter 2 by `bind_value`, then
   // keeps `value` for later reads; on failure memory and file stay as they were.
   template <class BindValue>
@@ -68,6 +77,8 @@ class SqliteStore : public KeyValueStore {
   [[noreturn]] void fail(std::string_view action, int code) const;
 
   sqlite3* db_;
+  // The connection's busy handler reads it; it outlives the connection.
+  std::unique_ptr<StoreBusyWait> busy_wait_;
   std::string file_;
   Entries entries_;
   sqlite3_stmt* upsert_ = nullptr;

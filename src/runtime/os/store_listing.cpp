@@ -2,17 +2,29 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <limits>
 #include <memory>
 #include <system_error>
 
+#include "runtime/os/store_schema.hpp"
+
 namespace tvremote {
 namespace {
 
-// The mark and the table that the app's store writes (see sqlite_store.cpp).
-constexpr int kApplicationId = 0x54565231;  // "TVR1"
 constexpr const char* kListAll = "SELECT key, value FROM entries ORDER BY key";
 constexpr int kBusyTimeoutMs = 3000;
+// The app's store lists in milliseconds; a file that takes longer is not one the app made.
+constexpr std::chrono::seconds kReadTimeLimit{10};
+// How many SQLite steps go between two looks at the clock.
+constexpr int kStepsBetweenChecks = 10000;
+
+using Deadline = std::chrono::steady_clock::time_point;
+
+// Nonzero interrupts the statement that runs.
+int past_deadline(void* deadline) {
+  return std::chrono::steady_clock::now() > *static_cast<const Deadline*>(deadline) ? 1 : 0;
+}
 
 struct CloseConnection {
   void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -39,7 +51,7 @@ Expected<bool> is_ours(sqlite3* db, const std::string& file) {
   if (!id) return Error{id.error()};
   if (sqlite3_step(id->get()) != SQLITE_ROW)
     return failure(file, std::string("cannot be read: ") + sqlite3_errmsg(db));
-  return sqlite3_column_int(id->get(), 0) == kApplicationId;
+  return sqlite3_column_int(id->get(), 0) == kStoreApplicationId;
 }
 
 }  // namespace
@@ -63,6 +75,12 @@ Expected<std::vector<StoredEntry>> list_store(const std::filesystem::path& path)
   Expected<bool> ours = is_ours(db.get(), file);
   if (!ours) return Error{ours.error()};
   if (!*ours) return failure(file, "is not a tvremote store");
+  if (std::optional<std::string> problem = foreign_schema(db.get())) {
+    return failure(file, *problem + "; it was not read");
+  }
+  // However the file was made, the listing ends; the busy wait is bounded on its own.
+  Deadline deadline = std::chrono::steady_clock::now() + kReadTimeLimit;
+  sqlite3_progress_handler(db.get(), kStepsBetweenChecks, past_deadline, &deadline);
 
   Expected<Statement> rows = prepare(db.get(), file, kListAll);
   if (!rows) return Error{rows.error()};
@@ -89,6 +107,10 @@ Expected<std::vector<StoredEntry>> list_store(const std::filesystem::path& path)
     entry.value = std::string(text != nullptr ? text : "",
                               static_cast<std::size_t>(sqlite3_column_bytes(row, 1)));
     entries.push_back(std::move(entry));
+  }
+  if (step == SQLITE_INTERRUPT) {
+    return failure(file, "reading it took longer than " + std::to_string(kReadTimeLimit.count()) +
+                             " s, far longer than a store of the app's takes; it was given up");
   }
   if (step != SQLITE_DONE)
     return failure(file, std::string("cannot be read: ") + sqlite3_errmsg(db.get()));

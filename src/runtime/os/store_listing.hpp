@@ -19,7 +19,8 @@ struct StoredEntry {
 
 // Every key of the store file and its value, sorted by key (byte order). The file is opened
 // for reading only, so this works while an app runs on it and never changes it. Fails, naming
-// the file, when it is missing, is not this app's store, or cannot be read.
+// the file, when it is missing, is not this app's store (another program's, or one with more
+// than the app's one table: a view, a trigger), cannot be read, or takes more than 10 s.
 Expected<std::vector<StoredEntry>> list_store(const std::filesystem::path& file);
 
 }  // namespace tvremote

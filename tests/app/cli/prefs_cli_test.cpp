@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <memory>
@@ -66,6 +67,32 @@ TEST(PrefsCommandTest, AnUnusableDirectoryOrStoreIsNamed) {
   const ProgramRun garbage = prefs(dir.path(), Stderr::Kept);
   EXPECT_EQ(garbage.status, 1);
   EXPECT_THAT(garbage.output, HasSubstr(store_file(dir.path()).string()));
+}
+
+TEST(PrefsCommandTest, AStoreWithAViewOrTriggerIsRefusedWithoutReadingIt) {
+  const char* const changes[] = {
+      "DROP TABLE entries; CREATE VIEW entries(key, value) AS WITH RECURSIVE n(i) AS "
+      "(SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT 'k' || i, i FROM n",
+      "CREATE TRIGGER forget AFTER INSERT ON entries BEGIN "
+      "DELETE FROM entries WHERE key = 'isRemoteSelected'; END",
+  };
+  for (const char* change : changes) {
+    SCOPED_TRACE(change);
+    TempDir dir;
+    {
+      Expected<AppData> data = open_app_data(dir.path());
+      ASSERT_TRUE(data.ok()) << data.error();
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(store_file(dir.path()).c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, change, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+
+    const ProgramRun listed = prefs(dir.path(), Stderr::Kept);
+    EXPECT_EQ(listed.status, 1);
+    EXPECT_THAT(listed.output, HasSubstr("store " + store_file(dir.path()).string() + ": holds a"));
+    EXPECT_THAT(listed.output, HasSubstr("which the app's store does not have"));
+  }
 }
 
 }  // namespace

@@ -72,6 +72,39 @@ TEST(DataDirTest, MissingLevelsAreCreatedPrivateAndExistingOnesLeftAlone) {
   EXPECT_TRUE(prepare_data_dir(*dir).ok());  // a second time finds it ready
 }
 
+// Another user cannot be played here: the check is on the mode, which a test can set.
+TEST(DataDirTest, ADirectoryThatOtherUsersMayWriteIsRefused) {
+  struct Case {
+    std::filesystem::perms mode;
+    const char* shown;  // empty: accepted
+  };
+  using std::filesystem::perms;
+  const Case cases[] = {
+      {perms::all, "0777"},
+      {perms::owner_all | perms::group_all | perms::others_read | perms::others_exec, "0775"},
+      {perms::owner_all | perms::others_write | perms::others_exec, "0703"},
+      {perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
+           perms::others_exec,
+       ""},
+      {perms::owner_all, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const testing::TempDir scratch;
+    std::filesystem::permissions(scratch.path(), c.mode);
+    const Expected<std::filesystem::path> dir = prepare_data_dir(scratch.path());
+    if (*c.shown == '\0') {
+      EXPECT_TRUE(dir.ok()) << dir.error();
+      continue;
+    }
+    ASSERT_FALSE(dir.ok());
+    EXPECT_NE(dir.error().find(scratch.path().string() + " may be changed by other users (mode " +
+                               c.shown + ")"),
+              std::string::npos)
+        << dir.error();
+  }
+}
+
 TEST(DataDirTest, FileInTheWayIsAClearError) {
   const testing::TempDir scratch;
   const std::filesystem::path& base = scratch.path();

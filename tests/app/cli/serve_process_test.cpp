@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -88,6 +89,64 @@ TEST_F(ServeProcessTest, SigtermEndsTheAppAtOnceWhateverItsClientsDo) {
   testing_support::RawConnection trickling(start.port);
   trickling.send("GET /api/state HTTP/1.1\r\n" + host + "X-Slow: 1\r\n");
 
+  const auto signalled = std::chrono::steady_clock::now();
+  app.signal(SIGTERM);
+  EXPECT_EQ(app.wait_exit(), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - signalled, 1s);
+}
+
+// A second process on the store's file, holding its write lock for as long as it lives.
+class StoreWriteLock {
+ public:
+  explicit StoreWriteLock(const std::filesystem::path& file) {
+    sqlite3_open(file.c_str(), &db_);
+    held_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  ~StoreWriteLock() { sqlite3_close(db_); }
+  StoreWriteLock(const StoreWriteLock&) = delete;
+  StoreWriteLock& operator=(const StoreWriteLock&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  sqlite3* db_ = nullptr;
+  bool held_ = false;
+};
+
+TEST_F(ServeProcessTest, SigtermEndsTheAppAtOnceWhileATapWaitsForAnotherProcesssStoreLock) {
+  // No interstitial fills, so none covers the question after the test send.
+  std::ofstream(dir_ / "no-ads.toml")
+      << "[sim.admob.interstitial]\nfill = 0\n[sim.audience_network.interstitial]\nfill = 0\n"
+         "[sim.ironsource.interstitial]\nfill = 0\n[sim.admob.app_open]\nfill = 0\n";
+  Program app(
+      args({"--ir", "none", "--scene", "test", "--config", (dir_ / "no-ads.toml").string()}));
+  const StartLine start = start_line_of(app.read_until(kStartLine));
+  ASSERT_NE(start.port, 0);
+  const std::string click = "/api/click";
+  // The loading screen leads to the testing screen once its bar is full.
+  const auto give_up = std::chrono::steady_clock::now() + kWatchdog;
+  const auto ask_if_it_works = [&] {
+    int status = 0;
+    while (status != 200 && std::chrono::steady_clock::now() < give_up) {
+      status = testing_support::status_of(
+          request(start, "POST", click, R"({"object":"testIrPowerBtn"})"));
+    }
+    return status;
+  };
+  ASSERT_EQ(ask_if_it_works(), 200);
+  const StoreWriteLock neighbour(dir_ / "data" / "store.sqlite3");
+  ASSERT_TRUE(neighbour.held());
+  const std::string refused = request(start, "POST", click, R"({"object":"yesBtn"})");
+  EXPECT_EQ(testing_support::status_of(refused), 500) << refused;
+  EXPECT_THAT(refused, HasSubstr("is locked by another process"));
+
+  ASSERT_EQ(ask_if_it_works(), 200);
+  testing_support::RawConnection tap(start.port);
+  const std::string body = R"({"object":"yesBtn"})";
+  tap.send("POST /api/click HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(start.port) +
+           "\r\nAuthorization: Bearer " + start.token +
+           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+  // No answer yet: the tap waits for the lock.
+  ASSERT_EQ(tap.receive_some(200ms), "");
   const auto signalled = std::chrono::steady_clock::now();
   app.signal(SIGTERM);
   EXPECT_EQ(app.wait_exit(), 0);

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +52,39 @@ TEST(InstanceLock, AnUnusableDirectoryIsAClearError) {
   auto lock = InstanceLock::acquire(dir.path() / "file" / "tvremote");
   ASSERT_FALSE(lock.ok());
   EXPECT_THAT(lock.error(), HasSubstr("cannot create data directory"));
+}
+
+mode_t mode_of(const std::filesystem::path& file) {
+  struct stat info {};
+  return ::lstat(file.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+TEST(InstanceLock, TheLockFileIsPrivateEvenWhenAnOlderRunLeftItOpen) {
+  TempDir dir;
+  const auto file = dir.path() / "tvremote.lock";
+  EXPECT_TRUE(InstanceLock::acquire(dir.path()).ok());
+  EXPECT_EQ(mode_of(file), 0600u) << "made private";
+  ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+  auto lock = InstanceLock::acquire(dir.path());
+  ASSERT_TRUE(lock.ok()) << lock.error();
+  EXPECT_EQ(mode_of(file), 0600u) << "made private again";
+  EXPECT_TRUE(InstanceLock::held_by_this_user(dir.path()));
+}
+
+TEST(InstanceLock, ALinkAtTheLockFilesNameIsRefusedAndNotFollowed) {
+  TempDir dir;
+  const auto target = dir.path() / "someone-elses-file";
+  testing::write_bytes(target, "keep me");
+  ASSERT_EQ(::chmod(target.c_str(), 0644), 0);
+  std::filesystem::create_symlink(target, dir.path() / "tvremote.lock");
+
+  auto lock = InstanceLock::acquire(dir.path());
+  ASSERT_FALSE(lock.ok());
+  EXPECT_THAT(lock.error(), HasSubstr("is a symbolic link"));
+  EXPECT_THAT(lock.error(), HasSubstr((dir.path() / "tvremote.lock").string()));
+  EXPECT_EQ(testing::read_bytes(target), "keep me");
+  EXPECT_EQ(mode_of(target), 0644u);
+  EXPECT_FALSE(InstanceLock::held_by_this_user(dir.path()));
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/os/os_test_support.hpp"
@@ -222,6 +224,67 @@ TEST_F(SqliteStoreFile, AWriteWhileAnotherProcessHoldsTheWriteLockFailsWithoutLo
   EXPECT_EQ(store->get_string("BannerId", "none"), "none");
   store->write_together([&] { store->set_int("openAdsTimes", 3); });
   EXPECT_EQ(store->get_int("openAdsTimes", 0), 3);
+}
+
+TEST_F(SqliteStoreFile, AWaitForAnotherProcesssLockEndsOnceAStopIsAsked) {
+  std::stop_source stop;
+  auto opened =
+      SqliteStore::open(file_, kStoreBusyTimeout, StoreDurability::Normal, stop.get_token());
+  ASSERT_TRUE(opened.ok()) << opened.error();
+  std::unique_ptr<SqliteStore> store = std::move(opened).value();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  std::jthread stopper([&stop] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    stop.request_stop();
+  });
+  const auto began = std::chrono::steady_clock::now();
+  try {
+    store->set_int("isRemoteSelected", 1);
+    ADD_FAILURE() << "write went through a held lock";
+  } catch (const StoreError& error) {
+    EXPECT_THAT(error.what(), HasSubstr("is locked by another process"));
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - began, kStoreBusyTimeout - std::chrono::seconds(1))
+      << "the write waited out the busy timeout despite the stop";
+  EXPECT_EQ(store->get_int("isRemoteSelected", 0), 0);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+}
+
+// A neighbour's view over an endless query would make reads endless; its trigger could delete
+// what a tap just stored while the tap reports success.
+TEST_F(SqliteStoreFile, AStoreWithMoreThanTheAppsTableIsRefusedUntouched) {
+  struct Case {
+    const char* sql;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"DROP TABLE entries; CREATE VIEW entries(key, value) AS WITH RECURSIVE n(i) AS "
+       "(SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT 'k' || i, i FROM n",
+       "holds a view \"entries\""},
+      {"CREATE TRIGGER forget AFTER INSERT ON entries BEGIN "
+       "DELETE FROM entries WHERE key = 'isRemoteSelected'; END",
+       "holds a trigger \"forget\""},
+      {"CREATE TABLE notes(text)", "holds a table \"notes\""},
+      {"CREATE INDEX by_value ON entries(value)", "holds an index \"by_value\""},
+      {"DROP TABLE entries", "has no table \"entries\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    std::filesystem::remove(file_);
+    open_store()->set_int("isRemoteSelected", 1);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, c.sql, nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(other);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    expect_refused(c.problem);
+  }
 }
 
 TEST_F(SqliteStoreFile, WritesMadeTogetherAreKeptAllOrNone) {
