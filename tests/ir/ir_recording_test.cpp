@@ -133,24 +133,21 @@ TEST(IrRecording, AStreamSplitAnywhereReadsAsTheWholeText) {
   ASSERT_TRUE(whole) << whole.error();
   for (std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{7}}) {
     SCOPED_TRACE("pieces of " + std::to_string(piece));
-    std::vector<RecordedSignal> signals;
-    RecordingStream stream([&](RecordedSignal&& s) { signals.push_back(std::move(s)); });
+    RecordingStream stream;
     for (std::size_t at = 0; at < text.size(); at += piece) {
-      ASSERT_TRUE(stream.feed(std::string_view(text).substr(at, piece)));
+      ASSERT_EQ(stream.feed_text(std::string_view(text).substr(at, piece)), "");
     }
-    ASSERT_TRUE(stream.finish());
-    EXPECT_EQ(signals, *whole);
+    ASSERT_EQ(stream.finish_text(), "");
+    EXPECT_EQ(stream.take_signals(), *whole);
   }
 }
 
 TEST(IrRecording, ALineLongerThanABoundIsRefusedAsItArrives) {
-  RecordingStream stream([](RecordedSignal&&) {});
-  ASSERT_TRUE(stream.feed("pulse 900\n"));
+  RecordingStream stream;
+  ASSERT_EQ(stream.feed_text("pulse 900\n"), "");
   const std::string piece(kMaxRecordingLineBytes / 2 + 1, ' ');
-  ASSERT_TRUE(stream.feed(piece));
-  const Expected<bool> fed = stream.feed(piece);
-  ASSERT_FALSE(fed);
-  EXPECT_THAT(fed.error(), HasSubstr("line 2: longer than"));
+  ASSERT_EQ(stream.feed_text(piece), "");
+  EXPECT_THAT(stream.feed_text(piece), HasSubstr("line 2: longer than"));
 }
 
 // A recording as ir-ctl prints it: one "+N -N" line per signal, closed by its timeout.
