@@ -6,9 +6,11 @@ import { promisify } from 'node:util';
 import { screenshot } from '../support/browser.js';
 import { object, waitForScene, waitForToast } from '../support/remote.js';
 import { openRemote } from '../support/session.js';
+import { closeFullScreenAdIfShown, fillingAdsConfig } from '../support/tour.js';
 import { tvremoteBinary } from '../support/tvremote.js';
 
-// Every simulated ad fills at once, unpaced, and a rewarded video earns its reward after a second.
+// Every simulated ad fills at once, unpaced, and a rewarded video that times its reward earns it
+// after a second (Audience Network's pays when it is closed).
 const fillingAds = [
   ['admob', ['interstitial', 'rewarded', 'banner', 'app_open']],
   ['audience_network', ['interstitial', 'rewarded', 'banner']],
@@ -16,7 +18,7 @@ const fillingAds = [
 ]
   .flatMap(([network, formats]) =>
     formats.map(
-      (format) => `[sim.${network}.${format}]\nlatency_ms = 0\npacing_s = 0\n${format === 'rewarded' ? 'reward_after_s = 1\n' : ''}`,
+      (format) => `[sim.${network}.${format}]\nlatency_ms = 0\npacing_s = 0\n${format === 'rewarded' && network !== 'audience_network' ? 'reward_after_s = 1\n' : ''}`,
     ),
   )
   .join('');
@@ -77,14 +79,13 @@ test('interstitials, the rewarded video and the banner on the way to the remote 
   await waitForScene(page, 'main');
   await closeAdIfShown(page);
 
-  // The unlock popup's video: a countdown, then the reward once it is closed.
+  // The unlock popup's video is Audience Network's, which pays as soon as it is closed.
   await object(page, 'watchAdUnlockPopUpBtn').click();
   const video = fullScreenAd(page);
   await video.waitFor();
   assert.equal(await video.getAttribute('data-format'), 'rewarded');
-  await page.waitForFunction(
-    () => document.querySelector('#ad-layer .ad-reward')?.textContent === 'Reward earned',
-  );
+  assert.equal(await video.getAttribute('data-network'), 'audience_network');
+  assert.equal(await video.locator('.ad-reward').textContent(), 'Reward when you close');
   await video.locator('.ad-close').click();
   await waitForToast(page, 'More Fatures Unlocked \u{1F60A}');
   const { stdout } = await promisify(execFile)(tvremoteBinary(), ['prefs', '--data-dir', work.dataDir]);
@@ -139,4 +140,30 @@ test('the fourth return to the page shows an app-open ad', { timeout: 120000 }, 
   }
   await appOpen.waitFor();
   await screenshot(page, 'ad-app-open');
+});
+
+// Each network's rewarded video says when it pays: AdMob and ironSource after their time on
+// screen, Audience Network on its close.
+test("each network's rewarded video says when it pays", { timeout: 120000 }, async (t) => {
+  const { page } = await openRemote(t, { config: fillingAdsConfig, ads: true, args: ['--scene', 'ad_lab'] });
+  await waitForScene(page, 'ad_lab');
+  await closeFullScreenAdIfShown(page);
+  const cases = [
+    ['LoadRewardedVideoBtn', 'ShowRewardedVideoBtn', 'audience_network', /^Reward when you close$/],
+    ['LoadISRewardedBtn', 'ShowISRewardedBtn', 'ironsource', /^Reward in [1-5] s$/],
+    ['RequestrewardedADXBtn', 'ShowRewardedAdBtn', 'admob', /^Reward in [1-5] s$/],
+  ];
+  for (const [load, show, network, text] of cases) {
+    await object(page, load).click();
+    const video = page.locator(`#ad-layer .ad-full[data-format="rewarded"][data-network="${network}"]`);
+    // A show before the load has ended asks for another load: the next one finds it ready.
+    for (let attempt = 0; attempt < 5 && !(await video.count()); attempt += 1) {
+      await object(page, show).click();
+      await video.waitFor({ timeout: 1000 }).catch(() => {});
+    }
+    assert.match(await video.locator('.ad-reward').textContent(), text, network);
+    await video.locator('.ad-close').click();
+    await video.waitFor({ state: 'detached' });
+    await closeFullScreenAdIfShown(page);
+  }
 });

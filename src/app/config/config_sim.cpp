@@ -24,9 +24,10 @@ std::string known_formats(SimNetwork network) {
 }
 
 std::optional<Error> read_format(const ConfigReader& reader, const std::string& section,
-                                 SimFormat format, const toml::table& table,
+                                 SimNetwork network, SimFormat format, const toml::table& table,
                                  SimFormatSettings& settings) {
-  const bool rewarded = format == SimFormat::Rewarded;
+  // A reward time means nothing to a network that pays on the video's close.
+  const bool rewarded = format == SimFormat::Rewarded && sim_network_times_reward(network);
   for (const auto& [name, node] : table) {
     const std::string key = dotted(section, name.str());
     if (name.str() == "fill") {
@@ -81,7 +82,7 @@ std::optional<Error> read_network(const ConfigReader& reader, SimNetwork network
     Expected<const toml::table*> formats = reader.table_value(key, node);
     if (!formats) return Error{formats.error()};
     if (std::optional<Error> error =
-            read_format(reader, key, *format, **formats, settings.at(network, *format))) {
+            read_format(reader, key, network, *format, **formats, settings.at(network, *format))) {
       return error;
     }
   }

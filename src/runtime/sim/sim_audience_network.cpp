@@ -13,8 +13,7 @@ class SimFullScreen final : public Interface {
  public:
   SimFullScreen(SimContext& context, SimFormat format, std::string placement)
       : ad_(context, SimNetwork::AudienceNetwork, format, std::move(placement),
-            SimAd::Delivery::OwnerNeeded),
-        rewarded_(format == SimFormat::Rewarded) {}
+            SimAd::Delivery::OwnerNeeded) {}
 
   void register_with(SceneObject& object) override { ad_.set_owner(object.id()); }
   void set_events(Events events) override { events_ = std::move(events); }
@@ -35,16 +34,15 @@ class SimFullScreen final : public Interface {
               ad_.deliver([this] { call_handler(events_.closed); });
             },
         .click = [this] { ad_.deliver([this] { call_handler(events_.clicked); }); }};
-    // The countdown of a rewarded video is only shown: this network's close grants the reward.
-    ad_.show(SimOverlayPosition::Full, std::move(actions),
-             rewarded_ ? std::function<void()>([] {}) : std::function<void()>());
+    // No reward timer, rewarded or not: this network's video has only a close, and the app pays
+    // on that.
+    ad_.show(SimOverlayPosition::Full, std::move(actions));
     ad_.deliver([this] { call_handler(events_.impression); });
     return true;
   }
 
  private:
   SimAd ad_;
-  bool rewarded_;
   Events events_;
   bool loaded_ = false;
   bool used_ = false;

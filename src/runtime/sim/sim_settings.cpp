@@ -32,4 +32,8 @@ bool sim_network_has_format(SimNetwork network, SimFormat format) {
   return format != SimFormat::AppOpen || network == SimNetwork::Admob;
 }
 
+bool sim_network_times_reward(SimNetwork network) {
+  return network != SimNetwork::AudienceNetwork;
+}
+
 }  // namespace tvremote

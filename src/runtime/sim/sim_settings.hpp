@@ -25,6 +25,9 @@ std::string_view sim_network_name(SimNetwork network);
 std::string_view sim_format_name(SimFormat format);
 // App-open ads are AdMob's alone.
 bool sim_network_has_format(SimNetwork network, SimFormat format);
+// Whether the network's rewarded video reports a reward after a time on screen. Audience
+// Network reports none: its video has only a close, and the app pays on that.
+bool sim_network_times_reward(SimNetwork network);
 
 inline constexpr std::int32_t kMaxSimLatencyMs = 600'000;
 inline constexpr double kMaxSimRewardAfterSeconds = 3600;
@@ -40,8 +43,8 @@ struct SimFormatSettings {
   double fill = 1.0;
   // How long a load takes, 0 to kMaxSimLatencyMs.
   std::int32_t latency_ms = 800;
-  // Rewarded only: how long a shown video must stay open before the reward, 0 to
-  // kMaxSimRewardAfterSeconds.
+  // Rewarded only, on a network that times its reward: how long a shown video must stay open
+  // before the reward, 0 to kMaxSimRewardAfterSeconds.
   double reward_after_s = 5.0;
   // For this long after one of the network's ads of this format was shown, its loads of this
   // format end in no fill; 0 to kMaxSimPacingSeconds.

@@ -1,7 +1,8 @@
 // The ads of the app's ad networks, drawn over the phone's screen from the snapshot's
 // overlays of kind "ad": a full-screen ad covers the screen with its network, format and unit,
-// a close button and, for a rewarded ad, the countdown to its reward; a banner is a bar at the
-// bottom (or top) of the screen. A tap on an ad is its click. Nothing is parsed as HTML.
+// a close button and, for a rewarded ad, when it pays: the countdown to its reward where the
+// network times it, else on its close; a banner is a bar at the bottom (or top) of the screen.
+// A tap on an ad is its click. Nothing is parsed as HTML.
 'use strict';
 
 const adLayer = (() => {
@@ -60,6 +61,8 @@ function drawFullScreenAd(ad, post) {
     const line = adText('ad-reward', '');
     card.append(line);
     startCountdown(ad.id, line, ad.reward_in_s);
+  } else if (ad.format === 'rewarded') {
+    card.append(adText('ad-reward', 'Reward when you close'));
   }
   card.addEventListener('click', () => post(ad.id, 'click'));
   const close = document.createElement('button');

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -377,6 +378,47 @@ TEST_F(SimNetworksTest, ARewardedAdCountsDownToItsReward) {
   engine_->press_back();
   advance(6.0);
   EXPECT_THAT(take_events(), ElementsAre("opening", "closed")) << "closed early: no reward";
+}
+
+// The overlay tells the truth about when each network pays: a countdown where the network
+// reports a reward after a time on screen, none where the video has only a close (Audience
+// Network, whose close the app pays on however soon it comes).
+TEST_F(SimNetworksTest, ARewardedOverlayCountsDownOnlyWhereTheNetworkTimesItsReward) {
+  start();
+  auto admob = admob_rewarded();
+  auto fb = ads_->audience_network().create_rewarded_video("1_4");
+  fb->register_with(object("owner"));
+  IronSourceSdk& is = ads_->ironsource();
+  is.init("abcdef012");
+  const struct {
+    SimNetwork network;
+    bool counts_down;
+    std::function<void()> load;
+    std::function<void()> show;
+  } cases[] = {
+      {SimNetwork::Admob, true, [&] { admob->load(); }, [&] { admob->show(); }},
+      {SimNetwork::AudienceNetwork, false, [&] { fb->load(); }, [&] { fb->show(); }},
+      {SimNetwork::IronSource, true, [&] { is.load_rewarded_video(); },
+       [&] { is.show_rewarded_video(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(sim_network_name(c.network));
+    c.load();
+    advance(1.0);
+    c.show();
+    ASSERT_EQ(board().list().size(), 1u);
+    const ordered_json shown = board().list().at(0);
+    EXPECT_EQ(shown.at("network"), sim_network_name(c.network));
+    EXPECT_EQ(shown.at("format"), "rewarded");
+    if (c.counts_down) {
+      EXPECT_EQ(shown.at("reward_in_s"), 5);
+    } else {
+      EXPECT_FALSE(shown.contains("reward_in_s"));
+    }
+    EXPECT_EQ(board().act(shown.at("id"), SimOverlayAction::Close), SimOverlayResult::Done);
+    frame();
+    EXPECT_THAT(board().list(), IsEmpty());
+  }
 }
 
 TEST(SimOutcomesTest, FillsBetweenZeroAndOneFollowTheSeed) {
