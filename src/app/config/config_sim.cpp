@@ -26,8 +26,9 @@ std::string known_formats(SimNetwork network) {
 std::optional<Error> read_format(const ConfigReader& reader, const std::string& section,
                                  SimNetwork network, SimFormat format, const toml::table& table,
                                  SimFormatSettings& settings) {
-  // A reward time means nothing to a network that pays on the video's close.
-  const bool rewarded = format == SimFormat::Rewarded && sim_network_times_reward(network);
+  // A network that pays on the video's close takes a reward time too and never uses it, so
+  // that one section serves every network.
+  const bool rewarded = format == SimFormat::Rewarded;
   for (const auto& [name, node] : table) {
     const std::string key = dotted(section, name.str());
     if (name.str() == "fill") {

@@ -159,9 +159,6 @@ TEST(ConfigAdsTest, RefusesBadAdValuesNamingTheKey) {
        "key \"sim.admob.banner.reward_after_s\": unknown key (known: fill, latency_ms, pacing_s)"},
       {"[sim.admob.rewarded]\nreward_after_s = 4000",
        "key \"sim.admob.rewarded.reward_after_s\": must be from 0 to 3600"},
-      {"[sim.audience_network.rewarded]\nreward_after_s = 5",
-       "key \"sim.audience_network.rewarded.reward_after_s\": unknown key "
-       "(known: fill, latency_ms, pacing_s)"},
       {"[sim.audience_network]\nrewarded = 1",
        "key \"sim.audience_network.rewarded\": must be a table"},
   };
