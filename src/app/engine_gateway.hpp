@@ -31,7 +31,8 @@ using KeySender = std::function<SendReply(const SendRequest& request)>;
 // The web server's way to a RuntimeEngine whose loop runs on another thread (the main one).
 // Snapshots are published after every change (see SnapshotPublisher); every action is posted to
 // the main loop, which answers through the action's call once it has been handled, with the
-// version of a snapshot that it has published by then.
+// version of a snapshot that it has published by then; the server hears of that snapshot after
+// the answer, so the page that acted is answered before the others are told.
 class EngineGateway final : public AppGateway {
  public:
   // All three must outlive the gateway, and the engine runs no frame once the gateway has gone.

@@ -42,7 +42,11 @@ void SnapshotFeed::publish(Snapshot snapshot) {
   auto published = std::make_shared<const PublishedSnapshot>(std::move(snapshot), previous.get());
   std::lock_guard lock(mutex_);
   latest_ = std::move(published);
-  if (listener_) listener_();
+  if (holds_ > 0) {
+    untold_ = true;
+  } else if (listener_) {
+    listener_();
+  }
 }
 
 SnapshotPtr SnapshotFeed::latest() const {
@@ -53,6 +57,18 @@ SnapshotPtr SnapshotFeed::latest() const {
 void SnapshotFeed::set_listener(std::function<void()> listener) {
   std::lock_guard lock(mutex_);
   listener_ = std::move(listener);
+}
+
+SnapshotFeed::Hold::Hold(SnapshotFeed& feed) : feed_(feed) {
+  std::lock_guard lock(feed_.mutex_);
+  ++feed_.holds_;
+}
+
+SnapshotFeed::Hold::~Hold() {
+  std::lock_guard lock(feed_.mutex_);
+  if (--feed_.holds_ > 0 || !feed_.untold_) return;
+  feed_.untold_ = false;
+  if (feed_.listener_) feed_.listener_();
 }
 
 }  // namespace tvremote

@@ -47,8 +47,8 @@ using SnapshotPtr = std::shared_ptr<const PublishedSnapshot>;
 // The latest published snapshot, and who hears of a new one. Any thread.
 class SnapshotFeed {
  public:
-  // Makes the texts and replaces the latest snapshot; then tells the listener. One publisher at
-  // a time.
+  // Makes the texts and replaces the latest snapshot; then tells the listener, unless the feed is
+  // held. One publisher at a time.
   void publish(Snapshot snapshot);
   // Null before the first publication.
   SnapshotPtr latest() const;
@@ -58,10 +58,26 @@ class SnapshotFeed {
   // call the feed. One listener at a time.
   void set_listener(std::function<void()> listener);
 
+  // While one lives, publications replace the latest snapshot at once but the listener hears of
+  // them when the last hold ends: an action's answer goes out before the news of what it did
+  // reaches every other page.
+  class Hold {
+   public:
+    explicit Hold(SnapshotFeed& feed);
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+   private:
+    SnapshotFeed& feed_;
+  };
+
  private:
   mutable std::mutex mutex_;
   SnapshotPtr latest_;
   std::function<void()> listener_;
+  int holds_ = 0;
+  bool untold_ = false;  // a publication the listener has not heard of
 };
 
 }  // namespace tvremote
