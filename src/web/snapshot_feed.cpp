@@ -15,9 +15,7 @@ constexpr std::string_view kEventEnd = "\n\n";
 }  // namespace
 
 PublishedSnapshot::PublishedSnapshot(Snapshot snapshot, const PublishedSnapshot* previous)
-    : snapshot_(std::move(snapshot)),
-      // Compact JSON escapes every line break, so each text fits on one data line.
-      state_event_(std::string(kStatePrefix) + snapshot_json(snapshot_) + std::string(kEventEnd)) {
+    : snapshot_(std::move(snapshot)) {
   if (previous == nullptr) return;
   if (std::optional<std::string> change = change_json(previous->snapshot_, snapshot_)) {
     change_event_ = std::string(kChangePrefix) + *change + std::string(kEventEnd);
@@ -30,8 +28,16 @@ std::uint64_t PublishedSnapshot::last_signal() const {
   return log && !log->empty() ? log->back().seq : 0;
 }
 
+std::string_view PublishedSnapshot::state_event() const {
+  std::call_once(state_made_, [this] {
+    // Compact JSON escapes every line break, so each text fits on one data line.
+    state_event_ = std::string(kStatePrefix) + snapshot_json(snapshot_) + std::string(kEventEnd);
+  });
+  return state_event_;
+}
+
 std::string_view PublishedSnapshot::json() const {
-  std::string_view text = state_event_;
+  std::string_view text = state_event();
   text.remove_prefix(kStatePrefix.size());
   text.remove_suffix(kEventEnd.size());
   return text;

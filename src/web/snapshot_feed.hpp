@@ -11,10 +11,11 @@
 
 namespace tvremote {
 
-// A snapshot as the server sends it: its JSON text is made once, when it is published, and
-// every answer and every event stream sends that same text; so is what changed since the
-// snapshot published before it, for the pages that have that one. Immutable, shared by whoever
-// sends it.
+// A snapshot as the server sends it: its JSON text is made once, when first asked for (a page
+// that is up to date gets only the change, so most versions are never sent whole), and every
+// answer and every event stream sends that same text; what changed since the snapshot published
+// before it, for the pages that have that one, is made when it is published. Shared by whoever
+// sends it; any thread.
 class PublishedSnapshot {
  public:
   // `previous`, when there is one, is the snapshot published before.
@@ -29,7 +30,7 @@ class PublishedSnapshot {
   // The snapshot's JSON, one line.
   std::string_view json() const;
   // "event: state\ndata: JSON\n\n": the Server-Sent Event that carries it.
-  std::string_view state_event() const { return state_event_; }
+  std::string_view state_event() const;
   // "event: change\ndata: JSON\n\n" (see change_json) for a page that has version since();
   // empty when the change is best told by the whole snapshot.
   std::string_view change_event() const { return change_event_; }
@@ -37,7 +38,8 @@ class PublishedSnapshot {
 
  private:
   Snapshot snapshot_;
-  std::string state_event_;
+  mutable std::once_flag state_made_;
+  mutable std::string state_event_;
   std::string change_event_;
   std::uint64_t since_ = 0;
 };
