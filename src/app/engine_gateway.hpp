@@ -79,7 +79,8 @@ class EngineGateway final : public AppGateway {
   // The calls handed to the loop and perhaps not answered yet, so that finish() can answer them.
   std::vector<std::weak_ptr<AppCallBase>> pending_;
 
-  // Last: its thread posts to the engine with the members above in place.
+  // Last: it posts builds to the engine, from the first change on, with the members above in
+  // place.
   SnapshotPublisher publisher_;
 };
 

@@ -24,8 +24,8 @@ namespace {
 using ::testing::HasSubstr;
 using namespace std::chrono_literals;
 
-// The engine runs frame by frame on this thread, as the main loop would; the gateway's publisher
-// has a thread of its own, so frames go on until what a test waits for has happened.
+// The engine runs frame by frame on this thread, as the main loop would; changes from other
+// threads post their builds to it, so frames go on until what a test waits for has happened.
 constexpr int kWatchdogFrames = 2000;
 
 // A call whose answer the test reads. Answers come on this thread (in a frame, or in finish()).
