@@ -1,6 +1,7 @@
 #include "web/snapshot_feed.hpp"
 
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "web/snapshot_change.hpp"
@@ -15,7 +16,9 @@ constexpr std::string_view kEventEnd = "\n\n";
 }  // namespace
 
 PublishedSnapshot::PublishedSnapshot(Snapshot snapshot, const PublishedSnapshot* previous)
-    : snapshot_(std::move(snapshot)) {
+    : snapshot_(std::move(snapshot)),
+      vibration_event_(
+          "event: vibration\ndata: {\"count\":" + std::to_string(snapshot_.vibrations) + "}\n\n") {
   if (previous == nullptr) return;
   if (std::optional<std::string> change = change_json(previous->snapshot_, snapshot_)) {
     change_event_ = std::string(kChangePrefix) + *change + std::string(kEventEnd);

@@ -23,6 +23,9 @@ class PublishedSnapshot {
 
   std::uint64_t version() const { return snapshot_.version; }
   std::uint64_t vibrations() const { return snapshot_.vibrations; }
+  // "event: vibration\ndata: {"count":N}\n\n" with the snapshot's count, framed once for every
+  // stream that buzzes.
+  std::string_view vibration_event() const { return vibration_event_; }
   bool quit() const { return snapshot_.quit; }
   // The latest signals that went to the emitter; may be null.
   const SignalLog& signals() const { return snapshot_.signals; }
@@ -40,6 +43,7 @@ class PublishedSnapshot {
   Snapshot snapshot_;
   mutable std::once_flag state_made_;
   mutable std::string state_event_;
+  std::string vibration_event_;
   std::string change_event_;
   std::uint64_t since_ = 0;
 };
