@@ -60,9 +60,11 @@ void EngineGateway::on_main(AppCallPtr<T> call, std::function<void(const AppCall
     call->fail(std::string(kEnded));
     return;
   }
-  engine_.post([call, work = std::move(work)] {
+  engine_.post([this, call, work = std::move(work)] {
     // Work that its caller no longer waits for is not done: an error must change nothing.
-    if (call->take()) work(call);
+    if (!call->take()) return;
+    const SnapshotFeed::Hold answer_first(feed_);
+    work(call);
   });
 }
 
@@ -107,8 +109,10 @@ void EngineGateway::press_back(AppCallPtr<std::uint64_t> call) {
     // at once answers after they have.
     engine_.press_back();
     engine_.post([this, taken] {
-      engine_.call_later(engine_.scene_root(), 0.0f,
-                         [this, taken] { taken->answer(publisher_.publish()); });
+      engine_.call_later(engine_.scene_root(), 0.0f, [this, taken] {
+        const SnapshotFeed::Hold answer_first(feed_);
+        taken->answer(publisher_.publish());
+      });
     });
   });
 }
@@ -117,7 +121,10 @@ void EngineGateway::set_paused(bool paused, AppCallPtr<std::uint64_t> call) {
   on_main<std::uint64_t>(std::move(call), [this, paused](const AppCallPtr<std::uint64_t>& taken) {
     // Posted after the pause, the answer runs once every component has been told.
     engine_.set_paused(paused);
-    engine_.post([this, taken] { taken->answer(publisher_.publish()); });
+    engine_.post([this, taken] {
+      const SnapshotFeed::Hold answer_first(feed_);
+      taken->answer(publisher_.publish());
+    });
   });
 }
 

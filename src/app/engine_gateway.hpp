@@ -33,7 +33,8 @@ using ModelStorer = std::function<UseModelReply(int model)>;
 // The web server's way to a RuntimeEngine whose loop runs on another thread (the main one).
 // Snapshots are published after every change (see SnapshotPublisher); every action is posted to
 // the main loop, which answers through the action's call once it has been handled, with the
-// version of a snapshot that it has published by then.
+// version of a snapshot that it has published by then; the server hears of that snapshot after
+// the answer, so the page that acted is answered before the others are told.
 class EngineGateway final : public AppGateway {
  public:
   // All three must outlive the gateway, and the engine runs no frame once the gateway has gone.
@@ -85,7 +86,8 @@ class EngineGateway final : public AppGateway {
   // The calls handed to the loop and perhaps not answered yet, so that finish() can answer them.
   std::vector<std::weak_ptr<AppCallBase>> pending_;
 
-  // Last: its thread posts to the engine with the members above in place.
+  // Last: it posts builds to the engine, from the first change on, with the members above in
+  // place.
   SnapshotPublisher publisher_;
 };
 

@@ -12,6 +12,7 @@
 #include "ir/catalogue_entries.hpp"
 #include "ir/ir_decode.hpp"
 #include "ir/model_identification.hpp"
+#include "web/event_stream.hpp"
 
 namespace tvremote {
 namespace {
@@ -100,8 +101,7 @@ void SignalMonitor::record(SignalRecord record) {
     if (events_)
       events->assign(events_->begin() + (events_->size() == kMonitoredSignals ? 1 : 0),
                      events_->end());
-    events->push_back(
-        SignalEvent{record.seq, std::make_shared<const std::string>(signal_record_json(record))});
+    events->push_back(signal_event(record.seq, signal_record_json(record)));
     events_ = std::move(events);
   }
   if (on_record_) on_record_(record);

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "runtime/engine/runtime_engine.hpp"
@@ -15,10 +13,10 @@
 namespace tvremote {
 
 // Keeps a snapshot feed current: after every change of the state version the main thread builds
-// one snapshot, with its text, and publishes it. A thread of its own waits for the changes (they
-// may come from any thread: toasts come from the UI thread) and posts the build to the main loop,
-// one at a time, so a burst of changes costs one snapshot. A toast going off the screen is a
-// change too: the main loop moves the version when it goes.
+// one snapshot, with its text, and publishes it. Each change (from any thread: toasts come from
+// the UI thread) posts the build to the main loop unless one is waiting there already, so a burst
+// of changes costs one snapshot and no thread of its own wakes for them. A toast going off the
+// screen is a change too: the main loop moves the version when it goes.
 //
 // The engine, the toast layer and the feed must outlive the publisher, and the engine runs no
 // frame once it has gone.
@@ -29,7 +27,7 @@ class SnapshotPublisher {
 
   SnapshotPublisher(RuntimeEngine& engine, const ToastLayer& toasts, OverlayList overlays,
                     SnapshotFeed& feed, SignalSource signals = {});
-  // Stops watching.
+  // Stops listening.
   ~SnapshotPublisher();
   SnapshotPublisher(const SnapshotPublisher&) = delete;
   SnapshotPublisher& operator=(const SnapshotPublisher&) = delete;
@@ -37,13 +35,12 @@ class SnapshotPublisher {
   // Main thread: publishes what the screen shows now, unless the latest publication is of the
   // current version already; returns the version published.
   std::uint64_t publish();
-  // Main thread, once the loop has ended: stops watching, moves the version once more so that
+  // Main thread, once the loop has ended: stops listening, moves the version once more so that
   // every page hears of it, and publishes the last snapshot.
   void publish_last();
 
  private:
-  void watch();
-  void stop_watching();
+  void post_build();
   void expire_toasts_later();
 
   RuntimeEngine& engine_;
@@ -52,16 +49,13 @@ class SnapshotPublisher {
   SignalSource signals_;
   SnapshotFeed& feed_;
 
-  std::mutex mutex_;
-  std::condition_variable built_;
-  bool stopping_ = false;
+  // Main thread.
   std::optional<std::uint64_t> published_;
-  std::uint64_t builds_asked_ = 0;
-  std::uint64_t builds_done_ = 0;
+  // A build waits in the loop's queue and has not started yet.
+  std::atomic<bool> build_posted_{false};
   // Main thread: the toast expiry a timed call is set for, and the scene root that owns it.
   std::optional<double> expiry_set_;
   ObjectId expiry_owner_ = kNoObject;
-  std::thread watcher_;
 };
 
 }  // namespace tvremote

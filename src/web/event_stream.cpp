@@ -1,6 +1,8 @@
 #include "web/event_stream.hpp"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace tvremote {
 namespace {
@@ -13,6 +15,11 @@ std::string event(std::string_view name, std::string_view data) {
 }
 
 }  // namespace
+
+SignalEvent signal_event(std::uint64_t seq, std::string json) {
+  auto framed = std::make_shared<const std::string>(event("signal", json));
+  return SignalEvent{seq, std::make_shared<const std::string>(std::move(json)), std::move(framed)};
+}
 
 bool StreamRegistry::try_open() {
   std::lock_guard lock(mutex_);
@@ -61,14 +68,12 @@ std::optional<EventStream::Events> EventStream::due(const SnapshotPtr& latest) c
     // Vibrations from before the page connected are past.
     const std::uint64_t buzzes =
         std::min(latest->vibrations() - vibrations_, kMaxVibrationEventsAtOnce);
-    const std::string buzz =
-        event("vibration", "{\"count\":" + std::to_string(latest->vibrations()) + "}");
-    for (std::uint64_t i = 0; i < buzzes; ++i) events.before += buzz;
+    for (std::uint64_t i = 0; i < buzzes; ++i) events.before += latest->vibration_event();
   }
   // Signals from before the page connected it reads with GET /api/signals.
   if (started_ && latest->signals()) {
     for (const SignalEvent& signal : *latest->signals()) {
-      if (signal.seq > last_signal_) events.before += event("signal", *signal.json);
+      if (signal.seq > last_signal_) events.before += *signal.event;
     }
   }
   if (latest->quit() && !told_quit_) events.after = event("quit", "{}");

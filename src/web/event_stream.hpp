@@ -13,6 +13,9 @@
 
 namespace tvremote {
 
+// A signal that went to the emitter, with its JSON and the event that carries it.
+SignalEvent signal_event(std::uint64_t seq, std::string json);
+
 // The open event streams of a server, and how many of them have told their page that the app
 // quit. Any thread.
 class StreamRegistry {

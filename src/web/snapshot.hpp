@@ -53,6 +53,8 @@ struct SignalEvent {
   std::uint64_t seq = 0;
   // Shared, so that a new list of the latest signals copies no text.
   std::shared_ptr<const std::string> json;
+  // The Server-Sent Event that carries it, framed once for every stream (see signal_event).
+  std::shared_ptr<const std::string> event;
 };
 // The latest signals, oldest first; shared and never changed once made.
 using SignalLog = std::shared_ptr<const std::vector<SignalEvent>>;

@@ -1,6 +1,7 @@
 #include "web/snapshot_feed.hpp"
 
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "web/snapshot_change.hpp"
@@ -16,8 +17,8 @@ constexpr std::string_view kEventEnd = "\n\n";
 
 PublishedSnapshot::PublishedSnapshot(Snapshot snapshot, const PublishedSnapshot* previous)
     : snapshot_(std::move(snapshot)),
-      // Compact JSON escapes every line break, so each text fits on one data line.
-      state_event_(std::string(kStatePrefix) + snapshot_json(snapshot_) + std::string(kEventEnd)) {
+      vibration_event_(
+          "event: vibration\ndata: {\"count\":" + std::to_string(snapshot_.vibrations) + "}\n\n") {
   if (previous == nullptr) return;
   if (std::optional<std::string> change = change_json(previous->snapshot_, snapshot_)) {
     change_event_ = std::string(kChangePrefix) + *change + std::string(kEventEnd);
@@ -30,8 +31,16 @@ std::uint64_t PublishedSnapshot::last_signal() const {
   return log && !log->empty() ? log->back().seq : 0;
 }
 
+std::string_view PublishedSnapshot::state_event() const {
+  std::call_once(state_made_, [this] {
+    // Compact JSON escapes every line break, so each text fits on one data line.
+    state_event_ = std::string(kStatePrefix) + snapshot_json(snapshot_) + std::string(kEventEnd);
+  });
+  return state_event_;
+}
+
 std::string_view PublishedSnapshot::json() const {
-  std::string_view text = state_event_;
+  std::string_view text = state_event();
   text.remove_prefix(kStatePrefix.size());
   text.remove_suffix(kEventEnd.size());
   return text;
@@ -42,7 +51,11 @@ void SnapshotFeed::publish(Snapshot snapshot) {
   auto published = std::make_shared<const PublishedSnapshot>(std::move(snapshot), previous.get());
   std::lock_guard lock(mutex_);
   latest_ = std::move(published);
-  if (listener_) listener_();
+  if (holds_ > 0) {
+    untold_ = true;
+  } else if (listener_) {
+    listener_();
+  }
 }
 
 SnapshotPtr SnapshotFeed::latest() const {
@@ -53,6 +66,18 @@ SnapshotPtr SnapshotFeed::latest() const {
 void SnapshotFeed::set_listener(std::function<void()> listener) {
   std::lock_guard lock(mutex_);
   listener_ = std::move(listener);
+}
+
+SnapshotFeed::Hold::Hold(SnapshotFeed& feed) : feed_(feed) {
+  std::lock_guard lock(feed_.mutex_);
+  ++feed_.holds_;
+}
+
+SnapshotFeed::Hold::~Hold() {
+  std::lock_guard lock(feed_.mutex_);
+  if (--feed_.holds_ > 0 || !feed_.untold_) return;
+  feed_.untold_ = false;
+  if (feed_.listener_) feed_.listener_();
 }
 
 }  // namespace tvremote

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "fakes/memory_store.hpp"
 #include "fakes/virtual_clock.hpp"
@@ -23,8 +24,8 @@ namespace {
 using ::testing::HasSubstr;
 using namespace std::chrono_literals;
 
-// The engine runs frame by frame on this thread, as the main loop would; the gateway's publisher
-// has a thread of its own, so frames go on until what a test waits for has happened.
+// The engine runs frame by frame on this thread, as the main loop would; changes from other
+// threads post their builds to it, so frames go on until what a test waits for has happened.
 constexpr int kWatchdogFrames = 2000;
 
 // A call whose answer the test reads. Answers come on this thread (in a frame, or in finish()).
@@ -103,6 +104,18 @@ TEST_F(EngineGatewayTest, AClickIsAnsweredWithAVersionAlreadyPublished) {
   gateway_.click("noSuchBtn", unknown.call);
   ASSERT_TRUE(frames_until([&] { return unknown.answer->has_value(); }));
   EXPECT_EQ(unknown.answer->value()->outcome, ClickOutcome::UnknownObject);
+}
+
+TEST_F(EngineGatewayTest, TheServerHearsOfAClicksSnapshotAfterItsAnswer) {
+  ASSERT_TRUE(frames_until([&] { return published_current(); }));
+  // Both come on this thread, the loop's.
+  std::vector<std::string> order;
+  gateway_.snapshots().set_listener([&order] { order.push_back("told"); });
+  gateway_.click("countBtn", std::make_shared<AppCall<ClickReply>>(
+                                 [&order](Expected<ClickReply>) { order.push_back("answered"); }));
+  ASSERT_TRUE(frames_until([&] { return order.size() >= 2; }));
+  gateway_.snapshots().set_listener({});
+  EXPECT_EQ(order, (std::vector<std::string>{"answered", "told"}));
 }
 
 TEST_F(EngineGatewayTest, ACallAbandonedBeforeTheLoopTookItIsNeverDone) {

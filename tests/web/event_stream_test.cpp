@@ -57,6 +57,29 @@ TEST(SnapshotFeedTest, KeepsTheLatestAndTellsItsListener) {
   EXPECT_EQ(told, 1);
 }
 
+TEST(SnapshotFeedTest, AHeldFeedShowsTheSnapshotAtOnceAndTellsItsListenerOnceAfterTheLastHold) {
+  SnapshotFeed feed;
+  int told = 0;
+  feed.set_listener([&told] { ++told; });
+  Snapshot snapshot;
+  {
+    const SnapshotFeed::Hold outer(feed);
+    {
+      const SnapshotFeed::Hold inner(feed);
+      snapshot.version = 1;
+      feed.publish(snapshot);
+      snapshot.version = 2;
+      feed.publish(snapshot);
+      ASSERT_NE(feed.latest(), nullptr);
+      EXPECT_EQ(feed.latest()->version(), 2u) << "readers see it before the news";
+    }
+    EXPECT_EQ(told, 0) << "another hold still lives";
+  }
+  EXPECT_EQ(told, 1);
+  { const SnapshotFeed::Hold nothing_published(feed); }
+  EXPECT_EQ(told, 1) << "no news without a publication";
+}
+
 class EventStreamTest : public ::testing::Test {
  protected:
   StreamRegistry registry_{4};

@@ -1,5 +1,7 @@
 #include "runtime/engine/state_version.hpp"
 
+#include <utility>
+
 namespace tvremote {
 
 void StateVersion::bump() {
@@ -8,6 +10,7 @@ void StateVersion::bump() {
     // wait.
     std::lock_guard lock(mutex_);
     ++version_;
+    if (listener_) listener_();
   }
   changed_.notify_all();
 }
@@ -17,6 +20,11 @@ std::uint64_t StateVersion::wait_for_change(std::uint64_t since,
   std::unique_lock lock(mutex_);
   changed_.wait_for(lock, timeout, [&] { return version_.load() != since; });
   return version_.load();
+}
+
+void StateVersion::set_listener(std::function<void()> listener) {
+  std::lock_guard lock(mutex_);
+  listener_ = std::move(listener);
 }
 
 }  // namespace tvremote

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 namespace tvremote {
@@ -19,11 +20,16 @@ class StateVersion {
   // Blocks until the version differs from `since` or `timeout` passes; returns the version
   // then (equal to `since` on a time-out).
   std::uint64_t wait_for_change(std::uint64_t since, std::chrono::milliseconds timeout);
+  // Called after each bump, on the bumping thread and under the version's lock, so that once
+  // set_listener({}) has returned it is never called again: it must be quick and must not bump.
+  // One listener at a time.
+  void set_listener(std::function<void()> listener);
 
  private:
   std::atomic<std::uint64_t> version_{0};
   std::mutex mutex_;
   std::condition_variable changed_;
+  std::function<void()> listener_;
 };
 
 }  // namespace tvremote

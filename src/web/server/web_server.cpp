@@ -8,6 +8,7 @@
 #include <atomic>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/post.hpp>
 #include <csignal>
 #include <mutex>
 #include <thread>
@@ -79,7 +80,10 @@ void WebServer::Impl::stop() {
 void WebServer::Impl::wake_for_new_snapshot() {
   wake_posted_ = false;
   for (boost::asio::steady_timer* timer : core_.snapshot_waiters) timer->cancel();
-  server::send_to_live_streams(core_);
+  // Queued behind what is due already: the answer to the action that made this snapshot came
+  // first (the app holds the news back until it has), and its request resumes before the
+  // streams are written to.
+  boost::asio::post(core_.io, [this] { server::send_to_live_streams(core_); });
 }
 
 WebServer::WebServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
