@@ -415,7 +415,7 @@ TEST_F(SimNetworksTest, ARewardedOverlayCountsDownOnlyWhereTheNetworkTimesItsRew
     } else {
       EXPECT_FALSE(shown.contains("reward_in_s"));
     }
-    EXPECT_EQ(board().act(shown.at("id"), SimOverlayAction::Close), SimOverlayResult::Done);
+    EXPECT_EQ(board().act(shown.at("id"), OverlayAction::Close), OverlayOutcome::Done);
     frame();
     EXPECT_THAT(board().list(), IsEmpty());
   }
