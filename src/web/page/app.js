@@ -124,13 +124,14 @@ function appendMarkup(parent, text) {
 
 // ---- Rendering the snapshot ----
 
-// The objects as a tree: each node is {object, children}. Objects come parents first, each
-// subtree in one run, so the nearest open ancestor of the parent's name is the parent.
+// The objects as a tree: each node is {object, index, children}, index being the object's place
+// in the snapshot's list. Objects come parents first, each subtree in one run, so the nearest
+// open ancestor of the parent's name is the parent.
 function buildTree(objects) {
   const roots = [];
   const open = [];
-  for (const object of objects) {
-    const node = { object, children: [] };
+  for (const [index, object] of objects.entries()) {
+    const node = { object, index, children: [] };
     while (open.length && open[open.length - 1].object.name !== object.parent) open.pop();
     if (object.parent === null || !open.length) {
       roots.push(node);
@@ -181,7 +182,8 @@ function contentHolder(element, object) {
 }
 
 function updateElement(element, object) {
-  element.hidden = !object.shown;
+  // Set only when it differs: each write of `hidden` is a mutation that the layers follow.
+  if (element.hidden === object.shown) element.hidden = !object.shown;
   element.classList.toggle('highlight', object.highlight);
   describeState(element, object);
   if (object.kind === 'label') {
@@ -201,6 +203,10 @@ function updateElement(element, object) {
   }
 }
 
+// The element drawn for each object of the snapshot on screen, by the object's index; none for
+// the objects kept across scenes.
+let objectElements = [];
+
 // Renders `nodes` into `holder`, reusing the elements of objects that are still there so that
 // a tap in progress is never lost to a rebuilt element.
 function renderNodes(holder, nodes, previous) {
@@ -217,6 +223,7 @@ function renderNodes(holder, nodes, previous) {
       element.dataset.key = key;
     }
     previous.delete(key);
+    objectElements[node.index] = element;
     updateElement(element, object);
     const childHolder = contentHolder(element, object);
     renderNodes(childHolder, node.children, childElements(childHolder));
@@ -245,7 +252,24 @@ function renderScene(snapshot) {
     screenElement.dataset.scene = snapshot.scene;
   }
   const nodes = sceneRoot ? sceneRoot.children : [];
+  objectElements = [];
   renderNodes(screenElement, nodes, childElements(screenElement));
+}
+
+// Updates in place the elements of the objects that `changed` ([index, object] pairs) names.
+// False, with nothing done, when one of them is no longer the object drawn at its index (a
+// new kind, parent or click behaviour needs an element made anew).
+function updateObjects(before, changed) {
+  const same = ([index, object]) => {
+    const old = before[index];
+    return old && old.name === object.name && old.kind === object.kind && old.parent === object.parent
+      && old.clickable === object.clickable;
+  };
+  if (!changed.every(same)) return false;
+  for (const [index, object] of changed) {
+    if (objectElements[index]) updateElement(objectElements[index], object);
+  }
+  return true;
 }
 
 // Overlays of the kinds a page script registers (ads, the store's prompts) are drawn by that
@@ -260,13 +284,27 @@ function postOverlay(id, action) {
   return act('/api/overlay', { id, action });
 }
 
+// What each drawer last drew: an overlay that did not change keeps its object across changes,
+// so a drawer whose overlays are all the same ones is not called again.
+const overlaysDrawn = new Map();
+
+function sameItems(a, b) {
+  return a !== undefined && a.length === b.length && a.every((item, index) => item === b[index]);
+}
+
+function drawOverlaysOf(draw, overlays) {
+  if (sameItems(overlaysDrawn.get(draw), overlays)) return;
+  overlaysDrawn.set(draw, overlays);
+  draw(overlays, postOverlay);
+}
+
 function renderOverlays(overlays) {
   const drawn = new Set();
   for (const { kinds, draw } of overlayDrawers) {
-    draw(overlays.filter((overlay) => kinds.includes(overlay.kind)), postOverlay);
+    drawOverlaysOf(draw, overlays.filter((overlay) => kinds.includes(overlay.kind)));
     for (const kind of kinds) drawn.add(kind);
   }
-  renderOverlayCards(overlays.filter((overlay) => !drawn.has(overlay.kind)));
+  drawOverlaysOf(renderOverlayCards, overlays.filter((overlay) => !drawn.has(overlay.kind)));
 }
 
 function renderOverlayCards(overlays) {
@@ -315,13 +353,29 @@ function latestSnapshot() {
   return lastSnapshot;
 }
 
+// A whole snapshot: the scene is drawn again, reusing the elements it still has.
 function render(snapshot) {
   lastSnapshot = snapshot;
-  document.body.dataset.scene = snapshot.scene;
+  if (document.body.dataset.scene !== snapshot.scene) document.body.dataset.scene = snapshot.scene;
   renderScene(snapshot);
   renderOverlays(snapshot.overlays || []);
   renderToasts(snapshot.toasts || []);
-  if (snapshot.quit) {
+  renderQuit(snapshot.quit);
+}
+
+// A change to the snapshot on screen: only what it names is drawn again.
+function renderChange(change) {
+  const before = lastSnapshot;
+  const snapshot = applyChange(before, change);
+  lastSnapshot = snapshot;
+  if (change.objects && !updateObjects(before.objects, change.objects)) renderScene(snapshot);
+  if (snapshot.overlays !== before.overlays) renderOverlays(snapshot.overlays || []);
+  if (snapshot.toasts !== before.toasts) renderToasts(snapshot.toasts || []);
+  if ('quit' in change) renderQuit(snapshot.quit);
+}
+
+function renderQuit(quit) {
+  if (quit) {
     showQuit();
   } else if (quitShown) {
     // The app was started again and this page has found it.
@@ -472,7 +526,7 @@ function handleEvent(name, data, mine) {
 catchUp(0);
       return;
     }
-    render(applyChange(lastSnapshot, change));
+    renderChange(change);
   } else if (name === 'vibration') {
     vibrate();
   } else if (name === 'signal') {
@@ -486,10 +540,19 @@ catchUp(0);
 
 function vibrate() {
   if (typeof navigator.vibrate === 'function') navigator.vibrate(40);
-  phoneElement.classList.remove('buzz');
-  // Restarts the animation when buzzes come close together.
-  void phoneElement.offsetWidth;
-  phoneElement.classList.add('buzz');
+  if (!phoneElement.classList.contains('buzz')) {
+    phoneElement.classList.add('buzz');
+    return;
+  }
+  // A buzz that comes while one runs starts it again, without laying out the page to do so.
+  const running = phoneElement.getAnimations();
+  if (running.length) {
+    for (const animation of running) animation.currentTime = 0;
+  } else {
+    phoneElement.classList.remove('buzz');
+    void phoneElement.offsetWidth;
+    phoneElement.classList.add('buzz');
+  }
 }
 
 // ---- Input ----
