@@ -54,8 +54,8 @@ window.addEventListener('storage', (event) => {
   if (event.key !== tokenKey || !event.newValue || event.newValue === accessToken) return;
   accessToken = event.newValue;
   followEvents();
-// The IR monitor's kept records (monitor.js), once the token is known.
-catchUp(0);
+  // The IR monitor's records that the old token could not read (monitor.js).
+  catchUp(0);
 });
 
 // ---- Talking to tvremote ----
@@ -522,8 +522,8 @@ function handleEvent(name, data, mine) {
     if (!lastSnapshot || change.since !== lastSnapshot.version) {
       // Out of step with the server: a new stream starts with the whole snapshot.
       followEvents();
-// The IR monitor's kept records (monitor.js), once the token is known.
-catchUp(0);
+      // The signals of the versions missed (monitor.js; entries already shown are skipped).
+      catchUp(0);
       return;
     }
     renderChange(change);
