@@ -9,6 +9,14 @@ namespace tvremote {
 namespace {
 
 constexpr std::size_t kValuesPerLine = 8;
+// lircd's matching tolerance: a duration within eps percent or aeps microseconds of the code's.
+constexpr std::uint32_t kEpsPercent = 30;
+constexpr std::uint32_t kAepsUs = 100;
+
+bool within_tolerance(std::uint32_t expected, std::uint32_t received) {
+  const std::uint32_t off = expected > received ? expected - received : received - expected;
+  return off <= kAepsUs || off * 100 <= expected * kEpsPercent;
+}
 
 std::string raw_code(const CatalogueEntry& entry) {
   std::string text = "    name " + std::string(entry.key) + "\n";
@@ -29,8 +37,8 @@ std::string remote_block(const LircdRemote& remote) {
   std::string text = "begin remote\n";
   text += "  name       " + remote.name + "\n";
   text += "  flags      RAW_CODES\n";
-  text += "  eps        30\n";
-  text += "  aeps       100\n";
+  text += "  eps        " + std::to_string(kEpsPercent) + "\n";
+  text += "  aeps       " + std::to_string(kAepsUs) + "\n";
   text += "  frequency  " + carrier + "\n";
   text += "  gap        " + std::to_string(gap) + "\n";
   text += "  begin raw_codes\n";
@@ -65,6 +73,19 @@ std::string lircd_file(int model) {
                      "codes.\n";
   for (const LircdRemote& remote : lircd_remotes(model)) text += "\n" + remote_block(remote);
   return text;
+}
+
+const CatalogueEntry* lircd_match(int model, const std::vector<std::uint32_t>& durations) {
+  const std::vector<LircdRemote> remotes = lircd_remotes(model);
+  for (auto remote = remotes.rbegin(); remote != remotes.rend(); ++remote) {
+    for (const CatalogueEntry* entry : remote->entries) {
+      if (std::equal(entry->sent.begin(), entry->sent.end(), durations.begin(), durations.end(),
+                     within_tolerance)) {
+        return entry;
+      }
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace tvremote

@@ -26,4 +26,11 @@ std::vector<LircdRemote> lircd_remotes(int model);
 // Every entry of `model`, as lircd_remotes() groups them.
 std::string lircd_file(int model);
 
+// The entry whose name lircd reports when it receives `durations` (pulse first, ending on a
+// pulse, then a gap) with lircd_file(model) loaded, or nullptr for none. lircd keeps the remotes
+// of a file last first and tries a remote's codes in order; the first code of the same length
+// (the spaces inside a signal are shorter than the remote's gap, so a code cannot end there)
+// whose every duration is within the remote's eps or aeps of the received one wins.
+const CatalogueEntry* lircd_match(int model, const std::vector<std::uint32_t>& durations);
+
 }  // namespace tvremote

@@ -8,11 +8,16 @@
 #include "ir/code_list.hpp"
 #include "ir/ir_decode.hpp"
 #include "ir/pronto.hpp"
+#include "ir/shared_frames.hpp"
 
 namespace tvremote {
 namespace {
 
-int print_codes() {
+int print_codes(bool shared_frames) {
+  if (shared_frames) {
+    std::cout << shared_frames_markdown();
+    return 0;
+  }
   for (const CodeField& field : CodeList::fields()) {
     for (std::size_t i = 0; i < field.codes.size(); ++i) {
       std::cout << field.name << '\t' << i + 1 << '\t' << field.codes[i] << '\n';
@@ -50,8 +55,14 @@ int decode_code(const std::string& text) {
 }  // namespace
 
 void add_catalogue_commands(CLI::App& app, CommandRunner& run) {
-  app.add_subcommand("codes", "Print every catalogue entry, one a line: KEY<TAB>MODEL<TAB>PRONTO")
-      ->callback([&run] { run = print_codes; });
+  auto shared_frames = std::make_shared<bool>(false);
+  CLI::App* codes = app.add_subcommand(
+      "codes", "Print every catalogue entry, one a line: KEY<TAB>MODEL<TAB>PRONTO");
+  codes->add_flag("--shared-frames", *shared_frames,
+                  "Instead, a Markdown table of the keys whose codes carry the same frame, and "
+                  "the name lircd reports for each with the lircd export loaded");
+  codes->callback(
+      [&run, shared_frames] { run = [shared_frames] { return print_codes(*shared_frames); }; });
 
   struct CodeOptions {
     std::string key;

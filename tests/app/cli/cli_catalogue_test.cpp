@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ir/code_list.hpp"
+#include "ir/shared_frames.hpp"
 #include "support/program_run.hpp"
 
 namespace tvremote {
@@ -35,6 +36,12 @@ TEST(CliCatalogue, CodesListsEveryEntryInFieldOrder) {
   }
   EXPECT_EQ(count, 422U);
   EXPECT_FALSE(std::getline(lines, line)) << "extra line: " << line;
+}
+
+TEST(CliCatalogue, CodesPrintsTheSharedFramesTableThatTheReadmeShows) {
+  const ProgramRun run = run_tvremote({"codes", "--shared-frames"});
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output, shared_frames_markdown());
 }
 
 TEST(CliCatalogue, CodePrintsOneEntryAndRefusesWhatIsNotThere) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "ir/catalogue_entries.hpp"
+#include "ir/export_lircd.hpp"
 #include "runtime/os/os_test_support.hpp"
 #include "support/program_run.hpp"
 
@@ -148,7 +149,14 @@ std::vector<std::string> listed(const std::string& output, std::size_t word) {
 
 // One model a test, so that the two run side by side: lircd keeps its remote's gap after every
 // code, which makes a model's codes take about half a minute.
-class LircdExport : public ::testing::TestWithParam<int> {};
+class LircdExport : public ::testing::TestWithParam<int> {
+ protected:
+  static std::filesystem::path lircd_export(int model, const TempDir& dir) {
+    const std::filesystem::path config = dir.path() / "tvremote.lircd.conf";
+    export_to("lircd", model, config);
+    return config;
+  }
+};
 
 TEST_P(LircdExport, LoadsTheConfigurationAndSendsEveryCodeAsTheAppDoes) {
   const auto lircd = find_program("lircd");
@@ -157,8 +165,7 @@ TEST_P(LircdExport, LoadsTheConfigurationAndSendsEveryCodeAsTheAppDoes) {
 
   const int model = GetParam();
   TempDir dir;
-  const std::filesystem::path config = dir.path() / "tvremote.lircd.conf";
-  export_to("lircd", model, config);
+  const std::filesystem::path config = lircd_export(model, dir);
   LircdProcess daemon(*lircd, config, dir.path());
 
   const ProgramRun remotes = daemon.irsend(*irsend, {"LIST", "", ""});
@@ -209,6 +216,46 @@ TEST_P(LircdExport, LoadsTheConfigurationAndSendsEveryCodeAsTheAppDoes) {
     EXPECT_GE(value, entry->lead_out_us);
   }
   EXPECT_FALSE(lines >> keyword) << "more was sent than the codes";
+}
+
+// LIRC's simulator sends every code of the file through lircd's own sending code and decodes
+// the result with its receiving code, which names each key as the README's shared-frames list
+// says: lircd_match() is the rule that list comes from.
+TEST_P(LircdExport, ReceivesEachKeyUnderTheNameThatLircdMatchGives) {
+  const auto irsimsend = find_program("irsimsend");
+  const auto irsimreceive = find_program("irsimreceive");
+  if (!irsimsend || !irsimreceive)
+    GTEST_SKIP() << "LIRC's irsimsend is not installed (scripts/deps)";
+
+  const int model = GetParam();
+  TempDir dir;
+  const std::filesystem::path config = lircd_export(model, dir);
+  // irsimsend names each key it sends and writes the signals to simsend.out where it runs; a
+  // start space keeps the first code apart from the start of the file.
+  const ProgramRun sent = run_command("env -C " + shell_quoted(dir.path().string()) + " " +
+                                      shell_quoted(irsimsend->string()) + " -s 200000 " +
+                                      shell_quoted(config.string()));
+  ASSERT_EQ(sent.status, 0) << sent.output;
+  // irsimreceive leaves its driver's dummy.out where it runs.
+  const ProgramRun received = run_command("env -C " + shell_quoted(dir.path().string()) + " " +
+                                          shell_quoted(irsimreceive->string()) + " " +
+                                          shell_quoted(config.string()) + " simsend.out");
+  ASSERT_EQ(received.status, 0) << received.output;
+
+  // Each decoded line is "CODE REPEAT KEY REMOTE".
+  const std::vector<std::string> keys = listed(sent.output, 0);
+  const std::vector<std::string> names = listed(received.output, 2);
+  ASSERT_EQ(keys.size(), entries_of_model(model).size()) << sent.output;
+  ASSERT_EQ(names.size(), keys.size()) << received.output;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const CatalogueEntry* entry = nullptr;
+    for (const CatalogueEntry* candidate : entries_of_model(model))
+      if (candidate->key == keys[i]) entry = candidate;
+    ASSERT_NE(entry, nullptr) << keys[i];
+    const CatalogueEntry* expected = lircd_match(model, entry->sent);
+    ASSERT_NE(expected, nullptr) << keys[i];
+    EXPECT_EQ(names[i], expected->key) << keys[i] << " was sent";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, LircdExport, ::testing::Values(1, 2));
