@@ -59,6 +59,7 @@ void write_list_change(JsonWriter& out, std::string_view name, const std::vector
                         [&](const Item* other) { return Items::id(*other) == Items::id(item); });
   };
   std::vector<const Item*> after_items;
+  after_items.reserve(after.size());
   for (const Item& item : after) after_items.push_back(&item);
   std::vector<const Item*> applied;
   std::vector<const Item*> gone;

@@ -177,7 +177,7 @@ Routed route_safely(const WebRequest& request, AppGateway& app) {
 
 }  // namespace
 
-Connection::Connection(ServerCore& core, tcp::socket socket)
+Connection::Connection(ServerCore& core, Tcp::socket socket)
     : core_(core), stream_(std::move(socket)) {
   ++core_.open_connections;
 }
@@ -211,7 +211,7 @@ void Connection::evict() {
   stream_.close();
 }
 
-asio::awaitable<void> serve_connection(ServerCore& core, tcp::socket socket) {
+asio::awaitable<void> serve_connection(ServerCore& core, Tcp::socket socket) {
   Connection connection(core, std::move(socket));
   beast::flat_buffer buffer(kReadBufferBytes);
   for (bool first = true;; first = false) {
@@ -244,7 +244,7 @@ asio::awaitable<bool> write_response(Connection& connection, const WebResponse& 
   co_await asio::async_write(connection.stream(), buffers, with(error));
   if (!error && !response.open_ended && (!keep_alive || response.close)) {
     // The client reads the whole answer before it sees the end.
-    connection.stream().socket().shutdown(tcp::socket::shutdown_send, error);
+    connection.stream().socket().shutdown(Tcp::socket::shutdown_send, error);
   }
   co_return !error;
 }

@@ -13,7 +13,7 @@ namespace tvremote::server {
 // connections while it lives.
 class Connection {
  public:
-  Connection(ServerCore& core, tcp::socket socket);
+  Connection(ServerCore& core, Tcp::socket socket);
   ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -39,7 +39,7 @@ class Connection {
 
 // Reads requests from `socket` and answers them, one at a time, until the connection is to end
 // or becomes an event stream.
-asio::awaitable<void> serve_connection(ServerCore& core, tcp::socket socket);
+asio::awaitable<void> serve_connection(ServerCore& core, Tcp::socket socket);
 
 // Writes one answer within the write deadline; false when the client is gone. An answer that
 // ends the connection shuts the sending side, so the client reads it whole before the end.

@@ -31,11 +31,11 @@ bool make_room(ServerCore& core) {
 
 std::optional<std::string> bind_listener(ServerCore& core, const ListenAddress& listen) {
   ErrorCode error;
-  tcp::acceptor& acceptor = core.acceptor;
-  tcp::resolver resolver(core.io);
+  Tcp::acceptor& acceptor = core.acceptor;
+  Tcp::resolver resolver(core.io);
   const auto endpoints =
       resolver.resolve(listen.host, std::to_string(listen.port),
-                       tcp::resolver::passive | tcp::resolver::numeric_service, error);
+                       Tcp::resolver::passive | Tcp::resolver::numeric_service, error);
   if (error) return "cannot listen on " + listen.to_string() + ": " + error.message();
   for (const auto& entry : endpoints) {
     acceptor.close(error);
@@ -43,7 +43,7 @@ std::optional<std::string> bind_listener(ServerCore& core, const ListenAddress& 
     if (error) continue;
     // Lets a restarted app take its port while old connections linger in TIME_WAIT; it does not
     // let two listeners share a port (SO_REUSEPORT would, and is never set).
-    acceptor.set_option(tcp::acceptor::reuse_address(true), error);
+    acceptor.set_option(Tcp::acceptor::reuse_address(true), error);
     acceptor.bind(entry.endpoint(), error);
     if (error) continue;
     // As long as the kernel allows, so that a burst of reconnecting pages waits in the queue
@@ -67,7 +67,7 @@ asio::awaitable<void> accept_connections(ServerCore& core) {
   asio::steady_timer retry(core.io);
   while (true) {
     ErrorCode error;
-    tcp::socket socket = co_await core.acceptor.async_accept(with(error));
+    Tcp::socket socket = co_await core.acceptor.async_accept(with(error));
     if (error == asio::error::operation_aborted) co_return;
     if (error) {
       co_await sleep_until(retry, SteadyClock::now() + kAcceptRetry);
@@ -76,7 +76,7 @@ asio::awaitable<void> accept_connections(ServerCore& core) {
     if (!make_room(core)) continue;  // the socket closes here
     // An answer goes out in more than one write; without this, a kept-alive connection waits
     // for the peer's delayed acknowledgement between them.
-    socket.set_option(tcp::no_delay(true), error);
+    socket.set_option(Tcp::no_delay(true), error);
     asio::co_spawn(core.io, serve_connection(core, std::move(socket)), asio::detached);
   }
 }

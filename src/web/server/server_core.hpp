@@ -32,7 +32,7 @@
 namespace tvremote::server {
 
 namespace asio = boost::asio;
-using tcp = asio::ip::tcp;
+using Tcp = asio::ip::tcp;
 using ErrorCode = boost::system::error_code;
 using SteadyClock = std::chrono::steady_clock;
 
@@ -94,7 +94,7 @@ struct ServerCore {
   // the coroutines still suspended, whose frames refer to the members above.
   asio::io_context io{1};
   std::shared_ptr<Inbox> inbox = std::make_shared<Inbox>(io);
-  tcp::acceptor acceptor{io};
+  Tcp::acceptor acceptor{io};
 };
 
 // Registers a timer among the snapshot waiters for its own lifetime.
