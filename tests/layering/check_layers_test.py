@@ -16,7 +16,7 @@ CHECKER = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "check-layer
 
 LAYERS = ["platform", "ir", "ads", "screens", "services", "web", "web/server", "runtime/os",
           "runtime/emitters", "runtime/engine", "runtime/java", "runtime/sim", "app/scenes",
-          "app/config", "app", "app/cli"]
+          "app/config", "app", "app/lirc", "app/cli"]
 RUNTIME = ["runtime/os", "runtime/emitters", "runtime/engine", "runtime/java", "runtime/sim"]
 LOGIC = ["screens", "services", "ads", "ir", "platform"]
 # Who may include whom, besides itself.
@@ -37,7 +37,8 @@ MAY_INCLUDE = {
     "app/config": LOGIC + ["app/scenes", "web", "runtime/emitters", "runtime/sim", "runtime/engine",
                            "runtime/os"],
     "app": LOGIC + ["web", "web/server"] + RUNTIME,
-    "app/cli": LOGIC + ["web", "web/server", "app", "app/config", "app/scenes"] + RUNTIME,
+    "app/lirc": ["web", "ir", "runtime/emitters", "platform"],
+    "app/cli": LOGIC + ["web", "web/server", "app", "app/config", "app/scenes", "app/lirc"] + RUNTIME,
 }
 
 

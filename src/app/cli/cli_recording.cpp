@@ -61,7 +61,7 @@ std::optional<std::vector<RecordedSignal>> read_recording_file(const std::string
     std::cerr << "tvremote: " << path << ": " << signals.error() << '\n';
     return std::nullopt;
   }
-  return std::move(*signals);
+  return std::move(signals).value();
 }
 
 int identify_recording_file(const std::string& path) {

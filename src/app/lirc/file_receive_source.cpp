@@ -1,4 +1,4 @@
-#include "app/file_receive_source.hpp"
+#include "app/lirc/file_receive_source.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/ir_receiver.hpp"
+#include "app/lirc/ir_receiver.hpp"
 
 namespace tvremote {
 

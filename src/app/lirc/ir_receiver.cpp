@@ -1,10 +1,10 @@
-#include "app/ir_receiver.hpp"
+#include "app/lirc/ir_receiver.hpp"
 
 #include <utility>
 #include <vector>
 
-#include "app/file_receive_source.hpp"
-#include "app/lirc_receive_source.hpp"
+#include "app/lirc/file_receive_source.hpp"
+#include "app/lirc/lirc_receive_source.hpp"
 
 namespace tvremote {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/lirc_receive_source.hpp"
+#include "app/lirc/lirc_receive_source.hpp"
 
 #include <fcntl.h>
 #include <linux/lirc.h>

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/ir_receiver.hpp"
+#include "app/lirc/ir_receiver.hpp"
 
 namespace tvremote {
 

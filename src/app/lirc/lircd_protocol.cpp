@@ -1,4 +1,4 @@
-#include "app/lircd_protocol.hpp"
+#include "app/lirc/lircd_protocol.hpp"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "app/lircd_socket.hpp"
+#include "app/lirc/lircd_socket.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/lircd_protocol.hpp"
+#include "app/lirc/lircd_protocol.hpp"
 
 namespace tvremote {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/ir_receiver.hpp"
+#include "app/lirc/ir_receiver.hpp"
 
 #include <gtest/gtest.h>
 #include <linux/lirc.h>

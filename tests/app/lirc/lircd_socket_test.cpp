@@ -1,7 +1,7 @@
 // The LIRC socket driven by Debian's irsend and by raw clients, over a gateway that records
 // each key press. The replies expected of raw lines are what lircd 0.10.1 answers to them.
 
-#include "app/lircd_socket.hpp"
+#include "app/lirc/lircd_socket.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
