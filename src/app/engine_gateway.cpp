@@ -85,7 +85,7 @@ void EngineGateway::click(const std::string& object_name, AppCallPtr<ClickReply>
   on_main<ClickReply>(std::move(call), [this, object_name](const AppCallPtr<ClickReply>& taken) {
     SceneObject* object = engine_.find_object(object_name);
     if (object == nullptr) {
-      taken->answer(ClickReply{ClickOutcome::UnknownObject, publisher_.publish(), {}});
+      taken->answer(ClickReply{ClickOutcome::UnknownObject, publisher_.publish(), {}, {}});
       return;
     }
     if (object->visible() && object->button() != nullptr) {

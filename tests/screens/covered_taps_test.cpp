@@ -123,9 +123,9 @@ TEST_P(CoveredTapsTest, ATapReachesOnlyWhatNothingCovers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Covers, CoveredTapsTest, ::testing::ValuesIn(cover_cases()),
-                         [](const ::testing::TestParamInfo<CoverCase>& info) {
+                         [](const ::testing::TestParamInfo<CoverCase>& case_info) {
                            std::string name;
-                           for (const char c : std::string(info.param.name)) {
+                           for (const char c : std::string(case_info.param.name)) {
                              if (std::isalnum(static_cast<unsigned char>(c))) name += c;
                            }
                            return name;

@@ -24,7 +24,7 @@ std::string known_formats(SimNetwork network) {
 }
 
 std::optional<Error> read_format(const ConfigReader& reader, const std::string& section,
-                                 SimNetwork network, SimFormat format, const toml::table& table,
+                                 SimFormat format, const toml::table& table,
                                  SimFormatSettings& settings) {
   // A network that pays on the video's close takes a reward time too and never uses it, so
   // that one section serves every network.
@@ -83,7 +83,7 @@ std::optional<Error> read_network(const ConfigReader& reader, SimNetwork network
     Expected<const toml::table*> formats = reader.table_value(key, node);
     if (!formats) return Error{formats.error()};
     if (std::optional<Error> error =
-            read_format(reader, key, network, *format, **formats, settings.at(network, *format))) {
+            read_format(reader, key, *format, **formats, settings.at(network, *format))) {
       return error;
     }
   }
