@@ -9,12 +9,16 @@
 namespace tvremote::testing_support {
 
 // A client that sends whatever bytes a test wants, well-formed or not, to a server on
-// 127.0.0.1. Every wait is bounded, so a server that never answers fails the test.
+// 127.0.0.1 (or another loopback address). Every wait is bounded, so a server that never answers
+// fails the test.
 class RawConnection {
  public:
   // Connects at once; connected() says whether it worked. A receive buffer size other than 0
   // fixes the kernel's buffer for this end (it grows by itself otherwise).
-  explicit RawConnection(std::uint16_t port, int receive_buffer_bytes = 0);
+  explicit RawConnection(std::uint16_t port, int receive_buffer_bytes = 0)
+      : RawConnection("127.0.0.1", port, receive_buffer_bytes) {}
+  // `ip` is a literal address, "::1" or "127.0.0.1".
+  RawConnection(const std::string& ip, std::uint16_t port, int receive_buffer_bytes = 0);
   ~RawConnection();
   RawConnection(const RawConnection&) = delete;
   RawConnection& operator=(const RawConnection&) = delete;

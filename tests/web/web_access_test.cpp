@@ -86,6 +86,12 @@ INSTANTIATE_TEST_SUITE_P(
                       HostCase{"127.0.0.1:8080", "attacker.example:8080", false},
                       HostCase{"127.0.0.1:8080", "localhost.attacker.example:8080", false},
                       HostCase{"127.0.0.1:8080", "", false},
+                      // A localhost listen holds both loopback addresses, under each name.
+                      HostCase{"localhost:8080", "localhost:8080", true},
+                      HostCase{"localhost:8080", "127.0.0.1:8080", true},
+                      HostCase{"localhost:8080", "[::1]:8080", true},
+                      HostCase{"localhost:8080", "[::1]:8081", false},
+                      HostCase{"localhost:8080", "attacker.example:8080", false},
                       HostCase{"192.168.1.5:8080", "192.168.1.5:8080", true},
                       HostCase{"192.168.1.5:8080", "192.168.1.6:8080", false},
                       // On a wildcard address any literal address is served, no name is.

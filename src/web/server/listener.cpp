@@ -29,45 +29,11 @@ bool make_room(ServerCore& core) {
 
 }  // namespace
 
-std::optional<std::string> bind_listener(ServerCore& core, const ListenAddress& listen) {
-  ErrorCode error;
-  Tcp::acceptor& acceptor = core.acceptor;
-  Tcp::resolver resolver(core.io);
-  const auto endpoints =
-      resolver.resolve(listen.host, std::to_string(listen.port),
-                       Tcp::resolver::passive | Tcp::resolver::numeric_service, error);
-  if (error) return "cannot listen on " + listen.to_string() + ": " + error.message();
-  for (const auto& entry : endpoints) {
-    acceptor.close(error);
-    acceptor.open(entry.endpoint().protocol(), error);
-    if (error) continue;
-    // Lets a restarted app take its port while old connections linger in TIME_WAIT; it does not
-    // let two listeners share a port (SO_REUSEPORT would, and is never set).
-    acceptor.set_option(Tcp::acceptor::reuse_address(true), error);
-    acceptor.bind(entry.endpoint(), error);
-    if (error) continue;
-    // As long as the kernel allows, so that a burst of reconnecting pages waits in the queue
-    // instead of being refused.
-    acceptor.listen(asio::socket_base::max_listen_connections, error);
-    if (error) continue;
-    core.bound = ListenAddress{listen.host, acceptor.local_endpoint().port()};
-    core.guard.emplace(core.token, core.bound);
-    return std::nullopt;
-  }
-  std::string why = error.message();
-  if (error == asio::error::address_in_use) {
-    why = "the port " + std::to_string(listen.port) + " is in use (another tvremote?)";
-  } else if (error == boost::system::errc::address_not_available) {
-    why = "the address is not one of this machine's";
-  }
-  return "cannot listen on " + listen.to_string() + ": " + why;
-}
-
-asio::awaitable<void> accept_connections(ServerCore& core) {
+asio::awaitable<void> accept_connections(ServerCore& core, Tcp::acceptor& acceptor) {
   asio::steady_timer retry(core.io);
   while (true) {
     ErrorCode error;
-    Tcp::socket socket = co_await core.acceptor.async_accept(with(error));
+    Tcp::socket socket = co_await acceptor.async_accept(with(error));
     if (error == asio::error::operation_aborted) co_return;
     if (error) {
       co_await sleep_until(retry, SteadyClock::now() + kAcceptRetry);

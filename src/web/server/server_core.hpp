@@ -94,7 +94,7 @@ struct ServerCore {
   // the coroutines still suspended, whose frames refer to the members above.
   asio::io_context io{1};
   std::shared_ptr<Inbox> inbox = std::make_shared<Inbox>(io);
-  Tcp::acceptor acceptor{io};
+  std::list<Tcp::acceptor> acceptors;  // once bound; one per address the server holds
 };
 
 // Registers a timer among the snapshot waiters for its own lifetime.

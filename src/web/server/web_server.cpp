@@ -13,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "web/server/acceptors.hpp"
 #include "web/server/event_stream_writer.hpp"
 #include "web/server/listener.hpp"
 #include "web/server/server_core.hpp"
@@ -40,7 +41,7 @@ class WebServer::Impl {
   Impl& operator=(const Impl&) = delete;
 
   std::optional<std::string> listen(const ListenAddress& listen) {
-    return server::bind_listener(core_, listen);
+    return server::bind_acceptors(core_, listen);
   }
   void run();
   void stop();
@@ -64,7 +65,10 @@ void WebServer::Impl::run() {
     // One wake-up at a time is enough: the woken streams read the latest snapshot.
     if (!wake_posted_.exchange(true)) inbox->post([this] { wake_for_new_snapshot(); });
   });
-  boost::asio::co_spawn(core_.io, server::accept_connections(core_), boost::asio::detached);
+  for (server::Tcp::acceptor& acceptor : core_.acceptors) {
+    boost::asio::co_spawn(core_.io, server::accept_connections(core_, acceptor),
+                          boost::asio::detached);
+  }
   thread_ = std::thread([this] { core_.io.run(); });
 }
 
