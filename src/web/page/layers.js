@@ -23,6 +23,17 @@ function coveredObjects(snapshot) {
   );
 }
 
+// What stays in reach beside an open panel (the server's covered_by is null while something else
+// is covered): it is drawn over the panel's backdrop so that a tap lands on it.
+function besideLayerObjects(snapshot) {
+  if (snapshot.objects.every((object) => object.covered_by === null)) return new Set();
+  return new Set(
+    snapshot.objects
+      .filter((object) => object.covered_by === null && object.kind !== 'panel')
+      .map((object) => object.name),
+  );
+}
+
 const screenLayerElement = document.getElementById('screen');
 const layerRoots = [document.getElementById('ad-layer'), document.getElementById('store-layer')];
 
@@ -105,8 +116,10 @@ function updateLayers() {
   const overlays = overlayLayers();
   // Under a full-screen layer the screen is out of reach as a whole, its scrolling included.
   screenLayerElement.inert = overlays.length > 0;
+  const beside = besideLayerObjects(snapshot);
   for (const element of screenLayerElement.querySelectorAll('[data-name]')) {
     element.inert = covered.has(element.dataset.name);
+    element.classList.toggle('beside-layer', beside.has(element.dataset.name));
   }
   const top = overlays[overlays.length - 1] || null;
   // Banners lie under the full-screen ads; each layer lies under the ones after it.
