@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { object, walkToMain } from '../support/remote.js';
+import { object, unlockMorePad, walkToMain } from '../support/remote.js';
 import { openRemote } from '../support/session.js';
 import { closeFullScreenAdIfShown, fillingAdsConfig, tourStoreConfig } from '../support/tour.js';
 
@@ -104,4 +104,34 @@ test("a full-screen ad takes focus, its ✕ lies in the status bar, and the back
   await page.keyboard.press('Escape');
   await ad.waitFor({ state: 'detached' });
   await page.waitForFunction(() => document.activeElement?.dataset.name === 'ShowInterstitialBtn');
+});
+
+test('beside the open number pad a real tap on MORE opens the more pad, both shown, at phone and desktop sizes', { timeout: 120000 }, async (t) => {
+  const { page } = await openRemote(t);
+  await walkToMain(page);
+  await unlockMorePad(page);
+  const more = object(page, 'moreBtn');
+  for (const [width, height] of [[320, 568], [390, 664], [568, 320], [932, 430], [1280, 720]]) {
+    const size = `${width}×${height}`;
+    await page.setViewportSize({ width, height });
+    await object(page, 'numberBtn').click();
+    await object(page, 'number5').waitFor({ state: 'visible' });
+    await more.scrollIntoViewIfNeeded();
+    const clear = await page.evaluate(() => {
+      const row = document.querySelector('[data-name="padRow"]').getBoundingClientRect();
+      const sheet = document.querySelector('[data-name="numberPanel"] > .panel-card').getBoundingClientRect();
+      return sheet.top >= row.bottom || sheet.bottom <= row.top;
+    });
+    assert.equal(clear, true, `the number pad clears the row of 123, OK and MORE at ${size}`);
+    const box = await more.boundingBox();
+    await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    await object(page, 'GUIDE').waitFor({ state: 'visible' });
+    assert.equal(await object(page, 'numberPanel').isVisible(), true, `the number pad stays open at ${size}`);
+    // The back key keeps the app's order: the number pad first, then the more pad.
+    await page.keyboard.press('Escape');
+    await object(page, 'numberPanel').waitFor({ state: 'hidden' });
+    assert.equal(await object(page, 'morePanel').isVisible(), true, `the more pad outlasts the number pad at ${size}`);
+    await page.keyboard.press('Escape');
+    await object(page, 'morePanel').waitFor({ state: 'hidden' });
+  }
 });

@@ -4,28 +4,34 @@
 // the back key (Escape or ◁) goes to the top layer first.
 'use strict';
 
-// The names of the screen's objects that something lies over now: under an open panel,
-// everything but that panel's own objects and its ancestors; under a full-screen ad or a store
-// prompt, every object. Objects come in drawing order, so the last shown panel is on top.
+// What the server says a tap cannot reach now (each object's covered_by), so the page never
+// disagrees with it. An object that holds a reachable one (the screen's root under a panel, the
+// row of a key left beside it) stays live itself: inert would reach down to what it holds.
 function coveredObjects(snapshot) {
-  const objects = snapshot.objects;
-  const overlays = snapshot.overlays || [];
-  const whole = overlays.some((overlay) => overlay.kind === 'store' || (overlay.kind === 'ad' && overlay.position === 'full'));
-  const panels = objects.filter((object) => object.kind === 'panel' && object.visible);
-  if (!whole && !panels.length) return new Set();
-  const top = whole ? null : panels[panels.length - 1].name;
-  const parentOf = new Map(objects.map((object) => [object.name, object.parent]));
-  const kept = new Set();
-  for (let name = top; name !== null && name !== undefined; name = parentOf.get(name)) kept.add(name);
-  const covered = new Set();
-  for (const object of objects) {
-    let inside = false;
-    for (let name = object.name; name !== null && name !== undefined && !inside; name = parentOf.get(name)) {
-      inside = name === top;
+  const parentOf = new Map(snapshot.objects.map((object) => [object.name, object.parent]));
+  const holdsReachable = new Set();
+  for (const object of snapshot.objects) {
+    if (object.covered_by !== null) continue;
+    for (let name = object.parent; name !== null && name !== undefined && !holdsReachable.has(name); name = parentOf.get(name)) {
+      holdsReachable.add(name);
     }
-    if (!inside && !kept.has(object.name)) covered.add(object.name);
   }
-  return covered;
+  return new Set(
+    snapshot.objects
+      .filter((object) => object.covered_by !== null && !holdsReachable.has(object.name))
+      .map((object) => object.name),
+  );
+}
+
+// What stays in reach beside an open panel (the server's covered_by is null while something else
+// is covered): it is drawn over the panel's backdrop so that a tap lands on it.
+function besideLayerObjects(snapshot) {
+  if (snapshot.objects.every((object) => object.covered_by === null)) return new Set();
+  return new Set(
+    snapshot.objects
+      .filter((object) => object.covered_by === null && object.kind !== 'panel')
+      .map((object) => object.name),
+  );
 }
 
 const screenLayerElement = document.getElementById('screen');
@@ -110,8 +116,10 @@ function updateLayers() {
   const overlays = overlayLayers();
   // Under a full-screen layer the screen is out of reach as a whole, its scrolling included.
   screenLayerElement.inert = overlays.length > 0;
+  const beside = besideLayerObjects(snapshot);
   for (const element of screenLayerElement.querySelectorAll('[data-name]')) {
     element.inert = covered.has(element.dataset.name);
+    element.classList.toggle('beside-layer', beside.has(element.dataset.name));
   }
   const top = overlays[overlays.length - 1] || null;
   // Banners lie under the full-screen ads; each layer lies under the ones after it.
