@@ -47,7 +47,11 @@ void add_token_command(CLI::App& app, CommandRunner& run) {
                  "Make a new token: every page must be opened again at the new address")
       ->required();
   token->add_option("--data-dir", *data_dir, kDataDirOptionHelp);
-  token->callback([&run, data_dir] { run = [data_dir] { return renew_token(*data_dir); }; });
+  // The flag is written while the command line is parsed, after this returns: the callback keeps
+  // it alive.
+  token->callback([&run, data_dir, renew] {
+    run = [data_dir, renew] { return *renew ? renew_token(*data_dir) : kBadInputStatus; };
+  });
 }
 
 }  // namespace tvremote
