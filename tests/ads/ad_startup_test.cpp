@@ -105,6 +105,8 @@ TEST(AdStartupTest, WithoutServerUnitsTheNetworksStartInTheStartStepInOrder) {
 
 TEST(AdStartupTest, WithServerUnitsTheNetworksStartThreeSecondsLater) {
   AdUnitServer server;
+  // Held, so that the networks start with the ids of the start whatever the download's speed.
+  server.hold_requests();
   AppDriver app(with_server_units(server));
   app.start();
   EXPECT_THAT(app.ads().calls(), IsEmpty());
@@ -112,6 +114,7 @@ TEST(AdStartupTest, WithServerUnitsTheNetworksStartThreeSecondsLater) {
   EXPECT_THAT(app.ads().calls(), IsEmpty());
   app.advance(0.01);
   EXPECT_THAT(app.ads().calls(), ElementsAreArray(startup_calls(kTestInterstitial, kTestRewarded)));
+  server.gate().open();
   ASSERT_TRUE(app.run_until([&] { return download_finished(app); }, "download"));
   EXPECT_EQ(server.requests(), 1) << "the download starts with the manager";
 }
