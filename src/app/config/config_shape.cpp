@@ -35,6 +35,12 @@ class PartCounter {
         }
       } else if (c == ' ' || c == '\t') {
         ++at_;
+      } else if (static_cast<unsigned char>(c) >= 0x80) {
+        // The library's tables of Unicode key characters reach a point it marks unreachable
+        // for some of them; a key outside quotes is ASCII in any case.
+        return ConfigShapeProblem{line_,
+                                  "a character outside ASCII that is not in a quoted string "
+                                  "or a comment (write such a key in quotes)"};
       } else {
         end_chain();
         ++at_;
