@@ -20,7 +20,7 @@ class PartCounter {
       if (c == '#') {
         skip_comment();
       } else if (c == '"' || c == '\'') {
-        skip_string(c);
+        if (!skip_string(c)) return outside_ascii();
         in_name_ = true;
       } else if (is_bare_key_char(c)) {
         ++at_;
@@ -35,12 +35,8 @@ class PartCounter {
         }
       } else if (c == ' ' || c == '\t') {
         ++at_;
-      } else if (static_cast<unsigned char>(c) >= 0x80) {
-        // The library's tables of Unicode key characters reach a point it marks unreachable
-        // for some of them; a key outside quotes is ASCII in any case.
-        return ConfigShapeProblem{line_,
-                                  "a character outside ASCII that is not in a quoted string "
-                                  "or a comment (write such a key in quotes)"};
+      } else if (outside_ascii(c)) {
+        return outside_ascii();
       } else {
         end_chain();
         ++at_;
@@ -52,6 +48,15 @@ class PartCounter {
   }
 
  private:
+  static bool outside_ascii(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+  // The library's test for Unicode white space reaches a point it marks unreachable for many
+  // letters (é among them), wherever it meets one outside a comment; an escape reaches no test.
+  ConfigShapeProblem outside_ascii() const {
+    return ConfigShapeProblem{line_,
+                              "a character outside ASCII outside a comment (write it as "
+                              "\\uXXXX in a double-quoted string)"};
+  }
+
   void end_chain() {
     in_name_ = false;
     parts_ = 1;
@@ -61,9 +66,9 @@ class PartCounter {
     while (at_ < text_.size() && text_[at_] != '\n') ++at_;
   }
 
-  // Skips a basic or literal string, one line or many, counting the lines it spans. An
-  // unterminated one runs to the end; the library reports it.
-  void skip_string(char quote) {
+  // Skips a basic or literal string, one line or many, counting the lines it spans; false at a
+  // character outside ASCII in it. An unterminated one runs to the end; the library reports it.
+  bool skip_string(char quote) {
     const std::string_view triple(quote == '"' ? R"(""")" : "'''");
     const bool multi_line = text_.substr(at_, 3) == triple;
     at_ += multi_line ? 3 : 1;
@@ -74,17 +79,19 @@ class PartCounter {
         at_ += 2;
         continue;
       }
+      if (outside_ascii(c)) return false;
       if (c == '\n') {
         // A one-line string ends at the line's end; the loop above counts that newline.
-        if (!multi_line) return;
+        if (!multi_line) return true;
         ++line_;
       }
       if (multi_line ? text_.substr(at_, 3) == triple : c == quote) {
         at_ += multi_line ? 3 : 1;
-        return;
+        return true;
       }
       ++at_;
     }
+    return true;
   }
 
   std::string_view text_;

@@ -174,19 +174,19 @@ TEST(ConfigTest, RefusesKeysOfTooManyPartsNamingTheLine) {
   }
 }
 
-TEST(ConfigTest, RefusesABareKeyOutsideAsciiNamingTheLine) {
+TEST(ConfigTest, RefusesACharacterOutsideAsciiOutsideACommentNamingTheLine) {
   const std::string texts[] = {
       "[sim.upd\xd2\x8b"
       "ate]\nlatency_ms = 0\n",
-      "# one\n\xc3\xa9 = 1\n"};
-  const char* lines[] = {".toml:1: ", ".toml:2: "};
+      "# one\n\xc3\xa9 = 1\n", "# one\n\ndata_dir = '/home/jos\xc3\xa9'\n"};
+  const char* lines[] = {".toml:1: ", ".toml:2: ", ".toml:3: "};
   for (std::size_t i = 0; i < std::size(texts); ++i) {
     const auto config = parse_config(texts[i], kSource);
     ASSERT_FALSE(config.ok());
     EXPECT_THAT(config.error(), HasSubstr(lines[i] + std::string("a character outside ASCII")));
   }
-  const auto quoted = parse_config("# caf\xc3\xa9\nlisten = \"\xc3\xa9\"\n", kSource);
-  EXPECT_THAT(quoted.ok() ? "" : quoted.error(), Not(HasSubstr("outside ASCII")));
+  const auto escaped = parse_config("# caf\xc3\xa9\ndata_dir = \"/home/jos\\u00e9\"\n", kSource);
+  EXPECT_TRUE(escaped.ok()) << escaped.error();
 }
 
 TEST(ConfigTest, DotsInStringsAndCommentsAndKeysWithinTheBoundAreNoParts) {
