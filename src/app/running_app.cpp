@@ -31,7 +31,7 @@ std::filesystem::path running_app_file(const std::filesystem::path& data_dir) {
 Expected<bool> publish_running_app(const std::filesystem::path& data_dir, const RunningApp& app) {
   const std::string text =
       nlohmann::json{{"pid", app.pid}, {"url", app.url}, {"token", app.token}}.dump() + "\n";
-  return write_private_file(running_app_file(data_dir), text);
+  return write_private_file(running_app_file(data_dir), text, FileSync::NotNeeded);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "runtime/os/sqlite_store.hpp"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -281,16 +282,70 @@ class CreatedStoreFiles {
   bool kept_ = false;
 };
 
-// Makes the empty file that becomes a new store; failing when one appeared meanwhile means
-// that whatever is there now is never taken for a file this open made.
-std::optional<std::string> create_empty(const std::filesystem::path& file) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    const int error = errno;
-    return "cannot open store " + file.string() + ": " +
-           (error == ENOSPC ? std::string("the disk is full") : std::strerror(error));
-  }
+std::string creation_failure(const std::filesystem::path& file, int error) {
+  return "cannot open store " + file.string() + ": " +
+         (error == ENOSPC ? std::string("the disk is full") : std::strerror(error));
+}
+
+// Takes `draft`'s place at `file` unless something is there by now, so that whatever is there
+// is never taken for a file this open made.
+int move_in_unless_taken(const std::filesystem::path& draft, const std::filesystem::path& file) {
+  if (::renameat2(AT_FDCWD, draft.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // A file system without that rename: a hard link is just as exclusive.
+  if (::link(draft.c_str(), file.c_str()) != 0) return errno;
+  ::unlink(draft.c_str());
+  return 0;
+}
+
+int sync_path(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int error = ::fsync(fd) == 0 ? 0 : errno;
   ::close(fd);
+  return error;
+}
+
+// Makes a new, empty store: built beside its place without syncs, synced once whole, then moved
+// in. Built in place, switching it to WAL would go through a rollback journal and sync six
+// times on a first start; and a store cut short by a power loss never shows under the name.
+std::optional<std::string> create_fresh(const std::filesystem::path& file) {
+  std::filesystem::path draft = file;
+  draft += ".new-" + std::to_string(static_cast<long>(::getpid()));
+  const auto remove_draft = [&] {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+      ::unlink((draft.string() + suffix).c_str());
+    }
+  };
+  remove_draft();  // a crashed start's, with this pid
+  const int fd = ::open(draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return creation_failure(file, errno);
+  ::close(fd);
+  sqlite3* raw = nullptr;
+  int code = sqlite3_open_v2(draft.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+  Connection db(raw);
+  const std::string setup =
+      "PRAGMA synchronous = OFF; PRAGMA journal_mode = WAL;" + create_schema_sql();
+  if (code == SQLITE_OK) code = sqlite3_exec(db.get(), setup.c_str(), nullptr, nullptr, nullptr);
+  if (code != SQLITE_OK) {
+    std::string failure = describe_failure(file.string(), "set it up", code, db.get());
+    db.reset();
+    remove_draft();
+    return failure;
+  }
+  db.reset();  // copies the log into the file
+  int error = sync_path(draft);
+  if (error == 0) error = move_in_unless_taken(draft, file);
+  if (error != 0) {
+    remove_draft();
+    return creation_failure(file, error);
+  }
+  remove_draft();
+  error = sync_path(file.parent_path().empty() ? "." : file.parent_path());
+  if (error != 0) {
+    ::unlink(file.c_str());
+    return creation_failure(file, error);
+  }
   return std::nullopt;
 }
 
@@ -312,7 +367,7 @@ Expected<std::unique_ptr<SqliteStore>> SqliteStore::open(const std::filesystem::
     if (std::optional<std::string> problem = check_header(file)) return Error{*problem};
   } else {
     created.emplace(file);
-    if (std::optional<std::string> problem = create_empty(file)) {
+    if (std::optional<std::string> problem = create_fresh(file)) {
       created->keep();  // not ours: it failed, or someone else's file is there now
       return Error{*problem};
     }

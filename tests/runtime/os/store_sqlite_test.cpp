@@ -178,6 +178,18 @@ TEST_F(SqliteStoreFile, ADiskThatFillsWhileANewStoreIsMadeLeavesNoFileBehind) {
   EXPECT_GT(*pages_needed, 1) << "the disk never filled during the set-up";
 }
 
+TEST_F(SqliteStoreFile, ANewStoreLeavesOnlyItsOwnFilesAndIsInWalModeAtOnce) {
+  auto store = open_store();
+  store->set_int("SettingHapticPref", 0);
+  for (const std::string& name : files_in(dir_.path())) {
+    EXPECT_TRUE(name == "store.sqlite3" || name == "store.sqlite3-wal" ||
+                name == "store.sqlite3-shm")
+        << name;
+  }
+  // Byte 18 of the header: 2 once the file is in WAL mode.
+  EXPECT_EQ(read_bytes(file_).at(18), 2);
+}
+
 TEST_F(SqliteStoreFile, AnEmptyFileBecomesANewStore) {
   write_bytes(file_, "");
   auto store = open_store();
