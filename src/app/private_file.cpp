@@ -42,8 +42,7 @@ Expected<bool> write_private_file(const std::filesystem::path& file, const std::
   ::unlink(temporary.c_str());
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return Error{"cannot write " + temporary.string() + ": " + os_error()};
-  const bool written =
-      write_all(fd, text) && (sync == FileSync::NotNeeded || ::fsync(fd) == 0);
+  const bool written = write_all(fd, text) && (sync == FileSync::NotNeeded || ::fsync(fd) == 0);
   const std::string why = written ? std::string() : os_error();
   ::close(fd);
   if (!written || ::rename(temporary.c_str(), file.c_str()) != 0) {

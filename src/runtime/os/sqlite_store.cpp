@@ -1,8 +1,8 @@
 #include "runtime/os/sqlite_store.hpp"
 
 #include <fcntl.h>
-#include <stdio.h>
 #include <sqlite3.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <array>
