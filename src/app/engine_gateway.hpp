@@ -30,7 +30,8 @@ using KeySender = std::function<SendReply(const SendRequest& request)>;
 // Main thread: stores the remote's model; none: the app stores no model on request.
 using ModelStorer = std::function<UseModelReply(int model)>;
 
-// The web server's way to a RuntimeEngine whose loop runs on another thread (the main one).
+// The web server's way to a RuntimeEngine whose loop runs on the main thread (which serves the
+// web page itself between frames, or hands to the server's own thread).
 // Snapshots are published after every change (see SnapshotPublisher); every action is posted to
 // the main loop, which answers through the action's call once it has been handled, with the
 // version of a snapshot that it has published by then; the server hears of that snapshot after

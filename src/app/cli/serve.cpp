@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -24,6 +23,7 @@
 #include "app/overlay_hooks.hpp"
 #include "app/running_app.hpp"
 #include "app/scenes/app_scenes.hpp"
+#include "app/server_waiter.hpp"
 #include "app/stop_signals.hpp"
 #include "app/token_file.hpp"
 #include "runtime/emitters/emitter_setting.hpp"
@@ -77,25 +77,31 @@ Expected<AppConfig> settle_config(const ServeOptions& options) {
 }
 
 // The app launches when its page is first opened, so that a person sees it from its loading
-// screen on; a stop signal before that ends the wait too.
+// screen on; a stop signal before that ends the wait too. The main thread serves while it waits.
 class LaunchGate {
  public:
+  // Any thread.
   void open() {
-    {
-      std::lock_guard lock(mutex_);
-      open_ = true;
-    }
-    opened_.notify_all();
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    if (waiter_ != nullptr) waiter_->wake();
   }
-  void wait() {
+  // Main thread.
+  void wait(MainWaiter& waiter) {
     std::unique_lock lock(mutex_);
-    opened_.wait(lock, [this] { return open_; });
+    waiter_ = &waiter;
+    while (!open_) {
+      lock.unlock();
+      waiter.wait(std::nullopt);
+      lock.lock();
+    }
+    waiter_ = nullptr;
   }
 
  private:
   std::mutex mutex_;
-  std::condition_variable opened_;
   bool open_ = false;
+  MainWaiter* waiter_ = nullptr;  // while a wait runs
 };
 
 // A stop signal may come before the engine runs; it then ends the run as soon as it starts.
@@ -195,6 +201,7 @@ int serve(const ServeOptions& options) {
       [store = data->store.get()](int model) { return store_model(*store, model); });
   WebServerOptions web_options;
   web_options.on_first_visit = [&launch] { launch.open(); };
+  web_options.run_by_caller = true;
   const std::string token_text = token->value();
   Expected<std::unique_ptr<WebServer>> server =
       WebServer::start(gateway, config->listen, *std::move(token), web_options);
@@ -221,14 +228,17 @@ int serve(const ServeOptions& options) {
       *data_dir, RunningApp{::getpid(), page_url.substr(0, page_url.find("/?token=")), token_text});
   if (!published) runtime.log().error("tvremote send cannot reach this app: " + published.error());
 
+  ServerWaiter serving(*server.value());
   stop.attach(engine);
-  launch.wait();
+  launch.wait(serving);
   int status = 0;
   if (!stop.requested()) {
     // Calls that came in the meantime wait in the engine's queue for its first frame.
     if (options.frame_locked) engine.lock_frames_to_slots();
     engine.start(scenes.first_scene);
+    engine.set_main_waiter(&serving);
     status = engine.run();
+    engine.set_main_waiter(nullptr);
   }
   stop.detach();
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/scene_object.hpp"
+#include "runtime/engine/main_waiter.hpp"
 
 namespace tvremote {
 
@@ -16,6 +17,8 @@ namespace tvremote {
 // waits for the next take.
 class MainQueue {
  public:
+  using Deadline = MainWaiter::Deadline;
+
   struct Task {
     std::function<void()> run;
     ObjectId owner = kNoObject;  // skipped when this object is gone
@@ -31,17 +34,31 @@ class MainQueue {
   std::vector<Task> take_all();
 
   // Main thread: blocks until a task is waiting (with a `deadline`: an urgent task) or wake()
-  // was called (that wake-up is then used up), or until `deadline` when there is one.
-  void wait(std::optional<std::chrono::steady_clock::time_point> deadline);
+  // was called (that wake-up is then used up), or until `deadline` when there is one. The
+  // waiter's work runs meanwhile.
+  void wait(Deadline deadline);
+  // Main thread: blocks until `deadline` whatever is posted or woken, running the waiter's work
+  // meanwhile.
+  void wait_whatever_comes(std::chrono::steady_clock::time_point deadline);
   // Any thread: ends a wait() without posting.
   void wake();
 
+  // Main thread, while no wait runs: waits run `waiter`'s work (none: they only block). It must
+  // outlive its use; from the call that replaces it on, no thread reaches the old one.
+  void set_waiter(MainWaiter* waiter);
+
  private:
+  // Under the lock: whether what came ends a wait with `deadline`.
+  bool wait_is_over(const Deadline& deadline) const;
+  // Wakes the main thread's wait; `lock` holds the mutex and may be released.
+  void notify(std::unique_lock<std::mutex>& lock);
+
   std::mutex mutex_;
   std::condition_variable ready_;
   std::vector<Task> tasks_;
   std::size_t urgent_ = 0;
   bool woken_ = false;
+  MainWaiter* waiter_ = nullptr;
 };
 
 }  // namespace tvremote

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -103,7 +102,7 @@ int RuntimeEngine::run() {
     run_frame();
     if (finished()) break;
     if (frames_locked_) {
-      std::this_thread::sleep_until(frame_start + frame_period);
+      queue_.wait_whatever_comes(frame_start + frame_period);
     } else if (wants_next_frame()) {
       // Posted work (a click from the web page) cuts the wait short, so it need not wait
       // for the frame slot.

@@ -98,6 +98,10 @@ class RuntimeEngine final : public Engine, public SdkServices, public RoutineSch
   void lock_frames_to_slots() { frames_locked_ = true; }
   // Any thread: makes run() return after its current frame (e.g. on a signal).
   void stop();
+  // Main thread, outside run() (or before it): run() spends its waits between frames in
+  // `waiter`, which then runs its own work on this thread (none: the waits only block). See
+  // MainQueue::set_waiter.
+  void set_main_waiter(MainWaiter* waiter) { queue_.set_waiter(waiter); }
 
   // Main thread: the named object of the current scene, else the first kept one of that name;
   // null when there is none. The scene root itself is found by the scene's name.

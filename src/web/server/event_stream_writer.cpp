@@ -56,13 +56,14 @@ std::size_t size_of(const EventStream::Events& events) {
   return events.before.size() + events.body.size() + events.after.size();
 }
 
-// Writes the events due to `live` as far as its socket takes them now; false when it ended.
-bool send_now(LiveStream& live) {
+// Writes the events due to `live` now that `latest` is the newest snapshot, as far as its socket
+// takes them now; false when it ended.
+bool send_now(LiveStream& live, const SnapshotPtr& latest) {
   if (live.watch->gone) return false;
   // While the coroutine writes (the rest of a batch, a comment), the socket is its own; it
   // looks again after.
   if (live.writing || live.unsent) return true;
-  std::optional<EventStream::Events> due = live.events.due(live.core.app.snapshots().latest());
+  std::optional<EventStream::Events> due = live.events.due(latest);
   if (!due) return true;
   ErrorCode error;
   const std::size_t sent = live.connection.stream().socket().write_some(buffers_of(*due), error);
@@ -113,7 +114,9 @@ asio::awaitable<bool> write_waiting(LiveStream& live, const Buffers& buffers) {
 }  // namespace
 
 void send_to_live_streams(ServerCore& core) {
-  for (LiveStream* live : core.live_streams) send_now(*live);
+  // Read once for every stream: the feed's lock is not taken per page.
+  const SnapshotPtr latest = core.app.snapshots().latest();
+  for (LiveStream* live : core.live_streams) send_now(*live, latest);
 }
 
 asio::awaitable<void> run_event_stream(ServerCore& core, Connection& connection, WebResponse head) {
@@ -137,7 +140,7 @@ asio::awaitable<void> run_event_stream(ServerCore& core, Connection& connection,
       if (!co_await write_waiting(live, unsent_rest(live))) co_return;
       live.events.sent(*live.unsent);
       live.unsent.reset();
-    } else if (!send_now(live)) {
+    } else if (!send_now(live, core.app.snapshots().latest())) {
       co_return;
     } else if (live.unsent) {
       continue;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
 #include <csignal>
 #include <mutex>
@@ -44,18 +45,25 @@ class WebServer::Impl {
     return server::bind_acceptors(core_, listen);
   }
   void run();
+  void run_one_until(Deadline deadline);
+  void interrupt();
   void stop();
 
   const ListenAddress& bound() const { return core_.bound; }
   const AccessToken& token() const { return core_.token; }
   StreamRegistry& streams() { return core_.streams; }
+  bool run_by_caller() const { return core_.options.run_by_caller; }
 
  private:
   // Server thread: every waiter and stream reads the latest snapshot.
   void wake_for_new_snapshot();
 
   server::ServerCore core_;
+  // A server run by its caller has nothing to do at times; it must not end its run then.
+  boost::asio::executor_work_guard<boost::asio::io_context::executor_type> keep_running_{
+      core_.io.get_executor()};
   std::atomic<bool> wake_posted_{false};
+  std::atomic<bool> interrupt_posted_{false};
   std::once_flag stopped_;
   std::thread thread_;
 };
@@ -69,7 +77,24 @@ void WebServer::Impl::run() {
     boost::asio::co_spawn(core_.io, server::accept_connections(core_, acceptor),
                           boost::asio::detached);
   }
-  thread_ = std::thread([this] { core_.io.run(); });
+  if (!run_by_caller()) thread_ = std::thread([this] { core_.io.run(); });
+}
+
+void WebServer::Impl::run_one_until(Deadline deadline) {
+  if (deadline) {
+    core_.io.run_one_until(*deadline);
+  } else {
+    core_.io.run_one();
+  }
+}
+
+void WebServer::Impl::interrupt() {
+  // A handler that runs ends the run anyway.
+  if (core_.io.get_executor().running_in_this_thread()) return;
+  // One interruption at a time is enough.
+  if (!interrupt_posted_.exchange(true)) {
+    boost::asio::post(core_.io, [this] { interrupt_posted_ = false; });
+  }
 }
 
 void WebServer::Impl::stop() {
@@ -115,7 +140,21 @@ std::string WebServer::page_url() const {
 }
 
 bool WebServer::wait_until_pages_told_quit(std::chrono::milliseconds timeout) {
-  return impl_->streams().wait_until_all_told_quit(timeout);
+  if (!impl_->run_by_caller()) return impl_->streams().wait_until_all_told_quit(timeout);
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!impl_->streams().wait_until_all_told_quit(std::chrono::milliseconds(0))) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    impl_->run_one_until(deadline);
+  }
+  return true;
+}
+
+void WebServer::run_one_until(Deadline deadline) {
+  impl_->run_one_until(deadline);
+}
+
+void WebServer::interrupt() {
+  impl_->interrupt();
 }
 
 void WebServer::stop() {

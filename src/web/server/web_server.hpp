@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/expected.hpp"
@@ -42,20 +43,25 @@ struct WebServerOptions {
   WebServerLimits limits;
   // Called once, on the server's thread, when the first request that carries the token arrives.
   std::function<void()> on_first_visit;
+  // The server gets no thread of its own: the thread that calls run_one_until() serves (the
+  // app's main thread, between its frames, so that an action crosses no thread).
+  bool run_by_caller = false;
 };
 
-// The HTTP server of the web page and its API, on one thread of its own that waits on every
-// connection at once and never blocks: snapshots come published by the app, actions are handed
-// to it and answered when it answers. It reaches the app only through `app`, which must outlive
-// it.
+// The HTTP server of the web page and its API, on one thread that waits on every connection at
+// once and never blocks (its own, or the caller's): snapshots come published by the app, actions
+// are handed to it and answered when it answers. It reaches the app only through `app`, which
+// must outlive it.
 class WebServer {
  public:
+  using Deadline = std::optional<std::chrono::steady_clock::time_point>;
+
   // Binds `listen` (port 0: a free port) for this instance alone and starts serving. An Error
   // says why the address could not be bound (a port in use among them).
   static Expected<std::unique_ptr<WebServer>> start(AppGateway& app, const ListenAddress& listen,
                                                     AccessToken token,
                                                     WebServerOptions options = {});
-  // Stops serving and joins the server's thread.
+  // Stops serving and joins the server's thread, if it has one.
   ~WebServer();
   WebServer(const WebServer&) = delete;
   WebServer& operator=(const WebServer&) = delete;
@@ -66,11 +72,17 @@ class WebServer {
   std::string page_url() const;
 
   // Blocks until every open page has been told, over its event stream, that the app quit, or
-  // `timeout` passes. True when every page was told.
+  // `timeout` passes. True when every page was told. Run by the caller, it serves meanwhile.
   bool wait_until_pages_told_quit(std::chrono::milliseconds timeout);
 
-  // Any thread; idempotent. Returns at once, whatever the clients do: every connection is
-  // dropped where it is.
+  // Run by the caller, on the one thread that serves: runs the server's handlers until one has
+  // run, interrupt() was called or `deadline` passed (none: no limit).
+  void run_one_until(Deadline deadline);
+  // Any thread: makes the run_one_until() that runs, or else the next one, return soon.
+  void interrupt();
+
+  // Idempotent; any thread, or when run by the caller, its serving thread between runs. Returns
+  // at once, whatever the clients do: every connection is dropped where it is.
   void stop();
 
  private:

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "runtime/engine/main_waiter.hpp"
+#include "web/server/web_server.hpp"
+
+namespace tvremote {
+
+// The main thread's waits serve the web page: a click is read, handled between two frames,
+// answered and sent to every page on this one thread, with no hand-off to another. The server
+// must have been started run by its caller, and outlive the waiter's use.
+class ServerWaiter final : public MainWaiter {
+ public:
+  explicit ServerWaiter(WebServer& server) : server_(server) {}
+
+  void wait(Deadline deadline) override { server_.run_one_until(deadline); }
+  void wake() override { server_.interrupt(); }
+
+ private:
+  WebServer& server_;
+};
+
+}  // namespace tvremote
