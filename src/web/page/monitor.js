@@ -194,20 +194,23 @@ function followZoomGestures(svg, selection, shown, show) {
   svg.addEventListener('pointercancel', (event) => release(event, false));
 }
 
+// The scale's ticks are one path and its labels texts: a new entry has as few elements to style
+// and lay out as it can.
 function drawScale(group, from, to) {
   const step = tickStep(to - from);
   const toX = (ms) => ((ms - from) / (to - from)) * waveWidth;
-  const parts = [];
+  let ticks = '';
+  const labels = [];
   for (let ms = Math.ceil(from / step) * step; ms <= to + step * 1e-6; ms += step) {
     const x = toX(ms);
-    parts.push(svgElement('line', { x1: x, x2: x, y1: axisY - 3, y2: axisY + 1 }));
+    ticks += `M${x} ${axisY - 3}V${axisY + 1}`;
     const label = svgElement('text', { x: Math.min(Math.max(x, 8), waveWidth - 8), y: axisY + 12 });
     label.textContent = tickLabel(ms, step);
-    parts.push(label);
+    labels.push(label);
   }
   const unit = svgElement('text', { class: 'wave-unit', x: waveWidth, y: axisY + 12 });
   unit.textContent = 'ms';
-  group.replaceChildren(...parts, unit);
+  group.replaceChildren(svgElement('path', { class: 'wave-ticks', d: ticks }), ...labels, unit);
 }
 
 // ---- Entries ----
