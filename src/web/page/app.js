@@ -78,20 +78,16 @@ async function httpError(response) {
   return new HttpError(response.status, message);
 }
 
-async function request(method, path, body) {
-  const options = { method, headers: authHeaders(), cache: 'no-store' };
-  if (body !== undefined) {
-    options.headers['Content-Type'] = 'application/json';
-    options.body = JSON.stringify(body);
-  }
-  const response = await fetch(path, options);
+// An action's answer is only whether it was taken: what it did comes over the event stream. A
+// taken action's body is not read, which spares the page the tasks of reading it.
+async function postAction(path, body) {
+  const response = await fetch(path, {
+    method: 'POST',
+    headers: { ...authHeaders(), 'Content-Type': 'application/json' },
+    body: JSON.stringify(body),
+    cache: 'no-store',
+  });
   if (!response.ok) throw await httpError(response);
-  const text = await response.text();
-  try {
-    return text ? JSON.parse(text) : null;
-  } catch {
-    return null;
-  }
 }
 
 // ---- Colour markup: <color=#RRGGBB>…</color> becomes spans ----
@@ -490,14 +486,16 @@ async function followEvents() {
   retryTimer = setTimeout(followEvents, retryAfterMs);
 }
 
-// Server-Sent Events, one at a time as they come.
+// Server-Sent Events, one at a time as they come. The bytes are decoded here rather than by a
+// decoding stream piped in between, whose promises would cost each chunk a few more turns.
 async function readEvents(body, mine) {
-  const reader = body.pipeThrough(new TextDecoderStream()).getReader();
+  const reader = body.getReader();
+  const decoder = new TextDecoder();
   let buffer = '';
   for (;;) {
     const { value, done } = await reader.read();
     if (done || mine.signal.aborted) return;
-    buffer += value;
+    buffer += decoder.decode(value, { stream: true });
     for (let end = buffer.indexOf('\n\n'); end >= 0; end = buffer.indexOf('\n\n')) {
       const block = buffer.slice(0, end);
       buffer = buffer.slice(end + 2);
@@ -561,7 +559,7 @@ function vibrate() {
 // means what the tap was for failed (say, the store could not write): the person is told why.
 async function act(path, body) {
   try {
-    await request('POST', path, body);
+    await postAction(path, body);
   } catch (error) {
     if (error instanceof HttpError && error.status === 500) showFailure(error.message);
     else reportProblem(error);
