@@ -536,13 +536,23 @@ function handleEvent(name, data, mine) {
   }
 }
 
+// The buzz lasts 250 ms (app.css). One that comes in the first half of another leaves it to run:
+// the phone shakes on for at least half a buzz after it anyway, and starting it again would cost
+// the page new style and a frame more to hand the restarted shake to the compositor.
+const buzzMs = 250;
+let buzzStartedAt = -Infinity;
+
 function vibrate() {
   if (typeof navigator.vibrate === 'function') navigator.vibrate(40);
+  const now = performance.now();
   if (!phoneElement.classList.contains('buzz')) {
     phoneElement.classList.add('buzz');
+    buzzStartedAt = now;
     return;
   }
-  // A buzz that comes while one runs starts it again, without laying out the page to do so.
+  if (now - buzzStartedAt < buzzMs / 2) return;
+  buzzStartedAt = now;
+  // Started again without laying out the page to do so.
   const running = phoneElement.getAnimations();
   if (running.length) {
     for (const animation of running) animation.currentTime = 0;
