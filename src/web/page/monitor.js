@@ -282,9 +282,12 @@ function drawEntry(record) {
   return entry;
 }
 
+// Written only when it changes: the same text written again is a new text node to lay out and
+// paint, at every signal once the list is full.
 function updateCount() {
-  monitorCount.textContent = monitorEntries.size ? `(${monitorEntries.size})` : '';
-  monitorEmpty.hidden = monitorEntries.size > 0;
+  const count = monitorEntries.size ? `(${monitorEntries.size})` : '';
+  if (monitorCount.textContent !== count) monitorCount.textContent = count;
+  if (monitorEmpty.hidden !== monitorEntries.size > 0) monitorEmpty.hidden = monitorEntries.size > 0;
 }
 
 // Adds one record in its place (newest first); drops the oldest beyond the limit.
