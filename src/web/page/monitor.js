@@ -62,7 +62,8 @@ function marksPath(marks, from, to) {
   for (const [start, length] of marks) {
     if (start + length <= from || start >= to) continue;
     const left = toX(start);
-    path += `M${left.toFixed(2)} ${waveTop}h${(toX(start + length) - left).toFixed(2)}v${waveHeight}h${(left - toX(start + length)).toFixed(2)}z`;
+    const width = (toX(start + length) - left).toFixed(2);
+    path += `M${left.toFixed(2)} ${waveTop}h${width}v${waveHeight}h-${width}z`;
   }
   return path;
 }
