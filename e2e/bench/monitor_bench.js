@@ -231,7 +231,7 @@ async function main() {
       console.log(`${what.padEnd(column)}  ${format(open[field]).padStart(7)}  ${format(folded[field]).padStart(7)}`);
     }
     if (!trace) return;
-    console.log('main-thread time per press by phase, from the trace (ms)');
+    console.log('from the trace, per press: main frames; the tasks\' time and CPU time, and that CPU time by phase (ms)');
     for (const phase of Object.keys({ ...open.phases_ms_per_press, ...folded.phases_ms_per_press })) {
       const value = (side) => (side.phases_ms_per_press[phase] ?? 0).toFixed(2).padStart(7);
       console.log(`  ${phase.padEnd(column - 2)}  ${value(open)}  ${value(folded)}`);
