@@ -2,7 +2,7 @@
 // and Debian's chromium, as the browser tests run them. Not a test: it asserts no time, and
 // CTest does not run it.
 //
-//   node bench/monitor_bench.js [--presses N] [--window WIDTHxHEIGHT] [--json]
+//   node bench/monitor_bench.js [--presses N] [--window WIDTHxHEIGHT] [--trace | --trace-file FILE] [--json]
 //
 // It fills the monitor with 50 signals through POST /api/send, then presses volume up N times
 // with the real mouse with the monitor open and N times with it folded. For each press it
@@ -11,9 +11,14 @@
 // main-thread time through CDP (Performance.getMetrics: TaskDuration, ScriptDuration, layout and
 // style), as the difference over the N presses divided by N. That time is all the page did
 // meanwhile, the redraw of the remote for each new state included, not the monitor's alone.
+// With --trace it also records a Chromium trace over the presses and splits that time by phase
+// (style, layout, prepaint, paint, layerize, script, …) and counts the main frames per press;
+// tracing costs the page time of its own, so compare figures taken the same way.
+import { writeFileSync } from 'node:fs';
 import { openBrowser } from '../support/browser.js';
 import { object, walkToMain } from '../support/remote.js';
 import { makeWorkDir, sendKeys, startApp } from '../support/tvremote.js';
+import { phaseBreakdown, startTrace, stopTrace } from './trace_phases.js';
 
 const monitorLimit = 50;
 const warmUpPresses = 10;
@@ -26,7 +31,14 @@ function options() {
   // A desktop window by default: the monitor beside the phone, open.
   const window = /^(\d+)x(\d+)$/.exec(args.includes('--window') ? args[args.indexOf('--window') + 1] : '1280x900');
   if (!window) throw new Error('--window takes WIDTHxHEIGHT, e.g. 1280x900');
-  return { presses, width: Number(window[1]), height: Number(window[2]), json: args.includes('--json') };
+  return {
+    presses,
+    width: Number(window[1]),
+    height: Number(window[2]),
+    json: args.includes('--json'),
+    // --trace-file FILE: the same, and each measured run's trace kept for DevTools to open.
+    trace: args.includes('--trace-file') ? args[args.indexOf('--trace-file') + 1] : args.includes('--trace'),
+  };
 }
 
 async function fillMonitor(app, page) {
@@ -34,38 +46,79 @@ async function fillMonitor(app, page) {
   await page.waitForFunction((limit) => document.querySelectorAll('#monitor-list .signal').length === limit, monitorLimit);
 }
 
-// One press as a person makes it: the mouse moves to the key's centre, goes down and up
-// (page.mouse, so hover, :active and the browser's own input path all take part). Timed in the
-// page from the pointerdown event's own time stamp to the new entry in the list and to the end
-// of the frame that draws it.
-async function pressOnce(page, name) {
-  const box = await page.locator(`#screen [data-name="${name}"]`).boundingBox();
-  if (!box) throw new Error(`${name} is not on screen`);
-  await page.evaluate((watchdogMs) => {
+// Times each press in the page, from the pointerdown event's own time stamp to the new entry in
+// the list and to the end of the frame that draws it. Installed once, so that a press costs the
+// page no more of the bench's own calls than one: the wait for its result, which arms the next.
+function installPressTimer(page) {
+  return page.evaluate((watchdogMs) => {
     const list = document.getElementById('monitor-list');
     const newest = () => Number(list.firstElementChild?.dataset.seq ?? 0);
-    const before = newest();
-    window.benchPress = new Promise((resolve, reject) => {
-      let start = null;
-      window.addEventListener('pointerdown', (event) => (start = event.timeStamp), { capture: true, once: true });
-      const timer = setTimeout(() => reject(new Error(`no new monitor entry within ${watchdogMs} ms`)), watchdogMs);
-      const observer = new MutationObserver(() => {
-        if (newest() <= before) return;
-        observer.disconnect();
-        const entry = performance.now() - start;
-        requestAnimationFrame(() =>
-          setTimeout(() => {
-            clearTimeout(timer);
-            if (start === null) reject(new Error('the entry came without a pointerdown'));
-            else resolve({ entry, drawn: performance.now() - start });
-          }),
-        );
+    let press = null;
+    // The next press: its result, once the entry it brings is drawn.
+    window.benchArm = () => {
+      const next = { before: newest(), start: null, entry: null };
+      next.result = new Promise((resolve, reject) => {
+        next.resolve = resolve;
+        next.reject = reject;
       });
-      observer.observe(list, { childList: true });
-    });
+      press = next;
+    };
+    window.benchResult = () => press.result.finally(window.benchArm);
+    window.addEventListener(
+      'pointerdown',
+      (event) => {
+        if (!press || press.start !== null) return;
+        const current = press;
+        current.start = event.timeStamp;
+        current.timer = setTimeout(() => current.reject(new Error(`no new monitor entry within ${watchdogMs} ms`)), watchdogMs);
+      },
+      { capture: true },
+    );
+    new MutationObserver(() => {
+      const current = press;
+      if (!current || current.entry !== null || newest() <= current.before) return;
+      if (current.start === null) {
+        current.reject(new Error('the entry came without a pointerdown'));
+        return;
+      }
+      current.entry = performance.now() - current.start;
+      requestAnimationFrame(() =>
+        setTimeout(() => {
+          clearTimeout(current.timer);
+          current.resolve({ entry: current.entry, drawn: performance.now() - current.start });
+        }),
+      );
+    }).observe(list, { childList: true });
   }, pressWatchdogMs);
-  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
-  return page.evaluate(() => window.benchPress);
+}
+
+// Pauses before each press, up to two frames long, so that presses come at any moment of the
+// page's frame and of the program's, as a person's do: pressed right after the frame that timed
+// the last one, every press would come at the same moment of both, and its figure would be that
+// moment's.
+const pauseBeforePressMs = 33;
+let pauseSeed = 1;
+function pauseBeforePress() {
+  // A fixed sequence (a linear congruential generator) so that runs compare.
+  pauseSeed = (pauseSeed * 1103515245 + 12345) % 2 ** 31;
+  return new Promise((resolve) => setTimeout(resolve, (pauseSeed / 2 ** 31) * pauseBeforePressMs));
+}
+
+// One press as a person makes it: the mouse moves to the key's centre, goes down and up
+// (page.mouse, so hover, :active and the browser's own input path all take part); then the wait
+// for what the page timed, which arms the timer for the next press.
+async function pressOnce(page, at) {
+  await pauseBeforePress();
+  await page.mouse.click(at.x, at.y);
+  return page.evaluate(() => window.benchResult());
+}
+
+// The centre of the key, read once before a run of presses: the remote does not move, and
+// reading it at each press would lay out the page for the bench's sake.
+async function keyCentre(page, name) {
+  const box = await page.locator(`#screen [data-name="${name}"]`).boundingBox();
+  if (!box) throw new Error(`${name} is not on screen`);
+  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
 }
 
 async function mainThreadMetrics(cdp) {
@@ -73,24 +126,40 @@ async function mainThreadMetrics(cdp) {
   const byName = Object.fromEntries(metrics.map(({ name, value }) => [name, value]));
   return {
     task: byName.TaskDuration,
+    // The main thread's CPU time: unlike the tasks' wall time, it leaves out the time the
+    // thread waited for a core while other programs ran.
+    cpu: byName.ThreadTime,
+    devtools: byName.DevToolsCommandDuration,
     script: byName.ScriptDuration,
     layout: byName.LayoutDuration + byName.RecalcStyleDuration,
+    layouts: byName.LayoutCount,
+    styles: byName.RecalcStyleCount,
   };
 }
 
 const percentile = (sorted, fraction) => sorted[Math.min(sorted.length - 1, Math.floor(fraction * sorted.length))];
 
-async function measure(page, cdp, presses) {
+async function measure(page, cdp, presses, trace) {
   const entry = [];
   const drawn = [];
+  const at = await keyCentre(page, 'volume_up');
+  await page.evaluate(() => window.benchArm());
+  if (trace) await startTrace(cdp);
   const before = await mainThreadMetrics(cdp);
   for (let i = 0; i < presses; i += 1) {
-    const press = await pressOnce(page, 'volume_up');
+    const press = await pressOnce(page, at);
     entry.push(press.entry);
     drawn.push(press.drawn);
   }
   const after = await mainThreadMetrics(cdp);
+  let phases;
+  if (trace) {
+    const events = await stopTrace(cdp);
+    phases = phaseBreakdown(events, presses);
+    if (trace !== true) writeFileSync(trace, JSON.stringify({ traceEvents: events }));
+  }
   const perPressMs = (name) => ((after[name] - before[name]) * 1000) / presses;
+  const perPress = (name) => (after[name] - before[name]) / presses;
   entry.sort((a, b) => a - b);
   drawn.sort((a, b) => a - b);
   return {
@@ -99,13 +168,18 @@ async function measure(page, cdp, presses) {
     drawn_p50_ms: percentile(drawn, 0.5),
     drawn_p95_ms: percentile(drawn, 0.95),
     task_ms_per_press: perPressMs('task'),
+    cpu_ms_per_press: perPressMs('cpu'),
+    devtools_ms_per_press: perPressMs('devtools'),
     script_ms_per_press: perPressMs('script'),
     layout_ms_per_press: perPressMs('layout'),
+    layouts_per_press: perPress('layouts'),
+    style_recalcs_per_press: perPress('styles'),
+    ...(phases && { phases_ms_per_press: phases }),
   };
 }
 
 async function main() {
-  const { presses, width, height, json } = options();
+  const { presses, width, height, json, trace } = options();
   const cleanup = [];
   try {
     const work = await makeWorkDir();
@@ -123,11 +197,14 @@ async function main() {
     const cdp = await page.context().newCDPSession(page);
     await cdp.send('Performance.enable');
 
-    for (let i = 0; i < warmUpPresses; i += 1) await pressOnce(page, 'volume_up');
-    const open = await measure(page, cdp, presses);
+    await installPressTimer(page);
+    await page.evaluate(() => window.benchArm());
+    const warmUpAt = await keyCentre(page, 'volume_up');
+    for (let i = 0; i < warmUpPresses; i += 1) await pressOnce(page, warmUpAt);
+    const open = await measure(page, cdp, presses, trace && (trace === true || `${trace}.open.json`));
     await page.locator('#monitor summary').click();
     await page.waitForFunction(() => !document.getElementById('monitor').open);
-    const folded = await measure(page, cdp, presses);
+    const folded = await measure(page, cdp, presses, trace && (trace === true || `${trace}.folded.json`));
 
     const result = { presses, window: `${width}x${height}`, open, folded };
     if (json) {
@@ -140,14 +217,24 @@ async function main() {
       ['click to the frame after it, median (ms)', 'drawn_p50_ms'],
       ['  same, p95 (ms)', 'drawn_p95_ms'],
       ['main-thread time per press (ms)', 'task_ms_per_press'],
+      ['  its CPU time (ms)', 'cpu_ms_per_press'],
+      ['  of it the bench\'s DevTools calls (ms)', 'devtools_ms_per_press'],
       ['  of it script (ms)', 'script_ms_per_press'],
       ['  of it layout and style (ms)', 'layout_ms_per_press'],
+      ['layouts per press', 'layouts_per_press', (v) => v.toFixed(1)],
+      ['style recalculations per press', 'style_recalcs_per_press', (v) => v.toFixed(1)],
     ];
     const column = Math.max(...rows.map(([what]) => what.length));
     console.log(`${presses} presses of volume up, monitor holding ${monitorLimit} entries, window ${width}x${height}`);
     console.log(`${''.padEnd(column)}  ${'open'.padStart(7)}  ${'folded'.padStart(7)}`);
     for (const [what, field, format = (v) => v.toFixed(2)] of rows) {
       console.log(`${what.padEnd(column)}  ${format(open[field]).padStart(7)}  ${format(folded[field]).padStart(7)}`);
+    }
+    if (!trace) return;
+    console.log('from the trace, per press: main frames; the tasks\' time and CPU time, and that CPU time by phase (ms)');
+    for (const phase of Object.keys({ ...open.phases_ms_per_press, ...folded.phases_ms_per_press })) {
+      const value = (side) => (side.phases_ms_per_press[phase] ?? 0).toFixed(2).padStart(7);
+      console.log(`  ${phase.padEnd(column - 2)}  ${value(open)}  ${value(folded)}`);
     }
   } finally {
     for (const step of cleanup.reverse()) await step();

@@ -78,20 +78,16 @@ async function httpError(response) {
   return new HttpError(response.status, message);
 }
 
-async function request(method, path, body) {
-  const options = { method, headers: authHeaders(), cache: 'no-store' };
-  if (body !== undefined) {
-    options.headers['Content-Type'] = 'application/json';
-    options.body = JSON.stringify(body);
-  }
-  const response = await fetch(path, options);
+// An action's answer is only whether it was taken: what it did comes over the event stream. A
+// taken action's body is not read, which spares the page the tasks of reading it.
+async function postAction(path, body) {
+  const response = await fetch(path, {
+    method: 'POST',
+    headers: { ...authHeaders(), 'Content-Type': 'application/json' },
+    body: JSON.stringify(body),
+    cache: 'no-store',
+  });
   if (!response.ok) throw await httpError(response);
-  const text = await response.text();
-  try {
-    return text ? JSON.parse(text) : null;
-  } catch {
-    return null;
-  }
 }
 
 // ---- Colour markup: <color=#RRGGBB>…</color> becomes spans ----
@@ -490,14 +486,16 @@ async function followEvents() {
   retryTimer = setTimeout(followEvents, retryAfterMs);
 }
 
-// Server-Sent Events, one at a time as they come.
+// Server-Sent Events, one at a time as they come. The bytes are decoded here rather than by a
+// decoding stream piped in between, whose promises would cost each chunk a few more turns.
 async function readEvents(body, mine) {
-  const reader = body.pipeThrough(new TextDecoderStream()).getReader();
+  const reader = body.getReader();
+  const decoder = new TextDecoder();
   let buffer = '';
   for (;;) {
     const { value, done } = await reader.read();
     if (done || mine.signal.aborted) return;
-    buffer += value;
+    buffer += decoder.decode(value, { stream: true });
     for (let end = buffer.indexOf('\n\n'); end >= 0; end = buffer.indexOf('\n\n')) {
       const block = buffer.slice(0, end);
       buffer = buffer.slice(end + 2);
@@ -538,13 +536,23 @@ function handleEvent(name, data, mine) {
   }
 }
 
+// The buzz lasts 250 ms (app.css). One that comes in the first half of another leaves it to run:
+// the phone shakes on for at least half a buzz after it anyway, and starting it again would cost
+// the page new style and a frame more to hand the restarted shake to the compositor.
+const buzzMs = 250;
+let buzzStartedAt = -Infinity;
+
 function vibrate() {
   if (typeof navigator.vibrate === 'function') navigator.vibrate(40);
+  const now = performance.now();
   if (!phoneElement.classList.contains('buzz')) {
     phoneElement.classList.add('buzz');
+    buzzStartedAt = now;
     return;
   }
-  // A buzz that comes while one runs starts it again, without laying out the page to do so.
+  if (now - buzzStartedAt < buzzMs / 2) return;
+  buzzStartedAt = now;
+  // Started again without laying out the page to do so.
   const running = phoneElement.getAnimations();
   if (running.length) {
     for (const animation of running) animation.currentTime = 0;
@@ -561,7 +569,7 @@ function vibrate() {
 // means what the tap was for failed (say, the store could not write): the person is told why.
 async function act(path, body) {
   try {
-    await request('POST', path, body);
+    await postAction(path, body);
   } catch (error) {
     if (error instanceof HttpError && error.status === 500) showFailure(error.message);
     else reportProblem(error);

@@ -40,17 +40,32 @@ const waveTop = 4;
 const waveHeight = 34;
 const axisY = waveTop + waveHeight + 4;
 
-// The carrier-on spans of `timings` (µs: mark, space, mark, …) from `startMs`, as one path of
-// rectangles in ms across and 0…1 down; and where the part ends.
-function envelopePath(timings, startMs) {
+// The carrier-on spans of `timings` (µs: mark, space, mark, …) from `startMs`, as [start, length]
+// pairs in ms; and where the part ends.
+function envelopeMarks(timings, startMs) {
   let at = startMs;
-  let path = '';
+  const marks = [];
   timings.forEach((microseconds, index) => {
     const ms = Math.max(0, Number(microseconds) || 0) / 1000;
-    if (index % 2 === 0 && ms > 0) path += `M${at} 0h${ms}v1h${-ms}z`;
+    if (index % 2 === 0 && ms > 0) marks.push([at, ms]);
     at += ms;
   });
-  return { path, end: at };
+  return { marks, end: at };
+}
+
+// The marks shown from `from` to `to` ms as one path of rectangles across the plot. Drawn in the
+// waveform's own units rather than in a nested, stretched <svg>: each entry then has fewer
+// transforms and clips for the browser to place again when a new entry moves it down.
+function marksPath(marks, from, to) {
+  const toX = (ms) => Math.min(waveWidth, Math.max(0, ((ms - from) / (to - from)) * waveWidth));
+  let path = '';
+  for (const [start, length] of marks) {
+    if (start + length <= from || start >= to) continue;
+    const left = toX(start);
+    const width = (toX(start + length) - left).toFixed(2);
+    path += `M${left.toFixed(2)} ${waveTop}h${width}v${waveHeight}h-${width}z`;
+  }
+  return path;
 }
 
 // A step of 1, 2 or 5 times a power of ten that cuts `span` into about six.
@@ -69,8 +84,8 @@ function tickLabel(ms, step) {
 // Draws the envelope of `record` into a new <svg>, with a time scale in ms that follows the zoom
 // (followZoomGestures); a double click shows all.
 function drawWaveform(record) {
-  const once = envelopePath(record.once || [], 0);
-  const repeat = envelopePath(record.repeat || [], once.end);
+  const once = envelopeMarks(record.once || [], 0);
+  const repeat = envelopeMarks(record.repeat || [], once.end);
   const total = repeat.end > 0 ? repeat.end : 1;
 
   const svg = svgElement('svg', {
@@ -79,22 +94,14 @@ function drawWaveform(record) {
     role: 'img',
     'aria-label': `carrier envelope, ${total.toFixed(1)} ms`,
   });
-  const plot = svgElement('svg', {
-    class: 'wave-plot',
-    x: 0,
-    y: waveTop,
-    width: waveWidth,
-    height: waveHeight,
-    preserveAspectRatio: 'none',
-  });
-  plot.append(svgElement('path', { class: 'wave-once', d: once.path }));
-  if (repeat.path) plot.append(svgElement('path', { class: 'wave-repeat', d: repeat.path }));
+  const parts = [[svgElement('path', { class: 'wave-once' }), once.marks]];
+  if (repeat.marks.length) parts.push([svgElement('path', { class: 'wave-repeat' }), repeat.marks]);
   const ticks = svgElement('g', { class: 'wave-scale' });
   const selection = svgElement('rect', { class: 'wave-selection', x: 0, y: waveTop, width: 0, height: waveHeight });
   selection.style.display = 'none';
   svg.append(
     svgElement('line', { class: 'wave-baseline', x1: 0, x2: waveWidth, y1: waveTop + waveHeight, y2: waveTop + waveHeight }),
-    plot,
+    ...parts.map(([path]) => path),
     ticks,
     selection,
   );
@@ -105,7 +112,7 @@ function drawWaveform(record) {
     const span = Math.min(total, Math.max(total / 1000, 0.02, end - start));
     from = Math.min(Math.max(0, start), total - span);
     to = from + span;
-    plot.setAttribute('viewBox', `${from} 0 ${span} 1`);
+    for (const [path, marks] of parts) path.setAttribute('d', marksPath(marks, from, to));
     svg.dataset.from = from.toFixed(3);
     svg.dataset.to = to.toFixed(3);
     drawScale(ticks, from, to);
@@ -194,20 +201,23 @@ function followZoomGestures(svg, selection, shown, show) {
   svg.addEventListener('pointercancel', (event) => release(event, false));
 }
 
+// The scale's ticks are one path and its labels texts: a new entry has as few elements to style
+// and lay out as it can.
 function drawScale(group, from, to) {
   const step = tickStep(to - from);
   const toX = (ms) => ((ms - from) / (to - from)) * waveWidth;
-  const parts = [];
+  let ticks = '';
+  const labels = [];
   for (let ms = Math.ceil(from / step) * step; ms <= to + step * 1e-6; ms += step) {
     const x = toX(ms);
-    parts.push(svgElement('line', { x1: x, x2: x, y1: axisY - 3, y2: axisY + 1 }));
+    ticks += `M${x} ${axisY - 3}V${axisY + 1}`;
     const label = svgElement('text', { x: Math.min(Math.max(x, 8), waveWidth - 8), y: axisY + 12 });
     label.textContent = tickLabel(ms, step);
-    parts.push(label);
+    labels.push(label);
   }
   const unit = svgElement('text', { class: 'wave-unit', x: waveWidth, y: axisY + 12 });
   unit.textContent = 'ms';
-  group.replaceChildren(...parts, unit);
+  group.replaceChildren(svgElement('path', { class: 'wave-ticks', d: ticks }), ...labels, unit);
 }
 
 // ---- Entries ----
@@ -279,9 +289,12 @@ function drawEntry(record) {
   return entry;
 }
 
+// Written only when it changes: the same text written again is a new text node to lay out and
+// paint, at every signal once the list is full.
 function updateCount() {
-  monitorCount.textContent = monitorEntries.size ? `(${monitorEntries.size})` : '';
-  monitorEmpty.hidden = monitorEntries.size > 0;
+  const count = monitorEntries.size ? `(${monitorEntries.size})` : '';
+  if (monitorCount.textContent !== count) monitorCount.textContent = count;
+  if (monitorEmpty.hidden !== monitorEntries.size > 0) monitorEmpty.hidden = monitorEntries.size > 0;
 }
 
 // Adds one record in its place (newest first); drops the oldest beyond the limit.
