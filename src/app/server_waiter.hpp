@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/engine/main_waiter.hpp"
+#include "runtime/engine/runtime_engine.hpp"
 #include "web/server/web_server.hpp"
 
 namespace tvremote {
@@ -17,6 +18,21 @@ class ServerWaiter final : public MainWaiter {
 
  private:
   WebServer& server_;
+};
+
+// The engine waits through `waiter` for as long as this lives: however the scope ends, a throw
+// included, the engine lets go of the waiter before the waiter goes.
+class MainWaiterInUse {
+ public:
+  MainWaiterInUse(RuntimeEngine& engine, MainWaiter& waiter) : engine_(engine) {
+    engine_.set_main_waiter(&waiter);
+  }
+  ~MainWaiterInUse() { engine_.set_main_waiter(nullptr); }
+  MainWaiterInUse(const MainWaiterInUse&) = delete;
+  MainWaiterInUse& operator=(const MainWaiterInUse&) = delete;
+
+ private:
+  RuntimeEngine& engine_;
 };
 
 }  // namespace tvremote

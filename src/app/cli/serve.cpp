@@ -236,9 +236,8 @@ int serve(const ServeOptions& options) {
     // Calls that came in the meantime wait in the engine's queue for its first frame.
     if (options.frame_locked) engine.lock_frames_to_slots();
     engine.start(scenes.first_scene);
-    engine.set_main_waiter(&serving);
+    const MainWaiterInUse waiting(engine, serving);
     status = engine.run();
-    engine.set_main_waiter(nullptr);
   }
   stop.detach();
 
