@@ -68,6 +68,12 @@ void press_volume_up(benchmark::State& state, KeyValueStore& store, EmitterFacto
   RuntimeEngine& engine = runtime.engine();
   engine.start("remote");
   run_frame_after(engine, clock, kFrameSeconds);
+  // The unlock popup lies over the keys until its close button shows and is tapped.
+  fast_forward(engine, clock, kMoveSeconds * 3);
+  if (engine.click(*engine.find_object("closeUnlockPopUpBtn")) != ClickResult::Clicked) {
+    state.SkipWithError("the unlock popup did not close");
+    return;
+  }
   SceneObject& key = *engine.find_object("volume_up");
 
   int presses = 0;
