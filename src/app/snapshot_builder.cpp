@@ -40,7 +40,7 @@ Snapshot build_snapshot(RuntimeEngine& engine, const ToastLayer& toasts,
   // never taken for newer than it is.
   snapshot.version = engine.state_version().current();
   snapshot.scene = engine.scene_name();
-  const TapReach reach = engine.tap_reach();
+  const TapReach& reach = engine.tap_reach();
   engine.for_each_object(
       [&](SceneObject& object) { snapshot.objects.push_back(view_of(object, reach)); });
   for (const ShownToast& toast : toasts.showing()) {

@@ -15,6 +15,7 @@ RuntimeObject::RuntimeObject(SceneTree& tree, std::string name, ObjectKind kind,
       name_(std::move(name)),
       kind_(kind),
       parent_(parent) {
+  tree_.index_name(*this);
   switch (kind) {
     case ObjectKind::Button:
       button_ = std::make_unique<ButtonImpl>(*this);

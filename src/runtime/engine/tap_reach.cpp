@@ -5,7 +5,8 @@
 namespace tvremote {
 
 TapReach::TapReach(const SceneTree& tree, const ScreenLayers& layers) : layers_(layers) {
-  if (!layers.empty()) return;
+  // Gathered whatever the layers: they are read at each question, so the panels stay true
+  // while layers open and close.
   tree.for_each([this](RuntimeObject& object) {
     if (object.kind() != ObjectKind::Panel || !object.visible()) return;
     panel_index_.emplace(object.id(), panels_.size());

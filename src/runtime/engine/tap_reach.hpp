@@ -16,7 +16,8 @@ class SceneTree;
 // lies under it, its background taking the taps. Panels lie over the objects outside them and
 // over the panels before them in tree order, so a panel inside a panel lies over the rest of
 // its parent. A panel leaves uncovered what the layout puts beside it (leave_uncovered).
-// Valid until the tree or the layers change. Main thread only.
+// Valid until the tree changes (its objects, their shown flags, what panels leave uncovered);
+// the layers are read as they are at each question. Main thread only.
 class TapReach {
  public:
   TapReach(const SceneTree& tree, const ScreenLayers& layers);
