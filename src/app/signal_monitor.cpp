@@ -99,6 +99,7 @@ void SignalMonitor::record(SignalRecord record) {
     records_.push_back(record);
     // Made once per signal: every snapshot until the next one shares it.
     auto events = std::make_shared<std::vector<SignalEvent>>();
+    events->reserve(kMonitoredSignals);
     if (events_)
       events->assign(events_->begin() + (events_->size() == kMonitoredSignals ? 1 : 0),
                      events_->end());

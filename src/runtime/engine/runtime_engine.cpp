@@ -296,11 +296,9 @@ RuntimeEngine::ComponentList RuntimeEngine::components() const {
 }
 
 const TapReach& RuntimeEngine::tap_reach() const {
-  const std::uint64_t version = version_.current();
-  if (!reach_ || reach_layout_ != tree_.layout() || reach_version_ != version) {
+  if (!reach_ || reach_layout_ != tree_.layout()) {
     reach_.emplace(tree_, layers_);
     reach_layout_ = tree_.layout();
-    reach_version_ = version;
   }
   return *reach_;
 }

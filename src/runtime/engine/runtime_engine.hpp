@@ -111,8 +111,8 @@ class RuntimeEngine final : public Engine, public SdkServices, public RoutineSch
   std::optional<std::string> tap_blocked_by(const SceneObject& object);
   // Main thread: the same for a tap on the overlay `id`: the layer over it.
   std::optional<std::string> overlay_tap_blocked_by(std::string_view id);
-  // Main thread: what a tap can reach now; made once per state version, valid until the next
-  // change.
+  // Main thread: what a tap can reach now; made again only when the tree's layout moves, valid
+  // until it does.
   const TapReach& tap_reach() const;
   // Main thread: the layers over the screen.
   ScreenLayers& screen_layers() { return layers_; }
@@ -120,6 +120,8 @@ class RuntimeEngine final : public Engine, public SdkServices, public RoutineSch
   // subtree first, then each kept object with its subtree in the order they were kept. The
   // visitor must not destroy or keep objects.
   void for_each_object(const std::function<void(SceneObject&)>& visit);
+  // Main thread: how many objects for_each_object visits.
+  std::size_t object_count() const { return tree_.size(); }
   SceneObject& scene_root();
 
   // Any thread: the back key goes down; the per-frame steps of the next frame see it. Two
@@ -227,12 +229,11 @@ class RuntimeEngine final : public Engine, public SdkServices, public RoutineSch
   int trailing_frames_ = 0;
   std::atomic<bool> stop_requested_{false};
 
-  // Made from the tree, each with the layout (and state version) it was made at.
+  // Made from the tree, each with the layout it was made at.
   mutable ComponentList components_;
   mutable std::uint64_t components_layout_ = 0;
   mutable std::optional<TapReach> reach_;
   mutable std::uint64_t reach_layout_ = 0;
-  mutable std::uint64_t reach_version_ = 0;
 };
 
 }  // namespace tvremote

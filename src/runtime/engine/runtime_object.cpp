@@ -53,6 +53,7 @@ Engine& RuntimeObject::engine() const {
 void RuntimeObject::set_shown(bool shown) {
   if (shown == shown_) return;
   shown_ = shown;
+  tree_.layout_changed();
   changed();
 }
 
@@ -151,6 +152,7 @@ const RuntimeObject& RuntimeObject::top() const {
 
 void RuntimeObject::leave_uncovered(const SceneObject& object) {
   uncovered_.push_back(object.id());
+  tree_.layout_changed();
   changed();
 }
 

@@ -60,6 +60,8 @@ class SceneTree {
   void index_name(RuntimeObject& object);
   void unregister_object(ObjectId id);
   RuntimeObject* find(ObjectId id) const;
+  // The living objects: those for_each visits.
+  std::size_t size() const { return live_.size(); }
 
   // Objects of the scene (the root included), not kept ones.
   RuntimeObject* find_in_scene(std::string_view name) const;
@@ -70,9 +72,11 @@ class SceneTree {
     visit_subtree(*root_, visit);
     for (const auto& kept : kept_) visit_subtree(*kept, visit);
   }
-  // Moves whenever an object or a component comes or goes, or an object moves (kept, taken
-  // out of its parent, a new root): what is made from the tree's shape stays true until then.
+  // Moves whenever an object or a component comes or goes, an object moves (kept, taken out
+  // of its parent, a new root), is shown or hidden, or a panel leaves an object uncovered: what
+  // is made from the tree's shape (its components, what covers what) stays true until then.
   std::uint64_t layout() const { return layout_; }
+  void layout_changed() { ++layout_; }
 
   // destroy(): the engine deletes these at the end of the frame.
   void mark_destroyed(ObjectId id) { destroyed_.push_back(id); }

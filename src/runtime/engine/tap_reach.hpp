@@ -27,10 +27,15 @@ class TapReach {
   const std::string* covered_by(const SceneObject& object) const;
 
  private:
+  // The name of the panel that covers `object`; null: none does.
+  const std::string* panel_over(const SceneObject& object) const;
+
   const ScreenLayers& layers_;
   // The visible panels, bottom first, and where each stands in that order.
   std::vector<const RuntimeObject*> panels_;
   std::unordered_map<ObjectId, std::size_t> panel_index_;
+  // The panel over each object of the tree.
+  std::unordered_map<ObjectId, const std::string*> covers_;
 };
 
 }  // namespace tvremote
