@@ -122,6 +122,8 @@ class RuntimeEngine final : public Engine, public SdkServices, public RoutineSch
   void for_each_object(const std::function<void(SceneObject&)>& visit);
   // Main thread: how many objects for_each_object visits.
   std::size_t object_count() const { return tree_.size(); }
+  // Main thread: the tree's layout number (see SceneTree::layout).
+  std::uint64_t tree_layout() const { return tree_.layout(); }
   SceneObject& scene_root();
 
   // Any thread: the back key goes down; the per-frame steps of the next frame see it. Two

@@ -116,6 +116,7 @@ std::vector<Component*> RuntimeObject::components() const {
 Button& RuntimeObject::add_button_behaviour() {
   if (button_ == nullptr) {
     button_ = std::make_unique<ButtonImpl>(*this);
+    tree_.layout_changed();
     changed();
   }
   return *button_;

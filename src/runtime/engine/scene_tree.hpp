@@ -73,8 +73,9 @@ class SceneTree {
     for (const auto& kept : kept_) visit_subtree(*kept, visit);
   }
   // Moves whenever an object or a component comes or goes, an object moves (kept, taken out
-  // of its parent, a new root), is shown or hidden, or a panel leaves an object uncovered: what
-  // is made from the tree's shape (its components, what covers what) stays true until then.
+  // of its parent, a new root), is shown or hidden, becomes a button, or a panel leaves an
+  // object uncovered: what is made from the tree's shape (its components, what covers what, the
+  // names and places of the objects) stays true until then. Never 0 once the tree is made.
   std::uint64_t layout() const { return layout_; }
   void layout_changed() { ++layout_; }
 
