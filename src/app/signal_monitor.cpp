@@ -218,22 +218,17 @@ std::string signal_record_json(const SignalRecord& record, const SignalText& tex
       std::chrono::duration_cast<std::chrono::milliseconds>(record.time.time_since_epoch()).count();
   JsonWriter out;
   out.text.reserve(text.what.size() + text.rest.size() + 96);
-  out.raw("{");
-  out.key("seq");
+  out.raw("{\"seq\":");
   out.count(record.seq);
-  out.raw(",");
-  out.key("time_ms");
+  out.raw(",\"time_ms\":");
   out.raw(std::to_string(ms_since_epoch));
-  out.raw(",");
-  out.key("received");
+  out.raw(",\"received\":");
   out.boolean(record.received);
   out.raw(",");
   out.raw(text.what);
-  out.raw(",");
-  out.key("sent");
+  out.raw(",\"sent\":");
   out.boolean(record.sent);
-  out.raw(",");
-  out.key("failure");
+  out.raw(",\"failure\":");
   if (record.sent || record.received) {
     out.raw("null");
   } else {
