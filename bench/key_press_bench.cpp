@@ -20,6 +20,7 @@
 #include "ads/google_admob_ad_my.hpp"
 #include "app/app_runtime.hpp"
 #include "app/scenes/scene_builders.hpp"
+#include "app/snapshot_builder.hpp"
 #include "bench_dir.hpp"
 #include "fakes/memory_store.hpp"
 #include "fakes/standin_lirc_device.hpp"
@@ -29,6 +30,7 @@
 #include "runtime/emitters/lirc_emitter.hpp"
 #include "runtime/os/sqlite_store.hpp"
 #include "runtime/sim/sim_settings.hpp"
+#include "web/snapshot_feed.hpp"
 
 namespace tvremote {
 namespace {
@@ -54,9 +56,11 @@ constexpr double kMoveSeconds = 1.0;
 
 // Presses the volume-up key once per iteration, reading `store` and sending to the emitter that
 // `make_emitter` makes; `after_press` keeps the emitter's output from growing without bound.
-template <class AfterPress>
-void press_volume_up(benchmark::State& state, KeyValueStore& store, EmitterFactory make_emitter,
-                     AfterPress after_press) {
+// `started` sees the runtime once the scene is up, before the first press.
+template <class AfterPress, class Started = void (*)(AppRuntime&)>
+void press_volume_up(
+    benchmark::State& state, KeyValueStore& store, EmitterFactory make_emitter,
+    AfterPress after_press, Started started = [](AppRuntime&) {}) {
   VirtualClock clock;
   AppRuntime runtime(AppRuntimeOptions{.store = &store,
                                        .clock = &clock,
@@ -68,7 +72,14 @@ void press_volume_up(benchmark::State& state, KeyValueStore& store, EmitterFacto
   RuntimeEngine& engine = runtime.engine();
   engine.start("remote");
   run_frame_after(engine, clock, kFrameSeconds);
+  // The unlock popup lies over the keys until its close button shows and is tapped.
+  fast_forward(engine, clock, kMoveSeconds * 3);
+  if (engine.click(*engine.find_object("closeUnlockPopUpBtn")) != ClickResult::Clicked) {
+    state.SkipWithError("the unlock popup did not close");
+    return;
+  }
   SceneObject& key = *engine.find_object("volume_up");
+  started(runtime);
 
   int presses = 0;
   for (auto _ : state) {
@@ -97,6 +108,31 @@ void BM_KeyPressToCaptureEmitter(benchmark::State& state) {
   if (capture.fail()) state.SkipWithError("the capture stream failed");
 }
 BENCHMARK(BM_KeyPressToCaptureEmitter);
+
+// The same press as the served app handles a tap: the snapshot after it is built and published
+// to a feed, which makes the change event that every page's stream sends.
+void BM_KeyPressPublished(benchmark::State& state) {
+  std::ostringstream capture;
+  MemoryStore store;
+  SnapshotFeed feed;
+  RuntimeEngine* engine = nullptr;
+  const ToastLayer* toasts = nullptr;
+  press_volume_up(
+      state, store, [&capture](Log& log) { return std::make_unique<CaptureEmitter>(capture, log); },
+      [&] {
+        feed.publish(build_snapshot(*engine, *toasts));
+        if (capture.tellp() > (1 << 20)) capture.str({});
+      },
+      [&](AppRuntime& runtime) {
+        engine = &runtime.engine();
+        toasts = &runtime.toasts();
+        feed.publish(build_snapshot(*engine, *toasts));
+      });
+  if (feed.latest() == nullptr || feed.latest()->change_event().empty()) {
+    state.SkipWithError("no change event was made");
+  }
+}
+BENCHMARK(BM_KeyPressPublished);
 
 // What a user runs with `--ir capture:FILE`: the SQLite store and a capture file on disk. The
 // file is emptied in place now and then, as a log rotation by truncation would.

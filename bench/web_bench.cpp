@@ -62,6 +62,7 @@ constexpr auto kIdleWindow = 21s;
 struct ProcessCounters {
   double cpu_ms = 0;
   long context_switches = 0;
+  double main_thread_cpu_ms = 0;  // the engine's thread, whose id is the process's
 };
 
 ProcessCounters counters_of(pid_t pid) {
@@ -71,6 +72,7 @@ ProcessCounters counters_of(pid_t pid) {
     std::ifstream schedstat(task.path() / "schedstat");
     double run_ns = 0;
     if (schedstat >> run_ns) counters.cpu_ms += run_ns / 1e6;
+    if (task.path().filename() == std::to_string(pid)) counters.main_thread_cpu_ms = run_ns / 1e6;
     std::ifstream status(task.path() / "status");
     for (std::string line; std::getline(status, line);) {
       if (line.find("ctxt_switches:") != std::string::npos) {
@@ -288,6 +290,8 @@ void BM_ServedAppWithOpenPages(benchmark::State& state) {
   const double idle_seconds = std::chrono::duration<double>(kIdleWindow).count();
 
   state.counters["cpu_ms_per_tap"] = (after_taps.cpu_ms - before.cpu_ms) / kTaps;
+  state.counters["main_thread_cpu_ms_per_tap"] =
+      (after_taps.main_thread_cpu_ms - before.main_thread_cpu_ms) / kTaps;
   state.counters["switches_per_tap"] =
       static_cast<double>(after_taps.context_switches - before.context_switches) / kTaps;
   state.counters["last_page_p50_ms"] = percentile(delays_ms, 0.50);

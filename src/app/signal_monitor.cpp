@@ -13,6 +13,7 @@
 #include "ir/ir_decode.hpp"
 #include "ir/model_identification.hpp"
 #include "web/event_stream.hpp"
+#include "web/json_writer.hpp"
 
 namespace tvremote {
 namespace {
@@ -98,13 +99,30 @@ void SignalMonitor::record(SignalRecord record) {
     records_.push_back(record);
     // Made once per signal: every snapshot until the next one shares it.
     auto events = std::make_shared<std::vector<SignalEvent>>();
+    events->reserve(kMonitoredSignals);
     if (events_)
       events->assign(events_->begin() + (events_->size() == kMonitoredSignals ? 1 : 0),
                      events_->end());
-    events->push_back(signal_event(record.seq, signal_record_json(record)));
+    events->push_back(signal_event(record.seq, signal_record_json(record, text_of(record))));
     events_ = std::move(events);
   }
   if (on_record_) on_record_(record);
+}
+
+const SignalText& SignalMonitor::text_of(const SignalRecord& record) {
+  const auto known = std::ranges::find_if(recent_texts_, [&record](const KnownSignal& known) {
+    return known.received == record.received && known.signal == record.signal;
+  });
+  if (known != recent_texts_.end()) {
+    // The latest first, so a key pressed again and again is found at once.
+    std::rotate(recent_texts_.begin(), known, known + 1);
+  } else {
+    if (recent_texts_.size() == kRecentTexts) recent_texts_.pop_back();
+    recent_texts_.insert(
+        recent_texts_.begin(),
+        KnownSignal{record.signal, record.received, signal_text(record.signal, record.received)});
+  }
+  return recent_texts_.front().text;
 }
 
 std::vector<SignalRecord> SignalMonitor::since(std::uint64_t since) const {
@@ -164,38 +182,65 @@ bool MonitoredEmitter::send(const IrSignal& signal) {
   return sent;
 }
 
-std::string signal_record_json(const SignalRecord& record) {
-  const Expected<IrFrame> frame = decode_ir_signal(record.signal);
-  const auto ms_since_epoch =
-      std::chrono::duration_cast<std::chrono::milliseconds>(record.time.time_since_epoch()).count();
-  const std::uint64_t duration_us = air_time_us(record.signal);
+SignalText signal_text(const IrSignal& signal, bool received) {
+  const Expected<IrFrame> frame = decode_ir_signal(signal);
+  const std::uint64_t duration_us = air_time_us(signal);
   // What a receiver hears is never the catalogue's durations exactly: its frame says the keys.
-  const std::vector<const CatalogueEntry*> entries = !record.received
-                                                         ? entries_sending(record.signal)
-                                                     : frame ? entries_carrying(*frame)
+  const std::vector<const CatalogueEntry*> entries = !received ? entries_sending(signal)
+                                                     : frame   ? entries_carrying(*frame)
                                                              : std::vector<const CatalogueEntry*>{};
-  const std::set<int> models = record.received && frame ? models_carrying(*frame) : std::set<int>{};
-  const nlohmann::ordered_json summary = {
-      {"seq", record.seq},
-      {"time_ms", ms_since_epoch},
-      {"received", record.received},
+  const std::set<int> models = received && frame ? models_carrying(*frame) : std::set<int>{};
+  const nlohmann::ordered_json what = {
       {"keys", keys_json(entries)},
       {"decoded", frame ? nlohmann::ordered_json(describe_frame(*frame)) : nullptr},
-      {"carrier_hz", record.signal.carrier_hz},
+      {"carrier_hz", signal.carrier_hz},
       {"duration_ms", static_cast<double>(duration_us) / 1000.0},
-      {"sent", record.sent},
-      {"failure", record.sent || record.received ? nlohmann::ordered_json(nullptr)
-                                                 : nlohmann::ordered_json(record.failure)},
+  };
+  const nlohmann::ordered_json model = {
       {"use_model", models.size() == 1 ? nlohmann::ordered_json(*models.begin())
                                        : nlohmann::ordered_json(nullptr)},
   };
+  SignalText text;
+  // Members without the object's braces.
+  text.what = dump_json(what).substr(1);
+  text.what.pop_back();
+  text.rest = dump_json(model).substr(1);
+  text.rest.pop_back();
   // The durations are most of the text: written straight on, not through a JSON value each.
-  std::string text = dump_json(summary);
-  text.pop_back();
-  append_durations(text, "once", record.signal.once);
-  append_durations(text, "repeat", record.signal.repeat);
-  text += '}';
+  append_durations(text.rest, "once", signal.once);
+  append_durations(text.rest, "repeat", signal.repeat);
+  text.rest += '}';
   return text;
+}
+
+std::string signal_record_json(const SignalRecord& record, const SignalText& text) {
+  const auto ms_since_epoch =
+      std::chrono::duration_cast<std::chrono::milliseconds>(record.time.time_since_epoch()).count();
+  JsonWriter out;
+  out.text.reserve(text.what.size() + text.rest.size() + 96);
+  out.raw("{\"seq\":");
+  out.count(record.seq);
+  out.raw(",\"time_ms\":");
+  out.raw(std::to_string(ms_since_epoch));
+  out.raw(",\"received\":");
+  out.boolean(record.received);
+  out.raw(",");
+  out.raw(text.what);
+  out.raw(",\"sent\":");
+  out.boolean(record.sent);
+  out.raw(",\"failure\":");
+  if (record.sent || record.received) {
+    out.raw("null");
+  } else {
+    out.string(record.failure);
+  }
+  out.raw(",");
+  out.raw(text.rest);
+  return std::move(out.text);
+}
+
+std::string signal_record_json(const SignalRecord& record) {
+  return signal_record_json(record, signal_text(record.signal, record.received));
 }
 
 }  // namespace tvremote

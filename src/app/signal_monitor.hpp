@@ -30,6 +30,15 @@ struct SignalRecord {
 
 inline constexpr std::size_t kMonitoredSignals = 50;
 
+// What a record's text says that follows from its signal alone (and whether it was heard),
+// as members of the record's JSON object: the keys, decode, carrier and duration; then the
+// model to use and the durations, with the object's closing brace.
+struct SignalText {
+  std::string what;
+  std::string rest;
+};
+SignalText signal_text(const IrSignal& signal, bool received);
+
 // The latest signals that went to the emitter, for the page's IR monitor. Written on the main
 // thread (where the emitter runs), read from any thread.
 class SignalMonitor {
@@ -45,7 +54,20 @@ class SignalMonitor {
   SignalLog events() const;
 
  private:
+  // Under the lock: the text of the record's signal, made once for a signal sent again.
+  const SignalText& text_of(const SignalRecord& record);
+
+  struct KnownSignal {
+    IrSignal signal;
+    bool received;
+    SignalText text;
+  };
+  // The texts of the latest different signals, the latest first: a few keys, pressed over and
+  // over, are most of what a monitor sees.
+  static constexpr std::size_t kRecentTexts = 8;
+
   mutable std::mutex mutex_;
+  std::vector<KnownSignal> recent_texts_;
   std::deque<SignalRecord> records_;
   SignalLog events_;
   std::uint64_t last_seq_ = 0;
@@ -90,5 +112,7 @@ class MonitoredEmitter final : public IrEmitter {
 // the outcome, and the durations for its waveform. A received signal whose frame only one
 // model's entries carry names that model as "use_model".
 std::string signal_record_json(const SignalRecord& record);
+// The same, with the text of its signal made already.
+std::string signal_record_json(const SignalRecord& record, const SignalText& text);
 
 }  // namespace tvremote

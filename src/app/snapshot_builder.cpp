@@ -40,7 +40,9 @@ Snapshot build_snapshot(RuntimeEngine& engine, const ToastLayer& toasts,
   // never taken for newer than it is.
   snapshot.version = engine.state_version().current();
   snapshot.scene = engine.scene_name();
-  const TapReach reach = engine.tap_reach();
+  snapshot.layout = engine.tree_layout();
+  const TapReach& reach = engine.tap_reach();
+  snapshot.objects.reserve(engine.object_count());
   engine.for_each_object(
       [&](SceneObject& object) { snapshot.objects.push_back(view_of(object, reach)); });
   for (const ShownToast& toast : toasts.showing()) {

@@ -69,6 +69,10 @@ struct Snapshot {
   bool quit = false;
   // Not in the snapshot's JSON: event streams send each new one as a "signal" event.
   SignalLog signals;
+  // Not in the JSON: the engine's layout number when it was taken. Two snapshots with the same
+  // one (0 is none) have the same scene and the same objects in the same places, with the same
+  // names, kinds, parents and buttons; only the objects' state can differ.
+  std::uint64_t layout = 0;
 };
 
 // "button", "label", "panel", "slider", "object".

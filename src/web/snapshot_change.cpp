@@ -16,6 +16,12 @@ bool same_tree(const std::vector<ObjectView>& before, const std::vector<ObjectVi
                     });
 }
 
+// What can differ between two views of one object in one layout.
+bool same_state(const ObjectView& a, const ObjectView& b) {
+  return a.shown == b.shown && a.visible == b.visible && a.highlight == b.highlight &&
+         a.slider == b.slider && a.text == b.text && a.covered_by == b.covered_by;
+}
+
 // How toasts and overlays are named and written.
 struct ToastItems {
   static std::uint64_t id(const ToastView& toast) { return toast.id; }
@@ -92,7 +98,10 @@ void write_list_change(JsonWriter& out, std::string_view name, const std::vector
 }  // namespace
 
 std::optional<std::string> change_json(const Snapshot& before, const Snapshot& after) {
-  if (before.scene != after.scene || !same_tree(before.objects, after.objects)) return std::nullopt;
+  const bool same_layout = before.layout != 0 && before.layout == after.layout;
+  if (!same_layout && (before.scene != after.scene || !same_tree(before.objects, after.objects))) {
+    return std::nullopt;
+  }
   JsonWriter out;
   out.raw("{");
   out.key("version");
@@ -102,7 +111,10 @@ std::optional<std::string> change_json(const Snapshot& before, const Snapshot& a
   out.count(before.version);
   bool any_object = false;
   for (std::size_t i = 0; i < after.objects.size(); ++i) {
-    if (before.objects[i] == after.objects[i]) continue;
+    if (same_layout ? same_state(before.objects[i], after.objects[i])
+                    : before.objects[i] == after.objects[i]) {
+      continue;
+    }
     out.raw(any_object ? ",[" : ",\"objects\":[[");
     any_object = true;
     out.count(i);

@@ -21,7 +21,8 @@ PublishedSnapshot::PublishedSnapshot(Snapshot snapshot, const PublishedSnapshot*
           "event: vibration\ndata: {\"count\":" + std::to_string(snapshot_.vibrations) + "}\n\n") {
   if (previous == nullptr) return;
   if (std::optional<std::string> change = change_json(previous->snapshot_, snapshot_)) {
-    change_event_ = std::string(kChangePrefix) + *change + std::string(kEventEnd);
+    change_event_.reserve(kChangePrefix.size() + change->size() + kEventEnd.size());
+    change_event_.append(kChangePrefix).append(*change).append(kEventEnd);
     since_ = previous->version();
   }
 }

@@ -94,6 +94,48 @@ TEST(SignalMonitorTest, ARecordNamesTheKeysThatSendItAndWhatItCarries) {
   EXPECT_DOUBLE_EQ(odd.at("duration_ms").get<double>(), 9.0) << "the trailing space is no air time";
 }
 
+// The monitor writes each signal's part of the text once and reuses it; every record's text must
+// still be exactly what the JSON library writes for its values, signal sent again or not.
+TEST(SignalMonitorTest, ARecordsTextIsTheJsonLibrarysOwnWhetherItsSignalIsNewOrNot) {
+  const auto record_of = [](IrSignal signal, bool sent, std::string failure, bool received) {
+    SignalRecord record;
+    record.time =
+        std::chrono::system_clock::time_point(std::chrono::milliseconds(1'766'000'123'456));
+    record.signal = std::move(signal);
+    record.sent = sent;
+    record.failure = std::move(failure);
+    record.received = received;
+    return record;
+  };
+  const IrSignal odd{36000, {9000, 4500, 560}, {560, 2000}};
+  const std::vector<SignalRecord> cases = {
+      record_of(volume_up(), true, "", false),
+      record_of(volume_up(), false, "a \"quoted\"\nreason\x01", false),
+      record_of(volume_up(), false, "bad \xff byte", false),
+      record_of(volume_up(), false, "", true),
+      record_of(odd, false, "no device", false),
+      record_of(odd, false, "", true),
+  };
+  SignalMonitor monitor;
+  std::vector<SignalRecord> recorded;
+  for (int round = 0; round < 2; ++round) {
+    for (const SignalRecord& record : cases) {
+      monitor.record(record);
+      recorded.push_back(record);
+      recorded.back().seq = monitor.last_seq();
+    }
+  }
+  const SignalLog events = monitor.events();
+  ASSERT_EQ(events->size(), recorded.size());
+  for (std::size_t i = 0; i < recorded.size(); ++i) {
+    const std::string& text = *(*events)[i].json;
+    EXPECT_EQ(text, signal_record_json(recorded[i])) << "record " << i;
+    EXPECT_EQ(text, nlohmann::ordered_json::parse(text).dump(
+                        -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace))
+        << "record " << i;
+  }
+}
+
 TEST(SignalMonitorTest, NoEmitterMeansNothingToMonitor) {
   RecordingLog log;
   SignalMonitor monitor;

@@ -279,24 +279,36 @@ void RuntimeEngine::run_start_steps() {
   }
 }
 
-std::vector<std::pair<RuntimeObject*, Component*>> RuntimeEngine::components(
-    Components which) const {
-  std::vector<std::pair<RuntimeObject*, Component*>> found;
+RuntimeEngine::ComponentList RuntimeEngine::components() const {
+  if (components_ && components_layout_ == tree_.layout()) return components_;
+  auto found = std::make_shared<std::vector<ComponentPlace>>();
+  if (components_) found->reserve(components_->size());
   tree_.for_each([&](RuntimeObject& object) {
-    for (const ComponentSlot& slot : object.slots()) {
-      if (slot.started || which == Components::All)
-        found.emplace_back(&object, slot.component.get());
+    std::vector<ComponentSlot>& slots = object.slots();
+    for (std::size_t slot = 0; slot < slots.size(); ++slot) {
+      found->push_back(ComponentPlace{&object, slot, slots[slot].component.get()});
     }
   });
-  return found;
+  components_ = std::move(found);
+  components_layout_ = tree_.layout();
+  return components_;
+}
+
+const TapReach& RuntimeEngine::tap_reach() const {
+  if (!reach_ || reach_layout_ != tree_.layout()) {
+    reach_.emplace(tree_, layers_);
+    reach_layout_ = tree_.layout();
+  }
+  return *reach_;
 }
 
 void RuntimeEngine::run_frame_steps() {
-  // Components added by a step get their first frame next time.
-  for (const auto& [object, component] : components(Components::Started)) {
-    if (!object->visible()) continue;
-    // Captured by name: clang before 16 cannot capture a structured binding.
-    failures_.guard("on_frame", object->name(), [target = component] { target->on_frame(); });
+  const ComponentList list = components();
+  for (const ComponentPlace& place : *list) {
+    // Components added by a step get their first frame next time: they start first.
+    if (!place.object->slots()[place.slot].started || !place.object->visible()) continue;
+    failures_.guard("on_frame", place.object->name(),
+                    [target = place.component] { target->on_frame(); });
   }
 }
 
@@ -363,9 +375,10 @@ void RuntimeEngine::notify_pause(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
   version_.bump();
-  for (const auto& [object, component] : components(Components::All)) {
-    failures_.guard("on_pause", object->name(),
-                    [target = component, paused] { target->on_pause(paused); });
+  const ComponentList list = components();
+  for (const ComponentPlace& place : *list) {
+    failures_.guard("on_pause", place.object->name(),
+                    [target = place.component, paused] { target->on_pause(paused); });
   }
 }
 
@@ -375,12 +388,11 @@ bool RuntimeEngine::wants_next_frame() const {
     return true;
   }
   bool every_frame = false;
-  tree_.for_each([&](RuntimeObject& object) {
-    for (const ComponentSlot& slot : object.slots()) {
-      failures_.guard("needs_every_frame", object.name(),
-                      [&] { every_frame = every_frame || slot.component->needs_every_frame(); });
-    }
-  });
+  const ComponentList list = components();
+  for (const ComponentPlace& place : *list) {
+    failures_.guard("needs_every_frame", place.object->name(),
+                    [&] { every_frame = every_frame || place.component->needs_every_frame(); });
+  }
   return every_frame;
 }
 

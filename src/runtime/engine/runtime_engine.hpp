@@ -115,14 +115,19 @@ class RuntimeEngine final : public Engine, public SdkServices, public RoutineSch
   std::optional<std::string> tap_blocked_by(const SceneObject& object);
   // Main thread: the same for a tap on the overlay `id`: the layer over it.
   std::optional<std::string> overlay_tap_blocked_by(std::string_view id);
-  // Main thread: what a tap can reach now.
-  TapReach tap_reach() const { return TapReach(tree_, layers_); }
+  // Main thread: what a tap can reach now; made again only when the tree's layout moves, valid
+  // until it does.
+  const TapReach& tap_reach() const;
   // Main thread: the layers over the screen.
   ScreenLayers& screen_layers() { return layers_; }
   // Main thread: every object in tree order (parents before children): the scene root and its
   // subtree first, then each kept object with its subtree in the order they were kept. The
   // visitor must not destroy or keep objects.
   void for_each_object(const std::function<void(SceneObject&)>& visit);
+  // Main thread: how many objects for_each_object visits.
+  std::size_t object_count() const { return tree_.size(); }
+  // Main thread: the tree's layout number (see SceneTree::layout).
+  std::uint64_t tree_layout() const { return tree_.layout(); }
   SceneObject& scene_root();
 
   // Any thread: the back key goes down; the per-frame steps of the next frame see it. Two
@@ -188,11 +193,16 @@ class RuntimeEngine final : public Engine, public SdkServices, public RoutineSch
   bool switch_scene_if_requested();
   void delete_destroyed_objects();
 
-  // Every component (or every started one) with its object, in tree order: a copy, so that a
-  // step may add objects and components (nothing is destroyed before the end of the frame, so
-  // the pointers stay valid).
-  enum class Components { Started, All };
-  std::vector<std::pair<RuntimeObject*, Component*>> components(Components which) const;
+  // Every component with its object and slot, in tree order, made again only when the tree's
+  // layout moves. Shared, so that a step may add objects and components while the list is
+  // walked (nothing is destroyed before the end of the frame, so the pointers stay valid).
+  struct ComponentPlace {
+    RuntimeObject* object;
+    std::size_t slot;
+    Component* component;
+  };
+  using ComponentList = std::shared_ptr<const std::vector<ComponentPlace>>;
+  ComponentList components() const;
   void build_scene(const std::string& name);
   void end_objects(std::unique_ptr<RuntimeObject> subtree);
   void notify_pause(bool paused);
@@ -224,6 +234,12 @@ class RuntimeEngine final : public Engine, public SdkServices, public RoutineSch
   std::optional<std::string> pending_scene_;
   int trailing_frames_ = 0;
   std::atomic<bool> stop_requested_{false};
+
+  // Made from the tree, each with the layout it was made at.
+  mutable ComponentList components_;
+  mutable std::uint64_t components_layout_ = 0;
+  mutable std::optional<TapReach> reach_;
+  mutable std::uint64_t reach_layout_ = 0;
 };
 
 }  // namespace tvremote

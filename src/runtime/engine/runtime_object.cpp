@@ -15,6 +15,7 @@ RuntimeObject::RuntimeObject(SceneTree& tree, std::string name, ObjectKind kind,
       name_(std::move(name)),
       kind_(kind),
       parent_(parent) {
+  tree_.index_name(*this);
   switch (kind) {
     case ObjectKind::Button:
       button_ = std::make_unique<ButtonImpl>(*this);
@@ -52,6 +53,7 @@ Engine& RuntimeObject::engine() const {
 void RuntimeObject::set_shown(bool shown) {
   if (shown == shown_) return;
   shown_ = shown;
+  tree_.layout_changed();
   changed();
 }
 
@@ -114,6 +116,7 @@ std::vector<Component*> RuntimeObject::components() const {
 Button& RuntimeObject::add_button_behaviour() {
   if (button_ == nullptr) {
     button_ = std::make_unique<ButtonImpl>(*this);
+    tree_.layout_changed();
     changed();
   }
   return *button_;
@@ -150,6 +153,7 @@ const RuntimeObject& RuntimeObject::top() const {
 
 void RuntimeObject::leave_uncovered(const SceneObject& object) {
   uncovered_.push_back(object.id());
+  tree_.layout_changed();
   changed();
 }
 

@@ -14,11 +14,6 @@ RuntimeObject* find_named(RuntimeObject& object, std::string_view name) {
   return nullptr;
 }
 
-void visit_subtree(RuntimeObject& object, const std::function<void(RuntimeObject&)>& visit) {
-  visit(object);
-  for (const auto& child : object.child_objects()) visit_subtree(*child, visit);
-}
-
 }  // namespace
 
 SceneTree::SceneTree(Engine& engine, StateVersion& version, FailureLog& failures)
@@ -34,11 +29,13 @@ SceneTree::~SceneTree() {
 }
 
 std::unique_ptr<RuntimeObject> SceneTree::replace_root(std::string scene_name) {
+  ++layout_;
   return std::exchange(root_, std::make_unique<RuntimeObject>(*this, std::move(scene_name),
                                                               ObjectKind::Object, nullptr));
 }
 
 std::unique_ptr<RuntimeObject> SceneTree::detach(RuntimeObject& object) {
+  ++layout_;
   if (auto* parent = static_cast<RuntimeObject*>(object.parent())) {
     return parent->release_child(object);
   }
@@ -53,6 +50,7 @@ std::unique_ptr<RuntimeObject> SceneTree::detach(RuntimeObject& object) {
 void SceneTree::keep(RuntimeObject& object) {
   auto* parent = static_cast<RuntimeObject*>(object.parent());
   if (parent == nullptr) return;
+  ++layout_;
   kept_.push_back(parent->release_child(object));
   version_.bump();
 }
@@ -79,6 +77,7 @@ void SceneTree::end_build() {
 }
 
 void SceneTree::component_attached(RuntimeObject& object, std::size_t slot) {
+  ++layout_;
   if (building_) {
     to_create_.emplace_back(&object, slot);
   } else {
@@ -95,7 +94,26 @@ std::vector<std::pair<ObjectId, std::size_t>> SceneTree::take_unstarted() {
 ObjectId SceneTree::register_object(RuntimeObject& object) {
   const ObjectId id = next_id_++;
   live_.emplace(id, &object);
+  ++layout_;
   return id;
+}
+
+void SceneTree::index_name(RuntimeObject& object) {
+  named_.emplace(object.name(), &object);
+}
+
+void SceneTree::unregister_object(ObjectId id) {
+  const auto found = live_.find(id);
+  if (found == live_.end()) return;
+  const auto [first, last] = named_.equal_range(found->second->name());
+  for (auto named = first; named != last; ++named) {
+    if (named->second == found->second) {
+      named_.erase(named);
+      break;
+    }
+  }
+  live_.erase(found);
+  ++layout_;
 }
 
 RuntimeObject* SceneTree::find(ObjectId id) const {
@@ -104,7 +122,12 @@ RuntimeObject* SceneTree::find(ObjectId id) const {
 }
 
 RuntimeObject* SceneTree::find_in_scene(std::string_view name) const {
-  return find_named(*root_, name);
+  // Names are unique within the scene: at most one of that name has the root on top.
+  const auto [first, last] = named_.equal_range(name);
+  for (auto named = first; named != last; ++named) {
+    if (&named->second->top() == root_.get()) return named->second;
+  }
+  return nullptr;
 }
 
 RuntimeObject* SceneTree::find_kept(std::string_view name) const {
@@ -112,11 +135,6 @@ RuntimeObject* SceneTree::find_kept(std::string_view name) const {
     if (RuntimeObject* found = find_named(*kept, name)) return found;
   }
   return nullptr;
-}
-
-void SceneTree::for_each(const std::function<void(RuntimeObject&)>& visit) const {
-  visit_subtree(*root_, visit);
-  for (const auto& kept : kept_) visit_subtree(*kept, visit);
 }
 
 std::vector<ObjectId> SceneTree::take_destroyed() {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,8 +15,8 @@
 namespace tvremote {
 
 // The objects of a run: the current scene (one root object named after the scene) and the
-// objects kept across scenes, with an index of the living ones by id. It decides when creation
-// steps run: after the builder while a scene is being built, else at once. Ending objects
+// objects kept across scenes, with an index of the living ones by id and by name. It decides when
+// creation steps run: after the builder while a scene is being built, else at once. Ending objects
 // (routines, timed calls, destruction) is the engine's job; the tree only hands them out.
 // Main thread only.
 class SceneTree {
@@ -56,14 +56,28 @@ class SceneTree {
   bool has_unstarted() const { return !unstarted_.empty(); }
 
   ObjectId register_object(RuntimeObject& object);
-  void unregister_object(ObjectId id) { live_.erase(id); }
+  // Once the object has its name: find_in_scene finds it from then on.
+  void index_name(RuntimeObject& object);
+  void unregister_object(ObjectId id);
   RuntimeObject* find(ObjectId id) const;
+  // The living objects: those for_each visits.
+  std::size_t size() const { return live_.size(); }
 
   // Objects of the scene (the root included), not kept ones.
   RuntimeObject* find_in_scene(std::string_view name) const;
   RuntimeObject* find_kept(std::string_view name) const;
   // Tree order: the scene root and its subtree, then each kept object with its subtree.
-  void for_each(const std::function<void(RuntimeObject&)>& visit) const;
+  template <class Visit>
+  void for_each(Visit&& visit) const {
+    visit_subtree(*root_, visit);
+    for (const auto& kept : kept_) visit_subtree(*kept, visit);
+  }
+  // Moves whenever an object or a component comes or goes, an object moves (kept, taken out
+  // of its parent, a new root), is shown or hidden, becomes a button, or a panel leaves an
+  // object uncovered: what is made from the tree's shape (its components, what covers what, the
+  // names and places of the objects) stays true until then. Never 0 once the tree is made.
+  std::uint64_t layout() const { return layout_; }
+  void layout_changed() { ++layout_; }
 
   // destroy(): the engine deletes these at the end of the frame.
   void mark_destroyed(ObjectId id) { destroyed_.push_back(id); }
@@ -71,11 +85,19 @@ class SceneTree {
 
  private:
   void create(RuntimeObject& object, std::size_t slot);
+  template <class Visit>
+  static void visit_subtree(RuntimeObject& object, Visit& visit) {
+    visit(object);
+    for (const auto& child : object.child_objects()) visit_subtree(*child, visit);
+  }
 
   Engine& engine_;
   StateVersion& version_;
   FailureLog& failures_;
   std::unordered_map<ObjectId, RuntimeObject*> live_;
+  // Keys view the objects' own names, which never change.
+  std::unordered_multimap<std::string_view, RuntimeObject*> named_;
+  std::uint64_t layout_ = 0;
   ObjectId next_id_ = 1;
   std::unique_ptr<RuntimeObject> root_;
   std::vector<std::unique_ptr<RuntimeObject>> kept_;

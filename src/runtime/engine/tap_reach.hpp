@@ -16,7 +16,8 @@ class SceneTree;
 // lies under it, its background taking the taps. Panels lie over the objects outside them and
 // over the panels before them in tree order, so a panel inside a panel lies over the rest of
 // its parent. A panel leaves uncovered what the layout puts beside it (leave_uncovered).
-// Valid until the tree or the layers change. Main thread only.
+// Valid until the tree changes (its objects, their shown flags, what panels leave uncovered);
+// the layers are read as they are at each question. Main thread only.
 class TapReach {
  public:
   TapReach(const SceneTree& tree, const ScreenLayers& layers);
@@ -26,10 +27,15 @@ class TapReach {
   const std::string* covered_by(const SceneObject& object) const;
 
  private:
+  // The name of the panel that covers `object`; null: none does.
+  const std::string* panel_over(const SceneObject& object) const;
+
   const ScreenLayers& layers_;
   // The visible panels, bottom first, and where each stands in that order.
   std::vector<const RuntimeObject*> panels_;
   std::unordered_map<ObjectId, std::size_t> panel_index_;
+  // The panel over each object of the tree.
+  std::unordered_map<ObjectId, const std::string*> covers_;
 };
 
 }  // namespace tvremote
