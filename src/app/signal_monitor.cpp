@@ -110,8 +110,8 @@ void SignalMonitor::record(SignalRecord record) {
 }
 
 const SignalText& SignalMonitor::text_of(const SignalRecord& record) {
-  const auto known = std::ranges::find_if(recent_texts_, [&record](const KnownSignal& known) {
-    return known.received == record.received && known.signal == record.signal;
+  const auto known = std::ranges::find_if(recent_texts_, [&record](const KnownSignal& text) {
+    return text.received == record.received && text.signal == record.signal;
   });
   if (known != recent_texts_.end()) {
     // The latest first, so a key pressed again and again is found at once.
