@@ -6,7 +6,7 @@
 
 namespace tvremote {
 
-AndroidUiThread::AndroidUiThread(Log& log) : log_(log), thread_([this] { run(); }) {}
+AndroidUiThread::AndroidUiThread(Log& log) : log_(log) {}
 
 AndroidUiThread::~AndroidUiThread() {
   {
@@ -14,13 +14,15 @@ AndroidUiThread::~AndroidUiThread() {
     stopping_ = true;
   }
   work_.notify_one();
-  thread_.join();
+  if (thread_.joinable()) thread_.join();
 }
 
 void AndroidUiThread::post(std::function<void()> task) {
   {
     std::lock_guard lock(mutex_);
     tasks_.push_back(std::move(task));
+    // Under the lock, which the new thread takes first: it sees the task and a whole object.
+    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
   }
   work_.notify_one();
 }
@@ -31,6 +33,7 @@ bool AndroidUiThread::wait_idle(std::chrono::milliseconds timeout) {
 }
 
 void AndroidUiThread::run() {
+  id_ = std::this_thread::get_id();
   std::unique_lock lock(mutex_);
   for (;;) {
     work_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -12,7 +13,8 @@
 namespace tvremote {
 
 // The Android UI thread: a second thread with its own queue, on which toasts are made and
-// shown. Tasks run one at a time in the order they were posted. An exception escaping a task
+// shown, started by the first task (a command that shows no toast never pays for a thread).
+// Tasks run one at a time in the order they were posted. An exception escaping a task
 // is logged at error level and the thread goes on, so a failing toast never ends the run.
 class AndroidUiThread {
  public:
@@ -28,7 +30,7 @@ class AndroidUiThread {
   // passes; true when idle.
   bool wait_idle(std::chrono::milliseconds timeout);
   // True on the UI thread itself.
-  bool is_current() const { return std::this_thread::get_id() == thread_.get_id(); }
+  bool is_current() const { return std::this_thread::get_id() == id_.load(); }
 
  private:
   void run();
@@ -40,7 +42,8 @@ class AndroidUiThread {
   std::deque<std::function<void()>> tasks_;
   bool busy_ = false;
   bool stopping_ = false;
-  std::thread thread_;  // last, so that it starts once the rest is ready
+  std::atomic<std::thread::id> id_{};
+  std::thread thread_;
 };
 
 }  // namespace tvremote
