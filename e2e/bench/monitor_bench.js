@@ -18,6 +18,12 @@
 // --round-trips it then times, in the page, fetches one after another of a whole snapshot, of a
 // small static file and of an action refused on its body: what a request through this browser
 // costs at the least, to set a press's figures against.
+//
+// Reading the figures: after a click this chromium holds back the page's other tasks, the
+// answers and events that come over the network among them, until it has drawn its next frame
+// (its DeferRendererTasksAfterInput feature). The answer is in the browser a few ms after the
+// press, but the page has it only after that frame; while an animation runs on the compositor
+// (the buzz after each press), that frame comes late, and the entry waits for the frame after.
 import { writeFileSync } from 'node:fs';
 import { openBrowser } from '../support/browser.js';
 import { object, walkToMain } from '../support/remote.js';
