@@ -2,7 +2,8 @@
 // and Debian's chromium, as the browser tests run them. Not a test: it asserts no time, and
 // CTest does not run it.
 //
-//   node bench/monitor_bench.js [--presses N] [--window WIDTHxHEIGHT] [--trace | --trace-file FILE] [--json]
+//   node bench/monitor_bench.js [--presses N] [--window WIDTHxHEIGHT] [--trace | --trace-file FILE]
+//                               [--round-trips] [--json]
 //
 // It fills the monitor with 50 signals through POST /api/send, then presses volume up N times
 // with the real mouse with the monitor open and N times with it folded. For each press it
@@ -13,7 +14,16 @@
 // meanwhile, the redraw of the remote for each new state included, not the monitor's alone.
 // With --trace it also records a Chromium trace over the presses and splits that time by phase
 // (style, layout, prepaint, paint, layerize, script, …) and counts the main frames per press;
-// tracing costs the page time of its own, so compare figures taken the same way.
+// tracing costs the page time of its own, so compare figures taken the same way. With
+// --round-trips it then times, in the page, fetches one after another of a whole snapshot, of a
+// small static file and of an action refused on its body: what a request through this browser
+// costs at the least, to set a press's figures against.
+//
+// Reading the figures: after a click this chromium holds back the page's other tasks, the
+// answers and events that come over the network among them, until it has drawn its next frame
+// (its DeferRendererTasksAfterInput feature). The answer is in the browser a few ms after the
+// press, but the page has it only after that frame; while an animation runs on the compositor
+// (the buzz after each press), that frame comes late, and the entry waits for the frame after.
 import { writeFileSync } from 'node:fs';
 import { openBrowser } from '../support/browser.js';
 import { object, walkToMain } from '../support/remote.js';
@@ -38,6 +48,7 @@ function options() {
     json: args.includes('--json'),
     // --trace-file FILE: the same, and each measured run's trace kept for DevTools to open.
     trace: args.includes('--trace-file') ? args[args.indexOf('--trace-file') + 1] : args.includes('--trace'),
+    roundTrips: args.includes('--round-trips'),
   };
 }
 
@@ -178,8 +189,34 @@ async function measure(page, cdp, presses, trace) {
   };
 }
 
+// Fetches one after another from the page, each answer read whole: the median round trip, in ms.
+async function roundTrips(page) {
+  return page.evaluate(async (count) => {
+    const auth = { Authorization: `Bearer ${localStorage.getItem('tvremote-token')}` };
+    const requests = {
+      'GET /api/state': ['/api/state', { headers: auth }],
+      'GET /manifest.webmanifest': ['/manifest.webmanifest', {}],
+      // Refused on its body before any action: the guard and the parse, nothing more.
+      'POST /api/click, refused': ['/api/click', { method: 'POST', headers: { ...auth, 'Content-Type': 'application/json' }, body: '{}' }],
+    };
+    const medians = {};
+    for (const [name, [path, options]] of Object.entries(requests)) {
+      const times = [];
+      for (let i = 0; i < count; i += 1) {
+        const start = performance.now();
+        const response = await fetch(path, { ...options, cache: 'no-store' });
+        await response.arrayBuffer();
+        times.push(performance.now() - start);
+      }
+      times.sort((a, b) => a - b);
+      medians[name] = times[Math.floor(count / 2)];
+    }
+    return medians;
+  }, 100);
+}
+
 async function main() {
-  const { presses, width, height, json, trace } = options();
+  const { presses, width, height, json, trace, roundTrips: timeRoundTrips } = options();
   const cleanup = [];
   try {
     const work = await makeWorkDir();
@@ -206,7 +243,8 @@ async function main() {
     await page.waitForFunction(() => !document.getElementById('monitor').open);
     const folded = await measure(page, cdp, presses, trace && (trace === true || `${trace}.folded.json`));
 
-    const result = { presses, window: `${width}x${height}`, open, folded };
+    const trips = timeRoundTrips ? await roundTrips(page) : undefined;
+    const result = { presses, window: `${width}x${height}`, open, folded, ...(trips && { round_trips_ms: trips }) };
     if (json) {
       console.log(JSON.stringify(result));
       return;
@@ -229,6 +267,10 @@ async function main() {
     console.log(`${''.padEnd(column)}  ${'open'.padStart(7)}  ${'folded'.padStart(7)}`);
     for (const [what, field, format = (v) => v.toFixed(2)] of rows) {
       console.log(`${what.padEnd(column)}  ${format(open[field]).padStart(7)}  ${format(folded[field]).padStart(7)}`);
+    }
+    if (trips) {
+      console.log('round trips from the page, one after another, median (ms)');
+      for (const [what, ms] of Object.entries(trips)) console.log(`  ${what.padEnd(column - 2)}  ${ms.toFixed(2).padStart(7)}`);
     }
     if (!trace) return;
     console.log('from the trace, per press: main frames; the tasks\' time and CPU time, and that CPU time by phase (ms)');
