@@ -85,6 +85,63 @@ nlohmann::ordered_json keys_json(const std::vector<const CatalogueEntry*>& found
   return keys;
 }
 
+SignalText signal_text(const IrSignal& signal, bool received) {
+  const Expected<IrFrame> frame = decode_ir_signal(signal);
+  const std::uint64_t duration_us = air_time_us(signal);
+  // What a receiver hears is never the catalogue's durations exactly: its frame says the keys.
+  const std::vector<const CatalogueEntry*> entries = !received ? entries_sending(signal)
+                                                     : frame   ? entries_carrying(*frame)
+                                                             : std::vector<const CatalogueEntry*>{};
+  const std::set<int> models = received && frame ? models_carrying(*frame) : std::set<int>{};
+  const nlohmann::ordered_json what = {
+      {"keys", keys_json(entries)},
+      {"decoded", frame ? nlohmann::ordered_json(describe_frame(*frame)) : nullptr},
+      {"carrier_hz", signal.carrier_hz},
+      {"duration_ms", static_cast<double>(duration_us) / 1000.0},
+  };
+  const nlohmann::ordered_json model = {
+      {"use_model", models.size() == 1 ? nlohmann::ordered_json(*models.begin())
+                                       : nlohmann::ordered_json(nullptr)},
+  };
+  SignalText text;
+  // Members without the object's braces.
+  text.what = dump_json(what).substr(1);
+  text.what.pop_back();
+  text.rest = dump_json(model).substr(1);
+  text.rest.pop_back();
+  // The durations are most of the text: written straight on, not through a JSON value each.
+  append_durations(text.rest, "once", signal.once);
+  append_durations(text.rest, "repeat", signal.repeat);
+  text.rest += '}';
+  return text;
+}
+
+std::string signal_record_json(const SignalRecord& record, const SignalText& text) {
+  const auto ms_since_epoch =
+      std::chrono::duration_cast<std::chrono::milliseconds>(record.time.time_since_epoch()).count();
+  JsonWriter out;
+  out.text.reserve(text.what.size() + text.rest.size() + 96);
+  out.raw("{\"seq\":");
+  out.count(record.seq);
+  out.raw(",\"time_ms\":");
+  out.raw(std::to_string(ms_since_epoch));
+  out.raw(",\"received\":");
+  out.boolean(record.received);
+  out.raw(",");
+  out.raw(text.what);
+  out.raw(",\"sent\":");
+  out.boolean(record.sent);
+  out.raw(",\"failure\":");
+  if (record.sent || record.received) {
+    out.raw("null");
+  } else {
+    out.string(record.failure);
+  }
+  out.raw(",");
+  out.raw(text.rest);
+  return std::move(out.text);
+}
+
 }  // namespace
 
 void SignalMonitor::set_on_record(std::function<void(const SignalRecord&)> on_record) {
@@ -180,63 +237,6 @@ bool MonitoredEmitter::send(const IrSignal& signal) {
   if (!sent) record.failure = log_->take_last_error();
   monitor_.record(std::move(record));
   return sent;
-}
-
-SignalText signal_text(const IrSignal& signal, bool received) {
-  const Expected<IrFrame> frame = decode_ir_signal(signal);
-  const std::uint64_t duration_us = air_time_us(signal);
-  // What a receiver hears is never the catalogue's durations exactly: its frame says the keys.
-  const std::vector<const CatalogueEntry*> entries = !received ? entries_sending(signal)
-                                                     : frame   ? entries_carrying(*frame)
-                                                             : std::vector<const CatalogueEntry*>{};
-  const std::set<int> models = received && frame ? models_carrying(*frame) : std::set<int>{};
-  const nlohmann::ordered_json what = {
-      {"keys", keys_json(entries)},
-      {"decoded", frame ? nlohmann::ordered_json(describe_frame(*frame)) : nullptr},
-      {"carrier_hz", signal.carrier_hz},
-      {"duration_ms", static_cast<double>(duration_us) / 1000.0},
-  };
-  const nlohmann::ordered_json model = {
-      {"use_model", models.size() == 1 ? nlohmann::ordered_json(*models.begin())
-                                       : nlohmann::ordered_json(nullptr)},
-  };
-  SignalText text;
-  // Members without the object's braces.
-  text.what = dump_json(what).substr(1);
-  text.what.pop_back();
-  text.rest = dump_json(model).substr(1);
-  text.rest.pop_back();
-  // The durations are most of the text: written straight on, not through a JSON value each.
-  append_durations(text.rest, "once", signal.once);
-  append_durations(text.rest, "repeat", signal.repeat);
-  text.rest += '}';
-  return text;
-}
-
-std::string signal_record_json(const SignalRecord& record, const SignalText& text) {
-  const auto ms_since_epoch =
-      std::chrono::duration_cast<std::chrono::milliseconds>(record.time.time_since_epoch()).count();
-  JsonWriter out;
-  out.text.reserve(text.what.size() + text.rest.size() + 96);
-  out.raw("{\"seq\":");
-  out.count(record.seq);
-  out.raw(",\"time_ms\":");
-  out.raw(std::to_string(ms_since_epoch));
-  out.raw(",\"received\":");
-  out.boolean(record.received);
-  out.raw(",");
-  out.raw(text.what);
-  out.raw(",\"sent\":");
-  out.boolean(record.sent);
-  out.raw(",\"failure\":");
-  if (record.sent || record.received) {
-    out.raw("null");
-  } else {
-    out.string(record.failure);
-  }
-  out.raw(",");
-  out.raw(text.rest);
-  return std::move(out.text);
 }
 
 std::string signal_record_json(const SignalRecord& record) {

@@ -37,7 +37,6 @@ struct SignalText {
   std::string what;
   std::string rest;
 };
-SignalText signal_text(const IrSignal& signal, bool received);
 
 // The latest signals that went to the emitter, for the page's IR monitor. Written on the main
 // thread (where the emitter runs), read from any thread.
@@ -112,7 +111,5 @@ class MonitoredEmitter final : public IrEmitter {
 // the outcome, and the durations for its waveform. A received signal whose frame only one
 // model's entries carry names that model as "use_model".
 std::string signal_record_json(const SignalRecord& record);
-// The same, with the text of its signal made already.
-std::string signal_record_json(const SignalRecord& record, const SignalText& text);
 
 }  // namespace tvremote

@@ -336,11 +336,8 @@ std::optional<std::string> create_fresh(const std::filesystem::path& file) {
   db.reset();  // copies the log into the file
   int error = sync_path(draft);
   if (error == 0) error = move_in_unless_taken(draft, file);
-  if (error != 0) {
-    remove_draft();
-    return creation_failure(file, error);
-  }
-  remove_draft();
+  remove_draft();  // the draft itself when it stayed, and what SQLite left beside it
+  if (error != 0) return creation_failure(file, error);
   error = sync_path(file.parent_path().empty() ? "." : file.parent_path());
   if (error != 0) {
     ::unlink(file.c_str());
