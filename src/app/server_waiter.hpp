@@ -14,6 +14,7 @@ class ServerWaiter final : public MainWaiter {
   explicit ServerWaiter(WebServer& server) : server_(server) {}
 
   void wait(Deadline deadline) override { server_.run_one_until(deadline); }
+  void run_ready() override { server_.run_ready(); }
   void wake() override { server_.interrupt(); }
 
  private:

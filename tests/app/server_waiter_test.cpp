@@ -59,7 +59,7 @@ class ServerWaiterTest : public ::testing::Test {
       queue_.post(MainQueue::Task{[] {}, kNoObject, true});
     });
     const auto far = Clock::now() + kWatchdog;
-    queue_.wait(far);
+    queue_.wait_for_slot(far);
     const bool ended_by_post = Clock::now() < far;
     other.join();
     return ended_by_post && queue_.take_all().size() == 1;

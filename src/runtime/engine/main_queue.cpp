@@ -20,10 +20,23 @@ std::vector<MainQueue::Task> MainQueue::take_all() {
   return taken;
 }
 
-void MainQueue::wait(Deadline deadline) {
+bool MainQueue::has_tasks() {
+  std::lock_guard lock(mutex_);
+  return !tasks_.empty();
+}
+
+void MainQueue::wait_for_slot(std::chrono::steady_clock::time_point slot) {
+  wait(slot, false);
+}
+
+void MainQueue::wait_for_work(Deadline deadline) {
+  wait(deadline, true);
+}
+
+void MainQueue::wait(Deadline deadline, bool any_task_ends_it) {
   std::unique_lock lock(mutex_);
   if (waiter_ == nullptr) {
-    const auto over = [&] { return wait_is_over(deadline); };
+    const auto over = [&] { return wait_is_over(any_task_ends_it); };
     if (deadline) {
       ready_.wait_until(lock, *deadline, over);
     } else {
@@ -31,7 +44,8 @@ void MainQueue::wait(Deadline deadline) {
     }
   } else {
     MainWaiter& waiter = *waiter_;
-    while (!wait_is_over(deadline) && (!deadline || std::chrono::steady_clock::now() < *deadline)) {
+    while (!wait_is_over(any_task_ends_it) &&
+           (!deadline || std::chrono::steady_clock::now() < *deadline)) {
       lock.unlock();
       waiter.wait(deadline);
       lock.lock();
@@ -41,16 +55,16 @@ void MainQueue::wait(Deadline deadline) {
 }
 
 void MainQueue::wait_whatever_comes(std::chrono::steady_clock::time_point deadline) {
-  MainWaiter* waiter = nullptr;
-  {
-    std::lock_guard lock(mutex_);
-    waiter = waiter_;
-  }
+  MainWaiter* waiter = current_waiter();
   if (waiter == nullptr) {
     std::this_thread::sleep_until(deadline);
     return;
   }
   while (std::chrono::steady_clock::now() < deadline) waiter->wait(deadline);
+}
+
+void MainQueue::run_ready_work() {
+  if (MainWaiter* waiter = current_waiter()) waiter->run_ready();
 }
 
 void MainQueue::wake() {
@@ -64,8 +78,13 @@ void MainQueue::set_waiter(MainWaiter* waiter) {
   waiter_ = waiter;
 }
 
-bool MainQueue::wait_is_over(const Deadline& deadline) const {
-  return woken_ || (deadline ? urgent_ > 0 : !tasks_.empty());
+MainWaiter* MainQueue::current_waiter() {
+  std::lock_guard lock(mutex_);
+  return waiter_;
+}
+
+bool MainQueue::wait_is_over(bool any_task_ends_it) const {
+  return woken_ || (any_task_ends_it ? !tasks_.empty() : urgent_ > 0);
 }
 
 void MainQueue::notify(std::unique_lock<std::mutex>& lock) {

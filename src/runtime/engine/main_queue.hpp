@@ -32,14 +32,20 @@ class MainQueue {
   void post(Task task);
   // Main thread: every task posted so far, in posting order.
   std::vector<Task> take_all();
+  // Any thread: whether a task waits to be taken.
+  bool has_tasks();
 
-  // Main thread: blocks until a task is waiting (with a `deadline`: an urgent task) or wake()
-  // was called (that wake-up is then used up), or until `deadline` when there is one. The
-  // waiter's work runs meanwhile.
-  void wait(Deadline deadline);
+  // Main thread: blocks until an urgent task is waiting or wake() was called (that wake-up is
+  // then used up), or until `slot`. The waiter's work runs meanwhile.
+  void wait_for_slot(std::chrono::steady_clock::time_point slot);
+  // Main thread: like wait_for_slot(), but any task ends the wait, and it lasts until
+  // `deadline` when there is one (a timer's), else for as long as it takes.
+  void wait_for_work(Deadline deadline);
   // Main thread: blocks until `deadline` whatever is posted or woken, running the waiter's work
   // meanwhile.
   void wait_whatever_comes(std::chrono::steady_clock::time_point deadline);
+  // Main thread: runs the waiter's work that is ready now, without waiting.
+  void run_ready_work();
   // Any thread: ends a wait() without posting.
   void wake();
 
@@ -48,8 +54,10 @@ class MainQueue {
   void set_waiter(MainWaiter* waiter);
 
  private:
-  // Under the lock: whether what came ends a wait with `deadline`.
-  bool wait_is_over(const Deadline& deadline) const;
+  MainWaiter* current_waiter();
+  void wait(Deadline deadline, bool any_task_ends_it);
+  // Under the lock: whether what came ends the wait.
+  bool wait_is_over(bool any_task_ends_it) const;
   // Wakes the main thread's wait; `lock` holds the mutex and may be released.
   void notify(std::unique_lock<std::mutex>& lock);
 

@@ -17,6 +17,8 @@ class MainWaiter {
   // Main thread: does its own work until some was done, wake() was called, or `deadline` passed
   // (none: no limit). It may return early; it never busies the thread while nothing is due.
   virtual void wait(Deadline deadline) = 0;
+  // Main thread: does the work that is ready now, without blocking.
+  virtual void run_ready() = 0;
   // Any thread: makes the wait() that runs, or else the next one, return soon.
   virtual void wake() = 0;
 };

@@ -13,7 +13,8 @@ namespace tvremote {
 namespace {
 
 // Frames kept running after something happened, so that what it set off (a back press, a
-// scene that just started) is seen by the per-frame steps before the loop sleeps.
+// scene that just started) is seen by the per-frame steps before the loop sleeps. They need no
+// time to pass, so they run back to back.
 constexpr int kTrailingFrames = 3;
 
 // The longest wait for the next timer: one due later is waited for in steps of this, which
@@ -103,10 +104,16 @@ int RuntimeEngine::run() {
     if (finished()) break;
     if (frames_locked_) {
       queue_.wait_whatever_comes(frame_start + frame_period);
-    } else if (wants_next_frame()) {
+    } else if (wants_frame_in_its_slot()) {
       // Posted work (a click from the web page) cuts the wait short, so it need not wait
       // for the frame slot.
-      queue_.wait(frame_start + frame_period);
+      queue_.wait_for_slot(frame_start + frame_period);
+    } else if (trailing_frames_ > 0) {
+      // The waiter's ready work first: a click's answer leaves before the frames after it.
+      queue_.run_ready_work();
+    } else if (queue_.has_tasks()) {
+      // What the last frames posted for the next frame waits for its slot.
+      queue_.wait_for_slot(frame_start + frame_period);
     } else {
       sleep_until_work();
     }
@@ -251,11 +258,14 @@ StoreUpdateService& RuntimeEngine::update_service() {
 
 bool RuntimeEngine::run_posted_tasks() {
   std::vector<MainQueue::Task> tasks = queue_.take_all();
+  // Work posted for the next frame only reports what frames did: it sets nothing off.
+  bool active = false;
   for (MainQueue::Task& task : tasks) {
     if (task.owner != kNoObject && tree_.find(task.owner) == nullptr) continue;
     failures_.guard("a posted task", "", task.run);
+    active = active || task.urgent;
   }
-  return !tasks.empty();
+  return active;
 }
 
 bool RuntimeEngine::read_input() {
@@ -382,8 +392,8 @@ void RuntimeEngine::notify_pause(bool paused) {
   }
 }
 
-bool RuntimeEngine::wants_next_frame() const {
-  if (trailing_frames_ > 0 || pending_scene_ || back_presses_ > 0 || tree_.has_unstarted() ||
+bool RuntimeEngine::wants_frame_in_its_slot() const {
+  if (pending_scene_ || back_presses_ > 0 || tree_.has_unstarted() ||
       timers_.due_at(clock_.now() - start_time_)) {
     return true;
   }
@@ -404,7 +414,7 @@ void RuntimeEngine::sleep_until_work() {
                std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                    std::chrono::duration<double>(wait));
   }
-  queue_.wait(deadline);
+  queue_.wait_for_work(deadline);
 }
 
 bool RuntimeEngine::finished() const {

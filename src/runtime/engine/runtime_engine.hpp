@@ -164,7 +164,7 @@ class RuntimeEngine final : public Engine, public SdkServices, public RoutineSch
   void post(std::function<void()> task, ObjectId owner = kNoObject) override;
   // Any thread: like post(), but while frames run the task waits for the next frame slot
   // instead of starting a frame at once (an idle loop still wakes for it). For work that
-  // frames themselves cause, such as publishing what a frame changed.
+  // frames themselves cause, such as publishing what a frame changed: it keeps no frame running.
   void post_for_next_frame(std::function<void()> task);
   KeyValueStore& store() override;
   Device& device() override { return device_; }
@@ -206,7 +206,10 @@ class RuntimeEngine final : public Engine, public SdkServices, public RoutineSch
   void build_scene(const std::string& name);
   void end_objects(std::unique_ptr<RuntimeObject> subtree);
   void notify_pause(bool paused);
-  bool wants_next_frame() const;
+  // Whether the next frame must come in its slot: something runs every frame or waits for a
+  // frame to come (a scene, a back press, a timer that is due). The frames after something
+  // happened need not wait.
+  bool wants_frame_in_its_slot() const;
   void sleep_until_work();
   bool finished() const;
   void require_started(std::string_view call) const;

@@ -46,6 +46,7 @@ class WebServer::Impl {
   }
   void run();
   void run_one_until(Deadline deadline);
+  void run_ready() { core_.io.poll(); }
   void interrupt();
   void stop();
 
@@ -151,6 +152,10 @@ bool WebServer::wait_until_pages_told_quit(std::chrono::milliseconds timeout) {
 
 void WebServer::run_one_until(Deadline deadline) {
   impl_->run_one_until(deadline);
+}
+
+void WebServer::run_ready() {
+  impl_->run_ready();
 }
 
 void WebServer::interrupt() {

@@ -78,6 +78,8 @@ class WebServer {
   // Run by the caller, on the one thread that serves: runs the server's handlers until one has
   // run, interrupt() was called or `deadline` passed (none: no limit).
   void run_one_until(Deadline deadline);
+  // Run by the caller: runs the handlers that are ready now, without blocking.
+  void run_ready();
   // Any thread: makes the run_one_until() that runs, or else the next one, return soon.
   void interrupt();
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <future>
@@ -8,6 +9,7 @@
 #include <thread>
 
 #include "engine_test_support.hpp"
+#include "runtime/engine/main_waiter.hpp"
 
 namespace tvremote::engine_test {
 namespace {
@@ -64,6 +66,7 @@ class EngineLoopTest : public ::testing::Test {
   }
 
   RecordingLog log_;
+  Events events_;  // outlives the engine, whose recorders write to it to the end
   RealClock clock_;
   SceneRegistry scenes_;
   std::unique_ptr<RuntimeEngine> engine_;
@@ -147,6 +150,71 @@ TEST_F(EngineLoopTest, StateVersionWakesAWaiterOnAnotherThread) {
   EXPECT_EQ(engine.vibration_count(), 1u);
   EXPECT_EQ(version.wait_for_change(since + 1, std::chrono::milliseconds(0)), since + 1)
       << "a time-out returns the unchanged version";
+}
+
+// Records how the loop waits between frames: "slot" (until the frame slot, which it sleeps
+// through), "idle" (for work alone) and "ready" (the work that is ready, without waiting). Each
+// idle wait runs the next of `at_idle`, which must post work or end the loop.
+class RecordingWaiter final : public MainWaiter {
+ public:
+  RecordingWaiter(Events& events, std::vector<std::function<void()>> at_idle)
+      : events_(events), at_idle_(std::move(at_idle)) {}
+
+  void wait(Deadline deadline) override {
+    if (deadline) {
+      events_.push_back("slot");
+      std::this_thread::sleep_until(*deadline);
+      return;
+    }
+    events_.push_back("idle");
+    if (next_ < at_idle_.size()) at_idle_[next_++]();
+  }
+  void run_ready() override { events_.push_back("ready"); }
+  void wake() override {}
+
+ private:
+  Events& events_;
+  std::vector<std::function<void()>> at_idle_;
+  std::size_t next_ = 0;
+};
+
+TEST_F(EngineLoopTest, TheFramesAfterATaskRunBackToBackAndTheLoopThenSleeps) {
+  RuntimeEngine& engine =
+      start([this](SceneObject& root) { root.add_component<Recorder>("r", events_); });
+  RecordingWaiter waiter(
+      events_, {[&] { engine.post([&] { events_.push_back("task"); }); }, [&] { engine.stop(); }});
+  engine.set_main_waiter(&waiter);
+  run_to_its_end();
+  engine.set_main_waiter(nullptr);
+  const auto task = std::find(events_.begin(), events_.end(), "task");
+  ASSERT_NE(task, events_.end());
+  EXPECT_EQ(Events(task + 1, events_.end()), (Events{"r:frame", "ready", "r:frame", "ready",
+                                                     "r:frame", "ready", "r:frame", "idle"}));
+}
+
+TEST_F(EngineLoopTest, WorkAFramePostsForTheNextFrameWaitsForItsSlot) {
+  int frames = 0;
+  RuntimeEngine& engine = start([&](SceneObject& root) {
+    root.add_component<Recorder>("r", events_).at_frame = [&] {
+      if (++frames == 12) {
+        engine_->device().quit();
+      } else {
+        engine_->post_for_next_frame([] {});
+      }
+    };
+  });
+  RecordingWaiter waiter(events_, {});
+  engine.set_main_waiter(&waiter);
+  run_to_its_end();
+  engine.set_main_waiter(nullptr);
+  // Once the frames after the start have run, each frame waits for its slot.
+  const auto first_slot = std::find(events_.begin(), events_.end(), "slot");
+  ASSERT_NE(first_slot, events_.end());
+  Events paced;
+  while (paced.size() < static_cast<std::size_t>(events_.end() - first_slot)) {
+    paced.insert(paced.end(), {"slot", "r:frame"});
+  }
+  EXPECT_EQ(Events(first_slot, events_.end()), paced);
 }
 
 TEST_F(EngineTest, PostedTaskOfADestroyedOwnerIsSkipped) {
