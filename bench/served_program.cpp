@@ -22,7 +22,7 @@ constexpr auto kGiveUp = std::chrono::seconds(20);
 
 }  // namespace
 
-ServedProgram::ServedProgram(const std::vector<std::string>& extra_args)
+ServedProgram::ServedProgram(const std::vector<std::string>& extra_args, Server server)
     : dir_(std::filesystem::temp_directory_path() /
            ("tvremote-bench-" + std::to_string(getpid()))) {
   std::filesystem::remove_all(dir_);
@@ -34,24 +34,28 @@ ServedProgram::ServedProgram(const std::vector<std::string>& extra_args)
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  std::vector<std::string> args = {TVREMOTE_BINARY,
-                                   "--listen",
-                                   "127.0.0.1:0",
-                                   "--data-dir",
-                                   (dir_ / "data").string(),
-                                   "--ir",
-                                   "capture:" + (dir_ / "ir.txt").string(),
-                                   "--config",
-                                   (dir_ / "tvremote.toml").string()};
+  std::vector<std::string> args = {BASELINE_SERVER, (dir_ / "ir.txt").string()};
+  if (server == Server::App) {
+    args = {TVREMOTE_BINARY,
+            "--listen",
+            "127.0.0.1:0",
+            "--data-dir",
+            (dir_ / "data").string(),
+            "--ir",
+            "capture:" + (dir_ / "ir.txt").string(),
+            "--config",
+            (dir_ / "tvremote.toml").string()};
+  }
   args.insert(args.end(), extra_args.begin(), extra_args.end());
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  const int spawned = posix_spawn(&pid_, TVREMOTE_BINARY, &actions, nullptr, argv.data(), environ);
+  const int spawned =
+      posix_spawn(&pid_, args.front().c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(pipe_fds[1]);
   output_ = pipe_fds[0];
-  if (spawned != 0) throw std::runtime_error("cannot start " + std::string(TVREMOTE_BINARY));
+  if (spawned != 0) throw std::runtime_error("cannot start " + args.front());
   read_start_line();
 }
 

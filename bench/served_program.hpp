@@ -9,13 +9,17 @@
 
 namespace tvremote {
 
+// Which program serves: tvremote, or the yardstick beside it (bench/baseline_server.c).
+enum class Server { App, Baseline };
+
 // The tvremote program on a free loopback port, in a data directory of its own, its address and
 // token read from what it prints. No interstitial ever fills, so every tap takes the whole
 // fall-through of the three networks and no ad covers the keys between taps. Ended with
-// SIGTERM when this goes.
+// SIGTERM when this goes. The baseline server starts the same way, with only its capture file.
 class ServedProgram {
  public:
-  explicit ServedProgram(const std::vector<std::string>& extra_args = {});
+  explicit ServedProgram(const std::vector<std::string>& extra_args = {},
+                         Server server = Server::App);
   ~ServedProgram();
   ServedProgram(const ServedProgram&) = delete;
   ServedProgram& operator=(const ServedProgram&) = delete;

@@ -28,6 +28,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -241,16 +242,11 @@ double percentile(std::vector<double> samples, double fraction) {
   return samples[index];
 }
 
-void BM_ServedAppWithOpenPages(benchmark::State& state) {
-  const auto page_count = static_cast<std::size_t>(state.range(0));
-  ServedProgram app(state.range(1) != 0 ? std::vector<std::string>{"--frame-locked"}
-                                        : std::vector<std::string>{});
-  std::vector<std::unique_ptr<Page>> pages;
-  pages.push_back(std::make_unique<Page>(app));
-  walk_to_main(*pages.front());
-  while (pages.size() < page_count) pages.push_back(std::make_unique<Page>(app));
+// Taps VOL + on the first of `pages` again and again, each time until every page has seen the
+// tap, and reports the per-tap figures. False when a page never saw a tap.
+bool tap_and_report(benchmark::State& state, const ServedProgram& app,
+                    const std::vector<std::unique_ptr<Page>>& pages) {
   Page& tapping = *pages.front();
-
   const std::string now_shown = tapping.ask("GET", "/api/state");
   long vibrations = vibrations_in(now_shown, now_shown.size());
   std::vector<double> delays_ms;
@@ -268,11 +264,11 @@ void BM_ServedAppWithOpenPages(benchmark::State& state) {
       click(tapping, "volume_up");
       answers_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
       Clock::time_point last = sent;
-      for (auto& page : pages) {
+      for (const auto& page : pages) {
         Clock::time_point at;
         if (!page->seen(vibrations, at)) {
           state.SkipWithError("a page never saw the tap");
-          return;
+          return false;
         }
         last = std::max(last, at);
       }
@@ -280,26 +276,43 @@ void BM_ServedAppWithOpenPages(benchmark::State& state) {
       std::this_thread::sleep_for(std::chrono::milliseconds(between_taps(thumb)));
     }
   }
-  const ProcessCounters after_taps = counters_of(app.pid());
+  const ProcessCounters after = counters_of(app.pid());
   std::size_t received_after = 0;
   for (const auto& page : pages) received_after += page->received();
+  state.counters["cpu_ms_per_tap"] = (after.cpu_ms - before.cpu_ms) / kTaps;
+  state.counters["main_thread_cpu_ms_per_tap"] =
+      (after.main_thread_cpu_ms - before.main_thread_cpu_ms) / kTaps;
+  state.counters["switches_per_tap"] =
+      static_cast<double>(after.context_switches - before.context_switches) / kTaps;
+  state.counters["last_page_p50_ms"] = percentile(delays_ms, 0.50);
+  state.counters["last_page_p99_ms"] = percentile(delays_ms, 0.99);
+  state.counters["tapping_answer_p99_ms"] = percentile(answers_ms, 0.99);
+  state.counters["stream_bytes_per_page_per_tap"] =
+      static_cast<double>(received_after - received_before) / static_cast<double>(pages.size()) /
+      kTaps;
+  return true;
+}
+
+std::vector<std::unique_ptr<Page>> open_pages(const ServedProgram& app, std::size_t count,
+                                              const std::function<void(Page&)>& first_visit) {
+  std::vector<std::unique_ptr<Page>> pages;
+  pages.push_back(std::make_unique<Page>(app));
+  first_visit(*pages.front());
+  while (pages.size() < count) pages.push_back(std::make_unique<Page>(app));
+  return pages;
+}
+
+void BM_ServedAppWithOpenPages(benchmark::State& state) {
+  const auto page_count = static_cast<std::size_t>(state.range(0));
+  ServedProgram app(state.range(1) != 0 ? std::vector<std::string>{"--frame-locked"}
+                                        : std::vector<std::string>{});
+  const std::vector<std::unique_ptr<Page>> pages = open_pages(app, page_count, walk_to_main);
+  if (!tap_and_report(state, app, pages)) return;
   std::this_thread::sleep_for(1s);
   const ProcessCounters idle_start = counters_of(app.pid());
   std::this_thread::sleep_for(kIdleWindow);
   const ProcessCounters idle_end = counters_of(app.pid());
   const double idle_seconds = std::chrono::duration<double>(kIdleWindow).count();
-
-  state.counters["cpu_ms_per_tap"] = (after_taps.cpu_ms - before.cpu_ms) / kTaps;
-  state.counters["main_thread_cpu_ms_per_tap"] =
-      (after_taps.main_thread_cpu_ms - before.main_thread_cpu_ms) / kTaps;
-  state.counters["switches_per_tap"] =
-      static_cast<double>(after_taps.context_switches - before.context_switches) / kTaps;
-  state.counters["last_page_p50_ms"] = percentile(delays_ms, 0.50);
-  state.counters["last_page_p99_ms"] = percentile(delays_ms, 0.99);
-  state.counters["tapping_answer_p99_ms"] = percentile(answers_ms, 0.99);
-  state.counters["stream_bytes_per_page_per_tap"] =
-      static_cast<double>(received_after - received_before) / static_cast<double>(page_count) /
-      kTaps;
   state.counters["idle_wakeups_per_s_per_page"] =
       static_cast<double>(idle_end.context_switches - idle_start.context_switches) / idle_seconds /
       static_cast<double>(page_count);
@@ -314,6 +327,21 @@ BENCHMARK(BM_ServedAppWithOpenPages)
     ->Args({48, 1})
     ->Args({200, 0})
     ->Args({200, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The same taps on the yardstick (bench/baseline_server.c), which asks of the kernel only what
+// a tap must: what the app costs beyond it is the app's own.
+void BM_BaselineServerWithOpenPages(benchmark::State& state) {
+  ServedProgram baseline({}, Server::Baseline);
+  tap_and_report(state, baseline,
+                 open_pages(baseline, static_cast<std::size_t>(state.range(0)), [](Page&) {}));
+}
+BENCHMARK(BM_BaselineServerWithOpenPages)
+    ->ArgName("pages")
+    ->Arg(1)
+    ->Arg(48)
+    ->Arg(200)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
