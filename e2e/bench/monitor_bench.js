@@ -19,12 +19,17 @@
 // small static file and of an action refused on its body: what a request through this browser
 // costs at the least, to set a press's figures against.
 //
+// Last, it presses the same way on a yardstick page of its own (one key whose click posts to a
+// tiny loopback server and adds the answer to a list): the least a page can spend on a press in
+// this browser, shown beside the app's figures.
+//
 // Reading the figures: after a click this chromium holds back the page's other tasks, the
 // answers and events that come over the network among them, until it has drawn its next frame
 // (its DeferRendererTasksAfterInput feature). The answer is in the browser a few ms after the
 // press, but the page has it only after that frame; while an animation runs on the compositor
 // (the buzz after each press), that frame comes late, and the entry waits for the frame after.
 import { writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
 import { openBrowser } from '../support/browser.js';
 import { object, walkToMain } from '../support/remote.js';
 import { makeWorkDir, sendKeys, startApp } from '../support/tvremote.js';
@@ -189,6 +194,62 @@ async function measure(page, cdp, presses, trace) {
   };
 }
 
+// The page's yardstick: the least a page can do for a press in this browser. One key and a list,
+// served from a loopback port of its own: a click on the key posts to the server, whose answer
+// adds an entry at the top of the list, drawn at once. Pressed as the app's key is and timed by
+// the same press timer, it shows what the browser itself costs between a click and the frame
+// with its answer, and what a press costs the main thread at the least.
+const yardstickPage = `<!doctype html>
+<meta charset="utf-8">
+<div id="screen"><button data-name="volume_up" style="width:120px;height:60px">VOL +</button></div>
+<ol id="monitor-list"></ol>
+<script>
+  const list = document.getElementById('monitor-list');
+  document.querySelector('button').addEventListener('click', async () => {
+    const answer = await (await fetch('/click', { method: 'POST' })).json();
+    const entry = document.createElement('li');
+    entry.className = 'signal';
+    entry.dataset.seq = answer.seq;
+    entry.textContent = 'signal ' + answer.seq;
+    list.prepend(entry);
+  });
+</script>`;
+
+function startYardstick() {
+  let seq = 0;
+  const server = createServer((request, response) => {
+    request.resume();
+    request.on('end', () => {
+      const body = request.url === '/click' ? JSON.stringify({ seq: (seq += 1) }) : yardstickPage;
+      const type = request.url === '/click' ? 'application/json' : 'text/html';
+      response.writeHead(200, { 'Content-Type': type, 'Cache-Control': 'no-store' });
+      response.end(body);
+    });
+  });
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', () =>
+      resolve({ url: `http://127.0.0.1:${server.address().port}/`, stop: () => new Promise((done) => server.close(done)) }),
+    );
+  });
+}
+
+async function measureYardstick(page, presses) {
+  const yardstick = await startYardstick();
+  try {
+    await page.goto(yardstick.url);
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Performance.enable');
+    await installPressTimer(page);
+    await page.evaluate(() => window.benchArm());
+    const at = await keyCentre(page, 'volume_up');
+    for (let i = 0; i < warmUpPresses; i += 1) await pressOnce(page, at);
+    return await measure(page, cdp, presses, false);
+  } finally {
+    await yardstick.stop();
+  }
+}
+
 // Fetches one after another from the page, each answer read whole: the median round trip, in ms.
 async function roundTrips(page) {
   return page.evaluate(async (count) => {
@@ -244,7 +305,8 @@ async function main() {
     const folded = await measure(page, cdp, presses, trace && (trace === true || `${trace}.folded.json`));
 
     const trips = timeRoundTrips ? await roundTrips(page) : undefined;
-    const result = { presses, window: `${width}x${height}`, open, folded, ...(trips && { round_trips_ms: trips }) };
+    const yardstick = await measureYardstick(page, presses);
+    const result = { presses, window: `${width}x${height}`, open, folded, yardstick, ...(trips && { round_trips_ms: trips }) };
     if (json) {
       console.log(JSON.stringify(result));
       return;
@@ -264,9 +326,10 @@ async function main() {
     ];
     const column = Math.max(...rows.map(([what]) => what.length));
     console.log(`${presses} presses of volume up, monitor holding ${monitorLimit} entries, window ${width}x${height}`);
-    console.log(`${''.padEnd(column)}  ${'open'.padStart(7)}  ${'folded'.padStart(7)}`);
+    console.log(`${''.padEnd(column)}  ${'open'.padStart(7)}  ${'folded'.padStart(7)}  ${'yardstick'.padStart(9)}`);
     for (const [what, field, format = (v) => v.toFixed(2)] of rows) {
-      console.log(`${what.padEnd(column)}  ${format(open[field]).padStart(7)}  ${format(folded[field]).padStart(7)}`);
+      const shown = [open, folded, yardstick].map((side, i) => format(side[field]).padStart(i === 2 ? 9 : 7));
+      console.log(`${what.padEnd(column)}  ${shown.join('  ')}`);
     }
     if (trips) {
       console.log('round trips from the page, one after another, median (ms)');
