@@ -212,6 +212,8 @@ const yardstickPage = `<!doctype html>
     entry.dataset.seq = answer.seq;
     entry.textContent = 'signal ' + answer.seq;
     list.prepend(entry);
+    // As many as the monitor keeps.
+    if (list.children.length > ${monitorLimit}) list.lastElementChild.remove();
   });
 </script>`;
 
