@@ -236,17 +236,23 @@ function startYardstick() {
   });
 }
 
+// The page's counters, the press timer armed and a few presses made before any is measured:
+// the DevTools session that reads the counters.
+async function readyToPress(page) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Performance.enable');
+  await installPressTimer(page);
+  await page.evaluate(() => window.benchArm());
+  const at = await keyCentre(page, 'volume_up');
+  for (let i = 0; i < warmUpPresses; i += 1) await pressOnce(page, at);
+  return cdp;
+}
+
 async function measureYardstick(page, presses) {
   const yardstick = await startYardstick();
   try {
     await page.goto(yardstick.url);
-    const cdp = await page.context().newCDPSession(page);
-    await cdp.send('Performance.enable');
-    await installPressTimer(page);
-    await page.evaluate(() => window.benchArm());
-    const at = await keyCentre(page, 'volume_up');
-    for (let i = 0; i < warmUpPresses; i += 1) await pressOnce(page, at);
-    return await measure(page, cdp, presses, false);
+    return await measure(page, await readyToPress(page), presses, false);
   } finally {
     await yardstick.stop();
   }
@@ -294,13 +300,7 @@ async function main() {
     await walkToMain(page);
     await object(page, 'closeUnlockPopUpBtn').click();
     await fillMonitor(app, page);
-    const cdp = await page.context().newCDPSession(page);
-    await cdp.send('Performance.enable');
-
-    await installPressTimer(page);
-    await page.evaluate(() => window.benchArm());
-    const warmUpAt = await keyCentre(page, 'volume_up');
-    for (let i = 0; i < warmUpPresses; i += 1) await pressOnce(page, warmUpAt);
+    const cdp = await readyToPress(page);
     const open = await measure(page, cdp, presses, trace && (trace === true || `${trace}.open.json`));
     await page.locator('#monitor summary').click();
     await page.waitForFunction(() => !document.getElementById('monitor').open);
