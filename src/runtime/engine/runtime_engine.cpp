@@ -104,21 +104,31 @@ int RuntimeEngine::run() {
     if (finished()) break;
     if (frames_locked_) {
       queue_.wait_whatever_comes(frame_start + frame_period);
-    } else if (wants_frame_in_its_slot()) {
-      // Posted work (a click from the web page) cuts the wait short, so it need not wait
-      // for the frame slot.
-      queue_.wait_for_slot(frame_start + frame_period);
-    } else if (trailing_frames_ > 0) {
-      // The waiter's ready work first: a click's answer leaves before the frames after it.
-      queue_.run_ready_work();
-    } else if (queue_.has_tasks()) {
-      // What the last frames posted for the next frame waits for its slot.
-      queue_.wait_for_slot(frame_start + frame_period);
-    } else {
-      sleep_until_work();
+      continue;
+    }
+    switch (next_frame()) {
+      case NextFrame::InItsSlot:
+        // Posted work (a click from the web page) cuts the wait short, so it need not wait
+        // for the frame slot.
+        queue_.wait_for_slot(frame_start + frame_period);
+        break;
+      case NextFrame::AtOnce:
+        // The waiter's ready work first: a click's answer leaves before the frames after it.
+        queue_.run_ready_work();
+        break;
+      case NextFrame::WhenWorkComes:
+        sleep_until_work();
+        break;
     }
   }
   return 0;
+}
+
+RuntimeEngine::NextFrame RuntimeEngine::next_frame() {
+  if (wants_frame_in_its_slot()) return NextFrame::InItsSlot;
+  if (trailing_frames_ > 0) return NextFrame::AtOnce;
+  // What the last frames posted for the next frame waits for its slot.
+  return queue_.has_tasks() ? NextFrame::InItsSlot : NextFrame::WhenWorkComes;
 }
 
 void RuntimeEngine::stop() {

@@ -210,6 +210,10 @@ class RuntimeEngine final : public Engine, public SdkServices, public RoutineSch
   // frame to come (a scene, a back press, a timer that is due). The frames after something
   // happened need not wait.
   bool wants_frame_in_its_slot() const;
+  // When the loop runs its next frame: in its slot, at once (the frames after something
+  // happened), or when work comes (a timer's or a post).
+  enum class NextFrame { InItsSlot, AtOnce, WhenWorkComes };
+  NextFrame next_frame();
   void sleep_until_work();
   bool finished() const;
   void require_started(std::string_view call) const;
