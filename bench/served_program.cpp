@@ -34,18 +34,18 @@ ServedProgram::ServedProgram(const std::vector<std::string>& extra_args, Server 
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  std::vector<std::string> args = {BASELINE_SERVER, (dir_ / "ir.txt").string()};
-  if (server == Server::App) {
-    args = {TVREMOTE_BINARY,
-            "--listen",
-            "127.0.0.1:0",
-            "--data-dir",
-            (dir_ / "data").string(),
-            "--ir",
-            "capture:" + (dir_ / "ir.txt").string(),
-            "--config",
-            (dir_ / "tvremote.toml").string()};
-  }
+  const std::string capture = (dir_ / "ir.txt").string();
+  std::vector<std::string> args = server == Server::Baseline
+                                      ? std::vector<std::string>{BASELINE_SERVER, capture}
+                                      : std::vector<std::string>{TVREMOTE_BINARY,
+                                                                 "--listen",
+                                                                 "127.0.0.1:0",
+                                                                 "--data-dir",
+                                                                 (dir_ / "data").string(),
+                                                                 "--ir",
+                                                                 "capture:" + capture,
+                                                                 "--config",
+                                                                 (dir_ / "tvremote.toml").string()};
   args.insert(args.end(), extra_args.begin(), extra_args.end());
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
