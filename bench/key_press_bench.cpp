@@ -19,8 +19,8 @@
 
 #include "ads/google_admob_ad_my.hpp"
 #include "app/app_runtime.hpp"
+#include "app/gateway/snapshot_builder.hpp"
 #include "app/scenes/scene_builders.hpp"
-#include "app/snapshot_builder.hpp"
 #include "bench_dir.hpp"
 #include "fakes/memory_store.hpp"
 #include "fakes/standin_lirc_device.hpp"

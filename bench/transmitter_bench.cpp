@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "app/app_runtime.hpp"
-#include "app/engine_gateway.hpp"
+#include "app/gateway/engine_gateway.hpp"
 #include "app/key_sender.hpp"
 #include "app/scenes/app_scenes.hpp"
 #include "bench_dir.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/app_runtime.hpp"
-#include "app/engine_gateway.hpp"
+#include "app/gateway/engine_gateway.hpp"
 
 namespace tvremote {
 

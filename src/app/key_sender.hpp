@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/signal_monitor.hpp"
+#include "gateway/app_gateway.hpp"
 #include "platform/key_value_store.hpp"
-#include "web/app_gateway.hpp"
 
 namespace tvremote {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "gateway/app_gateway.hpp"
 #include "platform/expected.hpp"
-#include "web/app_gateway.hpp"
 
 namespace tvremote {
 

@@ -61,7 +61,7 @@ AppAction action(Send send, ToResponse to_response) {
   }};
 }
 
-Routed click_action(const WebRequest& request, AppGateway& app) {
+Routed click_action(const WebRequest& request, WebGateway& app) {
   Expected<std::string> name = parse_click_body(request.body);
   if (!name) return error_response(400, name.error());
   return action<ClickReply>(
@@ -69,7 +69,7 @@ Routed click_action(const WebRequest& request, AppGateway& app) {
       [name = *name](const Expected<ClickReply>& reply) { return click_response(name, reply); });
 }
 
-Routed back_action(const WebRequest& request, AppGateway& app) {
+Routed back_action(const WebRequest& request, WebGateway& app) {
   const Expected<bool> empty = parse_empty_body(request.body);
   if (!empty) return error_response(400, empty.error());
   return action<std::uint64_t>(
@@ -77,7 +77,7 @@ Routed back_action(const WebRequest& request, AppGateway& app) {
       version_response);
 }
 
-Routed pause_action(const WebRequest& request, AppGateway& app) {
+Routed pause_action(const WebRequest& request, WebGateway& app) {
   const Expected<bool> paused = parse_pause_body(request.body);
   if (!paused) return error_response(400, paused.error());
   return action<std::uint64_t>(
@@ -87,7 +87,7 @@ Routed pause_action(const WebRequest& request, AppGateway& app) {
       version_response);
 }
 
-Routed overlay_action(const WebRequest& request, AppGateway& app) {
+Routed overlay_action(const WebRequest& request, WebGateway& app) {
   Expected<OverlayRequest> overlay = parse_overlay_body(request.body);
   if (!overlay) return error_response(400, overlay.error());
   return action<OverlayReply>(
@@ -105,7 +105,7 @@ WebResponse send_response(const Expected<SendReply>& reply) {
   return json_response(200, {{"sent", reply->sent}, {"version", reply->version}});
 }
 
-Routed send_action(const WebRequest& request, AppGateway& app) {
+Routed send_action(const WebRequest& request, WebGateway& app) {
   Expected<SendBody> send = parse_send_body(request.body);
   if (!send) return error_response(400, send.error());
   if (send->unknown_model) {
@@ -122,7 +122,7 @@ WebResponse use_model_response(const Expected<UseModelReply>& reply) {
   return json_response(200, {{"stored", true}, {"version", reply->version}});
 }
 
-Routed use_model_action(const WebRequest& request, AppGateway& app) {
+Routed use_model_action(const WebRequest& request, WebGateway& app) {
   const Expected<int> model = parse_use_model_body(request.body);
   if (!model) return error_response(400, model.error());
   return action<UseModelReply>(
@@ -132,7 +132,7 @@ Routed use_model_action(const WebRequest& request, AppGateway& app) {
       use_model_response);
 }
 
-Routed log_lines(const WebRequest& request, AppGateway& app) {
+Routed log_lines(const WebRequest& request, WebGateway& app) {
   const Expected<std::uint64_t> since = parse_log_since(request.query_value("since"));
   if (!since) return error_response(400, since.error());
   nlohmann::ordered_json lines = nlohmann::ordered_json::array();
@@ -142,7 +142,7 @@ Routed log_lines(const WebRequest& request, AppGateway& app) {
   return json_response(200, {{"lines", std::move(lines)}});
 }
 
-Routed signals_since(const WebRequest& request, AppGateway& app) {
+Routed signals_since(const WebRequest& request, WebGateway& app) {
   const Expected<std::uint64_t> since = parse_log_since(request.query_value("since"));
   if (!since) return error_response(400, since.error());
   std::string body = "{\"signals\":[";
@@ -170,7 +170,7 @@ WebResponse wrong_method(std::string_view allowed) {
 
 }  // namespace
 
-std::optional<Routed> route_api(const WebRequest& request, AppGateway& app) {
+std::optional<Routed> route_api(const WebRequest& request, WebGateway& app) {
   const std::string& path = request.path;
   const bool get = request.method == "GET";
   const bool post = request.method == "POST";

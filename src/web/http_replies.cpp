@@ -74,7 +74,7 @@ GuardResult guard_request(const AccessGuard& guard, const WebRequest& request) {
   return {error_response(500, "internal error")};
 }
 
-Routed route_request(const WebRequest& request, AppGateway& app) {
+Routed route_request(const WebRequest& request, WebGateway& app) {
   Routed routed = error_response(404, "not found: " + echoed(request.path));
   if (std::optional<Routed> api = route_api(request, app)) {
     routed = *std::move(api);

@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "web/access_guard.hpp"
-#include "web/app_gateway.hpp"
+#include "web/web_gateway.hpp"
 #include "web/web_message.hpp"
 
 namespace tvremote {
@@ -43,8 +43,8 @@ GuardResult guard_request(const AccessGuard& guard, const WebRequest& request);
 // GET /, the page's files; nothing when the path is not one of them.
 std::optional<Routed> route_page(const WebRequest& request);
 // /api/…; nothing when the path is not one of them.
-std::optional<Routed> route_api(const WebRequest& request, AppGateway& app);
+std::optional<Routed> route_api(const WebRequest& request, WebGateway& app);
 // Either, or 404.
-Routed route_request(const WebRequest& request, AppGateway& app);
+Routed route_request(const WebRequest& request, WebGateway& app);
 
 }  // namespace tvremote

@@ -12,7 +12,7 @@
 
 #include "app/ad_overlays.hpp"
 #include "app/app_runtime.hpp"
-#include "app/engine_gateway.hpp"
+#include "app/gateway/engine_gateway.hpp"
 #include "app/scenes/app_scenes.hpp"
 #include "fakes/memory_store.hpp"
 #include "runtime/engine/clock.hpp"

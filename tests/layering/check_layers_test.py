@@ -14,9 +14,9 @@ import unittest
 
 CHECKER = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "check-layers"
 
-LAYERS = ["platform", "ir", "ads", "screens", "services", "web", "web/server", "runtime/os",
-          "runtime/emitters", "runtime/engine", "runtime/java", "runtime/sim", "app/scenes",
-          "app/config", "app", "app/lirc", "app/cli"]
+LAYERS = ["platform", "ir", "ads", "screens", "services", "gateway", "web", "web/server",
+          "runtime/os", "runtime/emitters", "runtime/engine", "runtime/java", "runtime/sim",
+          "app/scenes", "app/config", "app/data", "app/gateway", "app", "app/lirc", "app/cli"]
 RUNTIME = ["runtime/os", "runtime/emitters", "runtime/engine", "runtime/java", "runtime/sim"]
 LOGIC = ["screens", "services", "ads", "ir", "platform"]
 # Who may include whom, besides itself.
@@ -26,19 +26,24 @@ MAY_INCLUDE = {
     "ads": ["ir", "platform"],
     "screens": ["ads", "ir", "platform"],
     "services": ["ads", "ir", "platform"],
-    "web": ["platform"],
-    "web/server": ["web", "platform"],
+    "gateway": ["platform"],
+    "web": ["gateway", "platform"],
+    "web/server": ["web", "gateway", "platform"],
     "runtime/os": ["platform"],
     "runtime/emitters": ["platform"],
     "runtime/engine": ["runtime/os", "platform"],
     "runtime/java": ["runtime/emitters", "platform"],
     "runtime/sim": ["runtime/engine", "runtime/os", "platform"],
     "app/scenes": LOGIC + ["runtime/engine", "runtime/os"],
-    "app/config": LOGIC + ["app/scenes", "web", "runtime/emitters", "runtime/sim", "runtime/engine",
-                           "runtime/os"],
-    "app": LOGIC + ["web", "web/server"] + RUNTIME,
-    "app/lirc": ["web", "ir", "runtime/emitters", "platform"],
-    "app/cli": LOGIC + ["web", "web/server", "app", "app/config", "app/scenes", "app/lirc"] + RUNTIME,
+    "app/config": LOGIC + ["app/scenes", "gateway", "web", "runtime/emitters", "runtime/sim",
+                           "runtime/engine", "runtime/os"],
+    "app/data": ["gateway", "web", "runtime/os", "platform"],
+    "app/gateway": ["gateway", "web", "web/server", "runtime/engine", "runtime/os",
+                    "runtime/java", "runtime/emitters", "platform"],
+    "app": LOGIC + ["gateway", "web", "web/server", "app/data", "app/gateway"] + RUNTIME,
+    "app/lirc": ["gateway", "ir", "runtime/emitters", "platform"],
+    "app/cli": LOGIC + ["gateway", "web", "web/server", "app", "app/data", "app/gateway",
+                        "app/config", "app/scenes", "app/lirc"] + RUNTIME,
 }
 
 

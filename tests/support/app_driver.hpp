@@ -17,9 +17,9 @@
 #include "fakes/memory_store.hpp"
 #include "fakes/scripted_store.hpp"
 #include "fakes/virtual_clock.hpp"
+#include "gateway/app_gateway.hpp"
 #include "platform/ir_signal.hpp"
 #include "runtime/emitters/ir_emitter.hpp"
-#include "web/app_gateway.hpp"
 
 namespace tvremote::testing_support {
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "web/app_gateway.hpp"
+#include "web/web_gateway.hpp"
 
 namespace tvremote::testing_support {
 
 // An app with one screen that never changes. A click on "okBtn" is answered at once; one on
 // "stuckBtn" is kept and never answered, as by a loop that hangs.
-class StillApp final : public AppGateway {
+class StillApp final : public WebGateway {
  public:
   StillApp() {
     Snapshot snapshot;

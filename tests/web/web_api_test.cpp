@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "app/engine_gateway.hpp"
+#include "app/gateway/engine_gateway.hpp"
 #include "fakes/memory_store.hpp"
 #include "runtime/engine/clock.hpp"
 #include "runtime/engine/runtime_engine.hpp"

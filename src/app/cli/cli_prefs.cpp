@@ -4,7 +4,7 @@
 #include <variant>
 
 #include "app/cli/commands.hpp"
-#include "app/data_dir.hpp"
+#include "app/data/data_dir.hpp"
 #include "runtime/os/store_listing.hpp"
 
 namespace tvremote {

@@ -5,13 +5,13 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_data.hpp"
 #include "app/app_runtime.hpp"
 #include "app/catalogue_lookup.hpp"
 #include "app/cli/commands.hpp"
 #include "app/cli/send_handoff.hpp"
-#include "app/data_dir.hpp"
-#include "app/running_app.hpp"
+#include "app/data/app_data.hpp"
+#include "app/data/data_dir.hpp"
+#include "app/data/running_app.hpp"
 #include "app/scenes/scene_builders.hpp"
 #include "ir/plugin_my_custom.hpp"
 #include "platform/singleton.hpp"

@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "app/cli/commands.hpp"
-#include "app/data_dir.hpp"
-#include "app/running_app.hpp"
-#include "app/token_file.hpp"
+#include "app/data/data_dir.hpp"
+#include "app/data/running_app.hpp"
+#include "app/data/token_file.hpp"
 
 namespace tvremote {
 namespace {

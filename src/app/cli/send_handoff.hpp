@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "app/running_app.hpp"
+#include "app/data/running_app.hpp"
 #include "platform/expected.hpp"
 
 namespace tvremote {

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "gateway/app_gateway.hpp"
 #include "ir/export_lircd.hpp"
-#include "web/app_gateway.hpp"
 
 namespace tvremote {
 

@@ -15,8 +15,8 @@
 #include <functional>
 #include <memory>
 
+#include "gateway/app_gateway.hpp"
 #include "platform/expected.hpp"
-#include "web/app_gateway.hpp"
 
 namespace tvremote {
 

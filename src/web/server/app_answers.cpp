@@ -13,7 +13,7 @@
 namespace tvremote::server {
 namespace {
 
-WebResponse no_answer(const AppGateway& app) {
+WebResponse no_answer(const WebGateway& app) {
   return error_response(
       503, "the app did not answer within " + std::to_string(app.answer_timeout().count()) + " ms");
 }

@@ -167,7 +167,7 @@ asio::awaitable<std::optional<ReadRequest>> read_request(ServerCore& core, Conne
   co_return read;
 }
 
-Routed route_safely(const WebRequest& request, AppGateway& app) {
+Routed route_safely(const WebRequest& request, WebGateway& app) {
   try {
     return route_request(request, app);
   } catch (const std::exception&) {

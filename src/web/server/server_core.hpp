@@ -21,10 +21,10 @@
 
 #include "web/access_guard.hpp"
 #include "web/access_token.hpp"
-#include "web/app_gateway.hpp"
 #include "web/event_stream.hpp"
 #include "web/listen_address.hpp"
 #include "web/server/web_server.hpp"
+#include "web/web_gateway.hpp"
 
 // The parts of the web server: the listener, each connection, the event streams and the answers
 // that come from the app. All of it runs on the server's one thread unless a comment says
@@ -68,7 +68,7 @@ inline constexpr std::size_t kClientWaits = 3;
 
 // What the parts of the server share.
 struct ServerCore {
-  ServerCore(AppGateway& gateway, AccessToken access_token, WebServerOptions server_options)
+  ServerCore(WebGateway& gateway, AccessToken access_token, WebServerOptions server_options)
       : app(gateway),
         token(std::move(access_token)),
         options(std::move(server_options)),
@@ -77,7 +77,7 @@ struct ServerCore {
   // Any thread: the first request that carries the token calls on_first_visit, once.
   void count_visit();
 
-  AppGateway& app;
+  WebGateway& app;
   AccessToken token;
   WebServerOptions options;
   ListenAddress bound;

@@ -35,7 +35,7 @@ std::string_view openable_host(const ListenAddress& bound, std::string& brackete
 // The server's thread and its wake-ups; the rest is in the core that the parts share.
 class WebServer::Impl {
  public:
-  Impl(AppGateway& app, AccessToken token, WebServerOptions options)
+  Impl(WebGateway& app, AccessToken token, WebServerOptions options)
       : core_(app, std::move(token), std::move(options)) {}
   ~Impl() { stop(); }
   Impl(const Impl&) = delete;
@@ -118,7 +118,7 @@ void WebServer::Impl::wake_for_new_snapshot() {
 
 WebServer::WebServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-Expected<std::unique_ptr<WebServer>> WebServer::start(AppGateway& app, const ListenAddress& listen,
+Expected<std::unique_ptr<WebServer>> WebServer::start(WebGateway& app, const ListenAddress& listen,
                                                       AccessToken token, WebServerOptions options) {
   // A page that leaves mid-answer must not end the process.
   std::signal(SIGPIPE, SIG_IGN);

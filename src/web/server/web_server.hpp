@@ -9,8 +9,8 @@
 
 #include "platform/expected.hpp"
 #include "web/access_token.hpp"
-#include "web/app_gateway.hpp"
 #include "web/listen_address.hpp"
+#include "web/web_gateway.hpp"
 
 namespace tvremote {
 
@@ -58,7 +58,7 @@ class WebServer {
 
   // Binds `listen` (port 0: a free port) for this instance alone and starts serving. An Error
   // says why the address could not be bound (a port in use among them).
-  static Expected<std::unique_ptr<WebServer>> start(AppGateway& app, const ListenAddress& listen,
+  static Expected<std::unique_ptr<WebServer>> start(WebGateway& app, const ListenAddress& listen,
                                                     AccessToken token,
                                                     WebServerOptions options = {});
   // Stops serving and joins the server's thread, if it has one.

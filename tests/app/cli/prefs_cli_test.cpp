@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/app_data.hpp"
-#include "app/data_dir.hpp"
+#include "app/data/app_data.hpp"
+#include "app/data/data_dir.hpp"
 #include "runtime/os/os_test_support.hpp"
 #include "support/program_run.hpp"
 

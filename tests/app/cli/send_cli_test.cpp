@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_data.hpp"
+#include "app/data/app_data.hpp"
 #include "ir/code_list.hpp"
 #include "ir/pronto.hpp"
 #include "runtime/emitters/pulse_pattern.hpp"

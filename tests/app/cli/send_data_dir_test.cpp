@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "app/data_dir.hpp"
+#include "app/data/data_dir.hpp"
 #include "runtime/os/os_test_support.hpp"
 
 namespace tvremote {

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_data.hpp"
+#include "app/data/app_data.hpp"
 #include "support/raw_http.hpp"
 #include "support/spawned_program.hpp"
 

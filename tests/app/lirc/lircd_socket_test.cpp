@@ -41,7 +41,6 @@ class PressRecorder final : public AppGateway {
  public:
   enum class Answer { Sent, NotSent, Later };
 
-  SnapshotFeed& snapshots() override { return feed_; }
   std::chrono::milliseconds answer_timeout() const override { return 300ms; }
   void click(const std::string&, AppCallPtr<ClickReply> call) override { call->fail("no"); }
   void press_back(AppCallPtr<std::uint64_t> call) override { call->fail("no"); }
@@ -84,7 +83,6 @@ class PressRecorder final : public AppGateway {
   }
 
  private:
-  SnapshotFeed feed_;
   std::mutex mutex_;
   std::condition_variable pressed_;
   std::vector<SendRequest> presses_;

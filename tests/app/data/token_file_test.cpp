@@ -1,4 +1,4 @@
-#include "app/token_file.hpp"
+#include "app/data/token_file.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

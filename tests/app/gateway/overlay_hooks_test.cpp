@@ -1,4 +1,4 @@
-#include "app/overlay_hooks.hpp"
+#include "app/gateway/overlay_hooks.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,23 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "app/snapshot_publisher.hpp"
+#include "app/gateway/overlay_hooks.hpp"
+#include "app/gateway/snapshot_publisher.hpp"
 #include "runtime/engine/runtime_engine.hpp"
 #include "runtime/java/toast_layer.hpp"
 #include "runtime/os/runtime_log.hpp"
-#include "web/app_gateway.hpp"
+#include "web/web_gateway.hpp"
 
 namespace tvremote {
 
 inline constexpr std::chrono::milliseconds kMainThreadAnswerTimeout{5000};
-
-// What is drawn over the screen, and what a close or a click on it does. Main thread only; a
-// missing function means there are no overlays. Their owner moves the state version whenever
-// the list changes, as for every other change of the screen.
-struct OverlayHooks {
-  std::function<std::vector<OverlayView>()> list;
-  std::function<OverlayOutcome(const std::string& id, OverlayAction action)> act;
-};
 
 // Main thread: sends one catalogue key; none: the app cannot send keys.
 using KeySender = std::function<SendReply(const SendRequest& request)>;
@@ -36,7 +29,7 @@ using ModelStorer = std::function<UseModelReply(int model)>;
 // the main loop, which answers through the action's call once it has been handled, with the
 // version of a snapshot that it has published by then; the server hears of that snapshot after
 // the answer, so the page that acted is answered before the others are told.
-class EngineGateway final : public AppGateway {
+class EngineGateway final : public WebGateway {
  public:
   // All three must outlive the gateway, and the engine runs no frame once the gateway has gone.
   // The server gives up on an action after `timeout`.

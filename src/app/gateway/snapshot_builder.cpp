@@ -1,4 +1,4 @@
-#include "app/snapshot_builder.hpp"
+#include "app/gateway/snapshot_builder.hpp"
 
 #include <algorithm>
 #include <limits>

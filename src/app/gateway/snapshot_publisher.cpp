@@ -1,10 +1,10 @@
-#include "app/snapshot_publisher.hpp"
+#include "app/gateway/snapshot_publisher.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-#include "app/snapshot_builder.hpp"
+#include "app/gateway/snapshot_builder.hpp"
 
 namespace tvremote {
 

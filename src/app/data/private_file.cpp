@@ -1,4 +1,4 @@
-#include "app/private_file.hpp"
+#include "app/data/private_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

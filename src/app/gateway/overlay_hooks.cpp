@@ -1,9 +1,7 @@
-#include "app/overlay_hooks.hpp"
+#include "app/gateway/overlay_hooks.hpp"
 
 #include <memory>
 #include <utility>
-
-#include "app/ad_overlays.hpp"
 
 namespace tvremote {
 
@@ -36,11 +34,6 @@ OverlayHooks overlay_list_hooks(OverlayList& list) {
       .list = [&list] { return list.list(); },
       .act = [&list](const std::string& id, OverlayAction action) { return list.act(id, action); },
   };
-}
-
-OverlayHooks app_overlay_hooks(AppRuntime& runtime) {
-  return join_overlay_hooks({ad_overlay_hooks(runtime), overlay_list_hooks(runtime.store_prompts()),
-                             overlay_list_hooks(runtime.engine().runtime_device().url_requests())});
 }
 
 }  // namespace tvremote

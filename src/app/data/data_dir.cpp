@@ -1,4 +1,4 @@
-#include "app/data_dir.hpp"
+#include "app/data/data_dir.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>

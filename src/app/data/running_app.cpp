@@ -1,4 +1,4 @@
-#include "app/running_app.hpp"
+#include "app/data/running_app.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "app/data_dir.hpp"
-#include "app/private_file.hpp"
+#include "app/data/data_dir.hpp"
+#include "app/data/private_file.hpp"
 #include "runtime/os/instance_lock.hpp"
 
 namespace tvremote {

@@ -11,7 +11,6 @@
 
 #include "platform/expected.hpp"
 #include "platform/overlay_actions.hpp"
-#include "web/snapshot_feed.hpp"
 
 namespace tvremote {
 
@@ -109,8 +108,6 @@ class AppGateway {
  public:
   virtual ~AppGateway() = default;
 
-  // The snapshots the main thread publishes, one per change.
-  virtual SnapshotFeed& snapshots() = 0;
   // How long the server waits for an action's answer before it gives up with 503.
   virtual std::chrono::milliseconds answer_timeout() const = 0;
 

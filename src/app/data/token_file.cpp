@@ -1,9 +1,9 @@
-#include "app/token_file.hpp"
+#include "app/data/token_file.hpp"
 
 #include <optional>
 #include <string>
 
-#include "app/private_file.hpp"
+#include "app/data/private_file.hpp"
 
 namespace tvremote {
 

@@ -1,7 +1,7 @@
 // The main thread's waits serve the web page: a page is answered while the main queue waits,
 // another thread's post still ends that wait, and the wait for the pages to hear of a quit
 // serves them until every one has.
-#include "app/server_waiter.hpp"
+#include "app/gateway/server_waiter.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

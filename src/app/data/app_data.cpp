@@ -1,8 +1,8 @@
-#include "app/app_data.hpp"
+#include "app/data/app_data.hpp"
 
 #include <utility>
 
-#include "app/data_dir.hpp"
+#include "app/data/data_dir.hpp"
 
 namespace tvremote {
 

@@ -1,4 +1,4 @@
-#include "app/running_app.hpp"
+#include "app/data/running_app.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "app/engine_gateway.hpp"
+#include "app/gateway/engine_gateway.hpp"
 
 #include <algorithm>
 #include <optional>
