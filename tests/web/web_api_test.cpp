@@ -221,7 +221,7 @@ TEST_F(WebApiTest, ThePageIsServedWithoutTheTokenAndSetsNoCookie) {
     ASSERT_TRUE(page) << path;
     EXPECT_EQ(page->status, 200) << path;
     EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
-    EXPECT_THAT(page->body, HasSubstr("app.js"));
+    EXPECT_THAT(page->body, HasSubstr("main.js"));
     EXPECT_FALSE(page->has_header("Set-Cookie")) << path;
   }
   const auto script = client().Get("/app.js");

@@ -2,7 +2,9 @@
 // store's prompts. Whatever a layer covers is inert (no tap, no focus, hidden from assistive
 // technology); focus moves into a layer when it opens and back to where it was when it closes;
 // the back key (Escape or ◁) goes to the top layer first.
-'use strict';
+import { latestSnapshot, pressBack } from './app.js';
+import { adLayer } from './overlays.js';
+import { storeLayer } from './store_prompts.js';
 
 // What the server says a tap cannot reach now (each object's covered_by), so the page never
 // disagrees with it. An object that holds a reachable one (the screen's root under a panel, the
@@ -35,7 +37,7 @@ function besideLayerObjects(snapshot) {
 }
 
 const screenLayerElement = document.getElementById('screen');
-const layerRoots = [document.getElementById('ad-layer'), document.getElementById('store-layer')];
+const layerRoots = [adLayer, storeLayer];
 
 // The layers drawn over the screen, bottom first: full-screen ads, then store prompts and links.
 function overlayLayers() {
@@ -130,13 +132,6 @@ function updateLayers() {
   followFocus(top || topPanel(covered));
 }
 
-// Every redraw of the screen or of a layer comes through here, after the drawing is done.
-new MutationObserver(updateLayers).observe(document.getElementById('phone'), {
-  subtree: true,
-  childList: true,
-  attributes: true,
-  attributeFilter: ['hidden'],
-});
 
 // The back key closes the ad or store prompt on top as its close button would; under none, it
 // is the app's.
@@ -147,11 +142,19 @@ function pressBackOnTop() {
   else pressBack();
 }
 
-document.getElementById('back').addEventListener('click', pressBackOnTop);
-
-document.addEventListener('keydown', (event) => {
-  if (event.key === 'Escape' && !event.repeat) {
-    event.preventDefault();
-    pressBackOnTop();
-  }
-});
+// Follows every redraw of the screen or of a layer, after the drawing is done, and the back key.
+export function followLayers() {
+  new MutationObserver(updateLayers).observe(document.getElementById('phone'), {
+    subtree: true,
+    childList: true,
+    attributes: true,
+    attributeFilter: ['hidden'],
+  });
+  document.getElementById('back').addEventListener('click', pressBackOnTop);
+  document.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape' && !event.repeat) {
+      event.preventDefault();
+      pressBackOnTop();
+    }
+  });
+}
