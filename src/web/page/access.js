@@ -8,14 +8,22 @@
 const tokenKey = 'tvremote-token';
 let accessToken = takeToken();
 
-// The token that `address` (a URL) carries, or null; the one place that knows where it sits.
+// Where the printed address carries the token: only these two functions know it.
+// The token that `address` (a URL) carries, or null; and the address without it.
 function tokenInAddress(address) {
-  return address.searchParams.get('token');
+  const token = address.searchParams.get('token');
+  const rest = new URL(address);
+  rest.searchParams.delete('token');
+  return { token, rest: rest.pathname + rest.search + rest.hash };
+}
+
+// The address of this page with a token in it, as tvremote prints it.
+function addressWithToken(token) {
+  return `http://${window.location.host}/?token=${token}`;
 }
 
 function takeToken() {
-  const address = new URL(window.location.href);
-  const given = tokenInAddress(address);
+  const { token: given, rest } = tokenInAddress(new URL(window.location.href));
   if (given === null) return storedToken();
   try {
     localStorage.setItem(tokenKey, given);
@@ -23,8 +31,7 @@ function takeToken() {
     // Storage refused (a private window): the token lasts as long as the page.
   }
   // Out of the address bar, it stays out of the history, bookmarks and shared links.
-  address.searchParams.delete('token');
-  window.history.replaceState(null, '', address.pathname + address.search + address.hash);
+  window.history.replaceState(null, '', rest);
   return given;
 }
 
@@ -46,7 +53,7 @@ export function authHeaders() {
 
 // The address to open, as tvremote prints it, told in words.
 export function openAddressNotice(why) {
-  return `${why} Open the address tvremote printed when it started: http://${window.location.host}/?token=…`;
+  return `${why} Open the address tvremote printed when it started: ${addressWithToken('…')}`;
 }
 
 // Runs `taken` when another tab of this origin opened the address with a new token, after this
@@ -62,21 +69,25 @@ export function onNewToken(taken) {
 // ---- Talking to tvremote ----
 
 export class HttpError extends Error {
-  constructor(status, message) {
+  constructor(status, message, reason) {
     super(message);
     this.status = status;
+    // What failed, without the request it failed for, where the server tells it apart.
+    this.reason = reason ?? message;
   }
 }
 
 export async function httpError(response) {
   let message = response.statusText;
+  let reason;
   try {
     const data = JSON.parse(await response.text());
     if (data && data.error) message = data.error;
+    if (data && data.reason) reason = data.reason;
   } catch {
     // Not JSON: the status says enough.
   }
-  return new HttpError(response.status, message);
+  return new HttpError(response.status, message, reason);
 }
 
 // An action's answer is only whether it was taken: what it did comes over the event stream. A

@@ -489,16 +489,15 @@ async function act(path, body) {
   try {
     await postAction(path, body);
   } catch (error) {
-    if (error instanceof HttpError && error.status === 500) showFailure(error.message);
+    if (error instanceof HttpError && error.status === 500) showFailure(error.reason);
     else reportProblem(error);
   }
 }
 
 const failureElement = document.getElementById('failure');
 
-// The server's reason names the object first; the person knows what they tapped.
-function showFailure(message) {
-  const reason = message.replace(/^the click on ".*?" failed: /, '');
+// The reason alone: the person knows what they tapped.
+function showFailure(reason) {
   document.getElementById('failure-text').textContent = `Your setting could not be saved: ${reason}`;
   failureElement.hidden = false;
 }

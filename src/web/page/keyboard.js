@@ -3,9 +3,9 @@
 // its parents, and nothing over it (an open panel or popup that is not its own, a full-screen
 // ad or store prompt). Otherwise it does nothing, as a tap on a covered key would.
 import { clickObject, latestSnapshot } from './app.js';
-import { remoteKeyboardKeys } from './keyboard_keys.js';
+import { remoteKeyboardKeys } from './app_facts.js';
 
-// The desktop keys and the objects they click come from keyboard_keys.js, which the build
+// The desktop keys and the objects they click come from app_facts.js, which the build
 // writes from the remote's key table.
 const keyboardKeys = new Map(remoteKeyboardKeys);
 

@@ -4,8 +4,8 @@
 // event stream's "signal" events (main.js hands them to monitorSignal). A new record adds one
 // entry; the others are never drawn again. Nothing from the server is parsed as HTML.
 import { HttpError, authHeaders, postAction } from './access.js';
+import { monitoredSignals } from './app_facts.js';
 
-const monitorLimit = 50;
 const monitorElement = document.getElementById('monitor');
 const monitorList = document.getElementById('monitor-list');
 const monitorEmpty = document.getElementById('monitor-empty');
@@ -301,7 +301,7 @@ function addSignal(record) {
   monitorList.insertBefore(entry, before);
   monitorEntries.set(seq, entry);
   monitorNewest = Math.max(monitorNewest, seq);
-  while (monitorEntries.size > monitorLimit) {
+  while (monitorEntries.size > monitoredSignals) {
     const oldest = monitorList.lastElementChild;
     monitorEntries.delete(Number(oldest.dataset.seq));
     oldest.remove();
