@@ -46,14 +46,14 @@ class WebServer::Impl {
   }
   void run();
   void run_one_until(Deadline deadline);
-  void run_ready() { core_.io.poll(); }
+  void run_ready() { core_.io().poll(); }
   void interrupt();
   void stop();
 
-  const ListenAddress& bound() const { return core_.bound; }
-  const AccessToken& token() const { return core_.token; }
-  StreamRegistry& streams() { return core_.streams; }
-  bool run_by_caller() const { return core_.options.run_by_caller; }
+  const ListenAddress& bound() const { return core_.bound(); }
+  const AccessToken& token() const { return core_.token(); }
+  StreamRegistry& streams() { return core_.streams(); }
+  bool run_by_caller() const { return core_.options().run_by_caller; }
 
  private:
   // Server thread: every waiter and stream reads the latest snapshot.
@@ -62,7 +62,7 @@ class WebServer::Impl {
   server::ServerCore core_;
   // A server run by its caller has nothing to do at times; it must not end its run then.
   boost::asio::executor_work_guard<boost::asio::io_context::executor_type> keep_running_{
-      core_.io.get_executor()};
+      core_.io().get_executor()};
   std::atomic<bool> wake_posted_{false};
   std::atomic<bool> interrupt_posted_{false};
   std::once_flag stopped_;
@@ -70,50 +70,50 @@ class WebServer::Impl {
 };
 
 void WebServer::Impl::run() {
-  core_.app.snapshots().set_listener([this, inbox = core_.inbox] {
+  core_.app().snapshots().set_listener([this, inbox = core_.inbox()] {
     // One wake-up at a time is enough: the woken streams read the latest snapshot.
     if (!wake_posted_.exchange(true)) inbox->post([this] { wake_for_new_snapshot(); });
   });
-  for (server::Tcp::acceptor& acceptor : core_.acceptors) {
-    boost::asio::co_spawn(core_.io, server::accept_connections(core_, acceptor),
+  core_.each_acceptor([this](server::Tcp::acceptor& acceptor) {
+    boost::asio::co_spawn(core_.io(), server::accept_connections(core_, acceptor),
                           boost::asio::detached);
-  }
-  if (!run_by_caller()) thread_ = std::thread([this] { core_.io.run(); });
+  });
+  if (!run_by_caller()) thread_ = std::thread([this] { core_.io().run(); });
 }
 
 void WebServer::Impl::run_one_until(Deadline deadline) {
   if (deadline) {
-    core_.io.run_one_until(*deadline);
+    core_.io().run_one_until(*deadline);
   } else {
-    core_.io.run_one();
+    core_.io().run_one();
   }
 }
 
 void WebServer::Impl::interrupt() {
   // A handler that runs ends the run anyway.
-  if (core_.io.get_executor().running_in_this_thread()) return;
+  if (core_.io().get_executor().running_in_this_thread()) return;
   // One interruption at a time is enough.
   if (!interrupt_posted_.exchange(true)) {
-    boost::asio::post(core_.io, [this] { interrupt_posted_ = false; });
+    boost::asio::post(core_.io(), [this] { interrupt_posted_ = false; });
   }
 }
 
 void WebServer::Impl::stop() {
   std::call_once(stopped_, [this] {
-    core_.app.snapshots().set_listener({});
-    core_.inbox->close();
-    core_.io.stop();
+    core_.app().snapshots().set_listener({});
+    core_.inbox()->close();
+    core_.io().stop();
     if (thread_.joinable()) thread_.join();
   });
 }
 
 void WebServer::Impl::wake_for_new_snapshot() {
   wake_posted_ = false;
-  for (boost::asio::steady_timer* timer : core_.snapshot_waiters) timer->cancel();
+  core_.wake_snapshot_waiters();
   // Queued behind what is due already: the answer to the action that made this snapshot came
   // first (the app holds the news back until it has), and its request resumes before the
   // streams are written to.
-  boost::asio::post(core_.io, [this] { server::send_to_live_streams(core_); });
+  boost::asio::post(core_.io(), [this] { server::send_to_live_streams(core_); });
 }
 
 WebServer::WebServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
