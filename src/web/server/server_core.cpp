@@ -5,8 +5,6 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
-#include <boost/asio/post.hpp>
-
 #include "web/server/connection.hpp"
 
 namespace tvremote::server {
@@ -15,16 +13,6 @@ asio::awaitable<void> sleep_until(asio::steady_timer& timer, SteadyClock::time_p
   timer.expires_at(deadline);
   ErrorCode ignored;
   co_await timer.async_wait(with(ignored));
-}
-
-void Inbox::post(std::function<void()> task) {
-  std::lock_guard lock(mutex_);
-  if (io_ != nullptr) asio::post(*io_, std::move(task));
-}
-
-void Inbox::close() {
-  std::lock_guard lock(mutex_);
-  io_ = nullptr;
 }
 
 void ServerCore::take_acceptors(std::list<Tcp::acceptor> acceptors, const std::string& host) {

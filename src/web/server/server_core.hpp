@@ -8,6 +8,7 @@
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -19,6 +20,7 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/mailbox.hpp"
 #include "web/access_guard.hpp"
 #include "web/access_token.hpp"
 #include "web/event_stream.hpp"
@@ -46,16 +48,7 @@ asio::awaitable<void> sleep_until(asio::steady_timer& timer, SteadyClock::time_p
 
 // Other threads reach the server's thread through this; once closed (the server stopping), what
 // they post is dropped, so a late answer from the app never reaches a server that is gone.
-class Inbox {
- public:
-  explicit Inbox(asio::io_context& io) : io_(&io) {}
-  void post(std::function<void()> task);
-  void close();
-
- private:
-  std::mutex mutex_;
-  asio::io_context* io_;
-};
+using Inbox = Mailbox<std::function<void()>>;
 
 class Connection;
 struct LiveStream;
@@ -78,7 +71,18 @@ class ServerCore {
       : app_(app),
         token_(std::move(token)),
         options_(std::move(options)),
-        streams_(options_.limits.max_event_streams) {}
+        streams_(options_.limits.max_event_streams) {
+    // Each post has the server's thread run what waits, in posting order.
+    inbox_->set_doorbell([&io = io_, inbox = inbox_.get()] {
+      asio::post(io, [inbox] {
+        for (std::function<void()>& task : inbox->take_all()) task();
+      });
+    });
+  }
+  // Posters may keep the inbox: it rings a context that is gone no more.
+  ~ServerCore() { inbox_->close(); }
+  ServerCore(const ServerCore&) = delete;
+  ServerCore& operator=(const ServerCore&) = delete;
 
   WebGateway& app() { return app_; }
   const WebServerOptions& options() const { return options_; }
@@ -139,7 +143,7 @@ class ServerCore {
   // Declared after what the coroutines use, so destroyed before it: destroying the context ends
   // the coroutines still suspended, whose frames refer to the members above.
   asio::io_context io_{1};
-  std::shared_ptr<Inbox> inbox_ = std::make_shared<Inbox>(io_);
+  std::shared_ptr<Inbox> inbox_ = std::make_shared<Inbox>();
   std::list<Tcp::acceptor> acceptors_;  // once bound; one per address the server holds
 };
 
