@@ -21,6 +21,9 @@
 namespace tvremote {
 namespace {
 
+// How long the clients get the answers the app owed them when it ended, before the server goes;
+// short, so that the app stops at once whatever a client does.
+constexpr std::chrono::milliseconds kLastAnswersWait{500};
 // How long the pages get to learn that the app quit before the server goes.
 constexpr std::chrono::seconds kQuitNoticeWait{2};
 constexpr std::chrono::seconds kToastDrainWait{2};
@@ -201,7 +204,10 @@ int ServedApp::run() {
   }
   stop_.detach();
 
+  // What the app was still asked is answered now, the click that quit it among them, and the
+  // server writes every answer before it goes.
   gateway_->finish();
+  server_->wait_until_answered(kLastAnswersWait);
   if (engine.quit_requested()) server_->wait_until_pages_told_quit(kQuitNoticeWait);
   return status;
 }

@@ -221,6 +221,7 @@ asio::awaitable<void> serve_connection(ServerCore& core, Tcp::socket socket) {
       }
       routed = error_response(503, "too many open pages");
     }
+    const ServerCore::AnswerOwed owed(core);
     WebResponse response = co_await answer(core, std::move(routed));
     if (!co_await write_response(connection, response, read->keep_alive) || !read->keep_alive ||
         response.close) {

@@ -116,6 +116,20 @@ class ServerCore {
   // Evicts the oldest refused connection still lingering when more than `most` linger.
   void bound_lingering(std::size_t most);
 
+  // A request read whole is owed its answer until that has been written or its client is gone.
+  class AnswerOwed {
+   public:
+    explicit AnswerOwed(ServerCore& core) : core_(core) { ++core_.answers_owed_; }
+    ~AnswerOwed() { --core_.answers_owed_; }
+    AnswerOwed(const AnswerOwed&) = delete;
+    AnswerOwed& operator=(const AnswerOwed&) = delete;
+
+   private:
+    ServerCore& core_;
+  };
+  // Any thread: whether every request read so far has had its answer.
+  bool answers_all_given() const { return answers_owed_ == 0; }
+
   // Every new snapshot cancels `timer` until leave_snapshot_wait().
   SnapshotWaitPlace wait_for_snapshot(asio::steady_timer& timer);
   void leave_snapshot_wait(SnapshotWaitPlace place);
@@ -135,6 +149,7 @@ class ServerCore {
   std::optional<AccessGuard> guard_;  // once bound
   std::atomic<bool> visited_{false};
   std::size_t open_connections_ = 0;
+  std::atomic<std::size_t> answers_owed_{0};
   // The connections waiting on their client, by what they wait for, oldest first.
   std::array<std::list<Connection*>, kClientWaits> waiting_;
   // Requests waiting for the first snapshot, woken at every new one.

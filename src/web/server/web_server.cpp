@@ -11,6 +11,7 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
 #include <csignal>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -21,6 +22,8 @@
 
 namespace tvremote {
 namespace {
+
+constexpr std::chrono::milliseconds kServeUntilNap{1};
 
 std::string_view openable_host(const ListenAddress& bound, std::string& bracketed) {
   // A wildcard address is opened through loopback.
@@ -53,6 +56,10 @@ class WebServer::Impl {
   const ListenAddress& bound() const { return core_.bound(); }
   const AccessToken& token() const { return core_.token(); }
   StreamRegistry& streams() { return core_.streams(); }
+  bool answers_all_given() const { return core_.answers_all_given(); }
+  // Until `done` holds or `timeout` passes: serves, when run by the caller; else waits for the
+  // server's thread. Whether `done` held.
+  bool serve_until(const std::function<bool()>& done, std::chrono::milliseconds timeout);
   bool run_by_caller() const { return core_.options().run_by_caller; }
 
  private:
@@ -87,6 +94,21 @@ void WebServer::Impl::run_one_until(Deadline deadline) {
   } else {
     core_.io().run_one();
   }
+}
+
+bool WebServer::Impl::serve_until(const std::function<bool()>& done,
+                                  std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (run_by_caller()) {
+      run_one_until(deadline);
+    } else {
+      // The server's own thread changes what `done` reads; a short nap is all the wait needs.
+      std::this_thread::sleep_for(kServeUntilNap);
+    }
+  }
+  return true;
 }
 
 void WebServer::Impl::interrupt() {
@@ -140,14 +162,16 @@ std::string WebServer::page_url() const {
          std::to_string(impl_->bound().port) + "/?token=" + impl_->token().value();
 }
 
+bool WebServer::wait_until_answered(std::chrono::milliseconds timeout) {
+  return impl_->serve_until([this] { return impl_->answers_all_given(); }, timeout);
+}
+
 bool WebServer::wait_until_pages_told_quit(std::chrono::milliseconds timeout) {
-  if (!impl_->run_by_caller()) return impl_->streams().wait_until_all_told_quit(timeout);
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!impl_->streams().wait_until_all_told_quit(std::chrono::milliseconds(0))) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    impl_->run_one_until(deadline);
-  }
-  return true;
+  StreamRegistry& streams = impl_->streams();
+  if (!impl_->run_by_caller()) return streams.wait_until_all_told_quit(timeout);
+  return impl_->serve_until(
+      [&streams] { return streams.wait_until_all_told_quit(std::chrono::milliseconds(0)); },
+      timeout);
 }
 
 void WebServer::run_one_until(Deadline deadline) {
