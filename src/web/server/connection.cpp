@@ -137,7 +137,7 @@ asio::awaitable<std::optional<ReadRequest>> read_request(ServerCore& core, Conne
   connection.set_waiting(std::nullopt);
 
   ReadRequest read{request_of(parser.get()), parser.get().keep_alive()};
-  GuardResult guard = guard_request(*core.guard, read.request);
+  GuardResult guard = guard_request(core.guard(), read.request);
   if (guard.refusal) {
     // Refused on its head: the body, whatever it is, is never read.
     co_await refuse(connection, *guard.refusal);
@@ -179,35 +179,30 @@ Routed route_safely(const WebRequest& request, WebGateway& app) {
 
 Connection::Connection(ServerCore& core, Tcp::socket socket)
     : core_(core), stream_(std::move(socket)) {
-  ++core_.open_connections;
+  core_.count_connection();
 }
 
 Connection::~Connection() {
   set_waiting(std::nullopt);
-  if (counted_) --core_.open_connections;
+  if (counted_) core_.uncount_connection();
 }
 
 void Connection::set_waiting(std::optional<ClientWait> wait) {
   if (wait == waiting_) return;
-  if (waiting_) core_.waiting[static_cast<std::size_t>(*waiting_)].erase(place_);
+  if (waiting_) core_.leave_wait(*waiting_, place_);
   waiting_ = wait;
-  if (wait) {
-    std::list<Connection*>& list = core_.waiting[static_cast<std::size_t>(*wait)];
-    place_ = list.insert(list.end(), this);
-  }
+  if (wait) place_ = core_.wait_on_client(*this, *wait);
 }
 
 void Connection::linger() {
   set_waiting(ClientWait::Lingering);
-  std::list<Connection*>& lingering =
-      core_.waiting[static_cast<std::size_t>(ClientWait::Lingering)];
-  if (lingering.size() > kMaxLingering) lingering.front()->evict();
+  core_.bound_lingering(kMaxLingering);
 }
 
 void Connection::evict() {
   set_waiting(std::nullopt);
   counted_ = false;
-  --core_.open_connections;
+  core_.uncount_connection();
   stream_.close();
 }
 
@@ -217,15 +212,16 @@ asio::awaitable<void> serve_connection(ServerCore& core, Tcp::socket socket) {
   for (bool first = true;; first = false) {
     std::optional<ReadRequest> read = co_await read_request(core, connection, buffer, first);
     if (!read) co_return;
-    Routed routed = route_safely(read->request, core.app);
+    Routed routed = route_safely(read->request, core.app());
     if (std::holds_alternative<EventsOpen>(routed)) {
-      if (core.streams.try_open()) {
+      if (core.streams().try_open()) {
         WebResponse head = event_stream_head();
         co_await run_event_stream(core, connection, std::move(head));
         co_return;
       }
       routed = error_response(503, "too many open pages");
     }
+    const ServerCore::AnswerOwed owed(core);
     WebResponse response = co_await answer(core, std::move(routed));
     if (!co_await write_response(connection, response, read->keep_alive) || !read->keep_alive ||
         response.close) {
