@@ -75,12 +75,16 @@ class PartCounter {
   }
 
   // Skips a basic or literal string, one line or many, counting the lines it spans; false at a
-  // character outside ASCII where the library would test it for white space. An unterminated one
+  // character outside ASCII where the library would test it for white space, or in a string
+  // that is cut short or holds a control character. An unterminated one
   // runs to the end; the library reports it.
   bool skip_string(char quote) {
     const std::string_view triple(quote == '"' ? R"(""")" : "'''");
     const bool multi_line = text_.substr(at_, 3) == triple;
     at_ += multi_line ? 3 : 1;
+    // The library reads such characters soundly only in a string it reads to its end.
+    bool non_ascii = false;
+    bool broken = false;
     while (at_ < text_.size()) {
       const char c = text_[at_];
       if (c == '\\' && quote == '"') {
@@ -101,19 +105,30 @@ class PartCounter {
         if (at_ < text_.size() && outside_ascii(text_[at_])) return false;
         continue;
       }
-      if (outside_ascii(c) && in_header_) return false;
+      if (outside_ascii(c)) {
+        if (in_header_) return false;
+        non_ascii = true;
+      }
       if (c == '\n') {
         // A one-line string ends at the line's end; the loop above counts that newline.
-        if (!multi_line) return true;
+        if (!multi_line) return !non_ascii;
         ++line_;
       }
       if (multi_line ? text_.substr(at_, 3) == triple : c == quote) {
         at_ += multi_line ? 3 : 1;
-        return true;
+        return !(non_ascii && broken);
       }
+      broken = broken || is_forbidden_control(c, multi_line);
       ++at_;
     }
-    return true;
+    return !non_ascii;
+  }
+
+  // A control character that no TOML string may hold as it is.
+  static bool is_forbidden_control(char c, bool multi_line) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\t' || (multi_line && (c == '\n' || c == '\r'))) return false;
+    return byte < 0x20 || byte == 0x7f;
   }
 
   std::string_view text_;

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <random>
 #include <set>
 #include <string>
@@ -97,6 +98,10 @@ long identify_peak_kib(const std::string& file) {
     const int null = ::open("/dev/null", O_WRONLY);
     ::dup2(null, 1);
     ::dup2(null, 2);
+    // A sanitizer build keeps freed memory aside for a while, which would count as held here.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string options = std::string(asan != nullptr ? asan : "") + ":quarantine_size_mb=0";
+    ::setenv("ASAN_OPTIONS", options.c_str(), 1);
     ::execl(TVREMOTE_BINARY, TVREMOTE_BINARY, "identify", "--file", file.c_str(), nullptr);
     ::_exit(127);
   }
@@ -117,7 +122,7 @@ TEST(IdentifyCli, ALongRecordingIsReadWithoutHoldingIt) {
   const std::string small = (dir.path() / "small.txt").string();
   write_bytes(small, press);
   std::string text;
-  constexpr std::size_t kLongBytes = 32 << 20;
+  constexpr std::size_t kLongBytes = 16 << 20;
   while (text.size() < kLongBytes) text += press;
   const std::string long_file = (dir.path() / "long.txt").string();
   write_bytes(long_file, text);
@@ -126,7 +131,7 @@ TEST(IdentifyCli, ALongRecordingIsReadWithoutHoldingIt) {
 
   const long growth_kib = identify_peak_kib(long_file) - identify_peak_kib(small);
   EXPECT_LT(growth_kib, static_cast<long>(kLongBytes / 1024 / 4))
-      << "a 32 MiB recording took " << growth_kib << " KiB more than one press";
+      << "a 16 MiB recording took " << growth_kib << " KiB more than one press";
 }
 
 }  // namespace

@@ -197,6 +197,8 @@ TEST(ConfigTest, ACharacterOutsideAsciiIsRefusedOnlyWhereTheLibraryCannotReadIt)
       {"a multi-line string", "x = \"\"\"\n" + e_acute + " \\n\"\"\"\n", 0},
       {"a quoted key", "\"" + e_acute + "\" = 1\n", 0},
       {"a comment", "# caf" + e_acute + "\nx = 1 # " + e_acute + "\n", 0},
+      {"a string cut short", "x = 'caf" + e_acute + "\ny = 1\n", 1},
+      {"a string with a control character", "x = \"caf" + e_acute + "\x1d\"\n", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.where);
@@ -215,6 +217,22 @@ TEST(ConfigTest, ACharacterOutsideAsciiIsRefusedOnlyWhereTheLibraryCannotReadIt)
   const auto accepted = parse_config("data_dir = '/home/jos" + e_acute + "'\n", kSource);
   ASSERT_TRUE(accepted.ok()) << accepted.error();
   EXPECT_EQ(*accepted->data_dir, std::filesystem::path("/home/jos" + e_acute));
+}
+
+// Every two-byte character where the configuration takes it reaches the library, which reads it
+// soundly there (the sanitizer build checks the "soundly").
+TEST(ConfigTest, EveryTwoByteCharacterIsReadSoundlyWhereItIsTaken) {
+  for (unsigned code = 0x80; code < 0x800; ++code) {
+    const std::string letter{static_cast<char>(0xc0 | (code >> 6)),
+                             static_cast<char>(0x80 | (code & 0x3f))};
+    for (const std::string& text :
+         {"privacy = \"" + letter + "\"\n", "privacy = '" + letter + "'\n",
+          "privacy = \"\"\"\n" + letter + "\"\"\"\n", "\"" + letter + "\" = 1\n",
+          "# " + letter + "\n"}) {
+      if (config_shape_problem(text)) continue;
+      (void)parse_config(text, kSource);
+    }
+  }
 }
 
 TEST(ConfigTest, DotsInStringsAndCommentsAndKeysWithinTheBoundAreNoParts) {
