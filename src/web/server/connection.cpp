@@ -60,6 +60,7 @@ WebRequest request_of(http::request<http::string_body>& message) {
   request.origin = field_text(message, http::field::origin);
   request.origin_headers = message.count(http::field::origin);
   request.authorization = field_text(message, http::field::authorization);
+  request.authorization_headers = message.count(http::field::authorization);
   request.body = std::move(message.body());
   return request;
 }
@@ -101,9 +102,12 @@ asio::awaitable<void> refuse(Connection& connection, const WebResponse& refusal)
   while (!error) co_await stream.async_read_some(asio::buffer(scratch), with(error));
 }
 
-// Sends a refusal of an unreadable request, when there is someone to send it to.
-asio::awaitable<void> refuse_unreadable(Connection& connection, const ErrorCode& error) {
+// Sends a refusal of an unreadable request, when there is someone to send it to: its head
+// alone when the request was a HEAD, as far as its first line was read.
+asio::awaitable<void> refuse_unreadable(Connection& connection, const ErrorCode& error,
+                                        const http::request_parser<http::string_body>& parser) {
   if (auto refusal = refusal_of_unreadable(error, connection.limits())) {
+    refusal->head_only = parser.get().method() == http::verb::head;
     co_await refuse(connection, *refusal);
   }
 }
@@ -131,7 +135,7 @@ asio::awaitable<std::optional<ReadRequest>> read_request(ServerCore& core, Conne
   if (!first) stream.expires_after(limits.head_deadline);
   co_await http::async_read_header(stream, buffer, parser, with(error));
   if (error) {
-    co_await refuse_unreadable(connection, error);
+    co_await refuse_unreadable(connection, error, parser);
     co_return std::nullopt;
   }
   connection.set_waiting(std::nullopt);
@@ -146,7 +150,7 @@ asio::awaitable<std::optional<ReadRequest>> read_request(ServerCore& core, Conne
   core.count_visit();
   if (parser.is_done()) co_return read;
   if (parser.content_length() && *parser.content_length() > limits.max_body_bytes) {
-    co_await refuse_unreadable(connection, http::error::body_limit);
+    co_await refuse_unreadable(connection, http::error::body_limit, parser);
     co_return std::nullopt;
   }
   if (beast::iequals(parser.get()[http::field::expect], "100-continue")) {
@@ -160,7 +164,7 @@ asio::awaitable<std::optional<ReadRequest>> read_request(ServerCore& core, Conne
   co_await http::async_read(stream, buffer, parser, with(error));
   connection.set_waiting(std::nullopt);
   if (error) {
-    co_await refuse_unreadable(connection, error);
+    co_await refuse_unreadable(connection, error, parser);
     co_return std::nullopt;
   }
   read.request.body = std::move(parser.get().body());
