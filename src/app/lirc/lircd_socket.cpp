@@ -299,10 +299,12 @@ void LircdSocket::Impl::handle(std::uint64_t id, Client& client, LircdCommand co
 void LircdSocket::Impl::stop_held(std::uint64_t id, const LircdCommand& command) {
   const auto job = held_ ? jobs_.find(*held_) : jobs_.end();
   // A held key counts once its first press has gone out, when its client was told so.
-  const bool holding = job != jobs_.end() && job->second.answered;
+  if (job == jobs_.end() || !job->second.answered) {
+    return answer(id, lircd_error(command.echo, "not repeating"));
+  }
   const LircdCommand& held = job->second.command;
   // Without a remote, SEND_STOP lets go of whatever key is held.
-  if (!holding || (!command.remote.empty() && command.remote != held.remote) ||
+  if ((!command.remote.empty() && command.remote != held.remote) ||
       (!command.key.key.empty() && command.key.key != held.key.key)) {
     return answer(id, lircd_error(command.echo, "not repeating"));
   }
