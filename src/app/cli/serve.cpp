@@ -209,8 +209,9 @@ int serve(const ServeOptions& options) {
   std::unique_ptr<LircdSocket> lircd;
   if (options.lircd_socket) {
     // A LIRC client's first command launches the app as a first visit of its page does.
-    Expected<std::unique_ptr<LircdSocket>> opened = LircdSocket::start(
-        gateway, *options.lircd_socket, LircdSocketOptions{[&launch] { launch.open(); }});
+    Expected<std::unique_ptr<LircdSocket>> opened =
+        LircdSocket::start(gateway, *options.lircd_socket, runtime.log(),
+                           LircdSocketOptions{[&launch] { launch.open(); }});
     if (!opened) return fail_to_start(opened.error());
     lircd = std::move(opened.value());
   }

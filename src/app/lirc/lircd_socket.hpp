@@ -7,9 +7,8 @@
 // the main thread has sent it.
 //
 // One thread serves every client: each client's commands are answered in order, one at a
-// time; a client that goes away mid-command ends that command's remaining presses. One key at a
-// time may be held (SEND_START): it is pressed again at the pace of its signal until SEND_STOP
-// (from any client, as with lircd) or lircd's most repeats.
+// time; a client that goes away mid-command ends that command's remaining presses (see
+// lircd_presses.hpp for held keys). What goes wrong on that thread is logged.
 
 #include <filesystem>
 #include <functional>
@@ -17,6 +16,7 @@
 
 #include "gateway/app_gateway.hpp"
 #include "platform/expected.hpp"
+#include "platform/log.hpp"
 
 namespace tvremote {
 
@@ -27,11 +27,10 @@ struct LircdSocketOptions {
 
 class LircdSocket {
  public:
-  // Listens on `path`, readable and writable by this user alone (mode 0600). A socket file
-  // that no one listens on any more (a crashed run's) is replaced; a live one, or any other
-  // kind of file, is refused. The gateway must outlive the socket.
+  // Listens on `path` as LircdListener::unix_socket() says. The gateway and the log must
+  // outlive the socket.
   static Expected<std::unique_ptr<LircdSocket>> start(AppGateway& app,
-                                                      const std::filesystem::path& path,
+                                                      const std::filesystem::path& path, Log& log,
                                                       LircdSocketOptions options = {});
   ~LircdSocket();  // stop()
   LircdSocket(const LircdSocket&) = delete;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "ir/export_lircd.hpp"
+#include "runtime/engine/engine_test_support.hpp"
 #include "runtime/os/os_test_support.hpp"
 #include "support/program_run.hpp"
 
@@ -131,7 +132,7 @@ class LircdSocketTest : public ::testing::Test {
   void SetUp() override {
     irsend_ = testing_support::find_program("irsend");
     if (!irsend_) GTEST_SKIP() << "LIRC's irsend is not installed (scripts/deps --test)";
-    Expected<std::unique_ptr<LircdSocket>> started = LircdSocket::start(app_, path_);
+    Expected<std::unique_ptr<LircdSocket>> started = LircdSocket::start(app_, path_, log_);
     ASSERT_TRUE(started.ok()) << started.error();
     socket_ = std::move(started.value());
   }
@@ -144,6 +145,7 @@ class LircdSocketTest : public ::testing::Test {
   TempDir dir_;
   std::filesystem::path path_ = dir_.path() / "lircd.socket";
   PressRecorder app_;
+  engine_test::RecordingLog log_;
   std::optional<std::filesystem::path> irsend_;
   std::unique_ptr<LircdSocket> socket_;
 };
@@ -303,11 +305,12 @@ TEST_F(LircdSocketTest, ASendThatFailsOrIsNeverAnsweredIsAnError) {
 TEST(LircdSocketPath, ReplacesAStaleSocketAndRefusesALiveOneOrAnotherFile) {
   TempDir dir;
   PressRecorder app;
+  engine_test::RecordingLog log;
   const std::filesystem::path path = dir.path() / "lircd.socket";
   {
-    Expected<std::unique_ptr<LircdSocket>> first = LircdSocket::start(app, path);
+    Expected<std::unique_ptr<LircdSocket>> first = LircdSocket::start(app, path, log);
     ASSERT_TRUE(first.ok()) << first.error();
-    const Expected<std::unique_ptr<LircdSocket>> second = LircdSocket::start(app, path);
+    const Expected<std::unique_ptr<LircdSocket>> second = LircdSocket::start(app, path, log);
     ASSERT_FALSE(second.ok());
     EXPECT_THAT(second.error(), HasSubstr("in use"));
     first.value()->stop();
@@ -320,14 +323,14 @@ TEST(LircdSocketPath, ReplacesAStaleSocketAndRefusesALiveOneOrAnotherFile) {
   std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
   ASSERT_EQ(::bind(stale, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   ::close(stale);
-  EXPECT_TRUE(LircdSocket::start(app, path).ok());
+  EXPECT_TRUE(LircdSocket::start(app, path, log).ok());
 
   const std::filesystem::path file = dir.path() / "notes.txt";
   std::ofstream(file) << "keep me";
-  EXPECT_FALSE(LircdSocket::start(app, file).ok());
+  EXPECT_FALSE(LircdSocket::start(app, file, log).ok());
   EXPECT_TRUE(std::filesystem::exists(file));
   const Expected<std::unique_ptr<LircdSocket>> too_long =
-      LircdSocket::start(app, dir.path() / std::string(120, 'n'));
+      LircdSocket::start(app, dir.path() / std::string(120, 'n'), log);
   ASSERT_FALSE(too_long.ok());
   EXPECT_THAT(too_long.error(), HasSubstr("characters"));
 }
