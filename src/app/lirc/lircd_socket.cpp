@@ -38,8 +38,11 @@ struct Client {
   int fd = -1;
   std::string unread;
   std::string unsent;
-  bool busy = false;    // a command of it waits for the app
-  bool broken = false;  // to be dropped at the end of the round
+  bool busy = false;         // a command of it waits for the app
+  bool broken = false;       // to be dropped at the end of the round
+  bool input_ended = false;  // it has said all it will say: answered, it goes
+
+  bool done() const { return broken || (input_ended && !busy && unsent.empty()); }
 };
 
 }  // namespace
@@ -78,7 +81,7 @@ class LircdSocket::Impl final : public LircdClients {
   void read_commands(std::uint64_t id);
   void handle(std::uint64_t id, Client& client, LircdCommand command);
   void drop_client(std::uint64_t id);
-  void drop_broken_clients();
+  void drop_done_clients();
   bool write_out(Client& client);
 
   std::optional<LircdListener> listener_;
@@ -115,7 +118,7 @@ void LircdSocket::Impl::run() {
       if (fd.revents != 0) serve_client(ids[i], fd.revents);
     }
     presses_->press_due();
-    drop_broken_clients();
+    drop_done_clients();
   }
 }
 
@@ -123,8 +126,9 @@ std::vector<pollfd> LircdSocket::Impl::poll_set(std::vector<std::uint64_t>& ids)
   std::vector<pollfd> fds{{mailbox_->wake_fd(), POLLIN, 0}};
   if (clients_.size() < kMaxClients) fds.push_back({listener_->fd(), POLLIN, 0});
   for (const auto& [id, client] : clients_) {
-    short events = POLLRDHUP;
-    if (client.unread.size() < kMaxUnread) events |= POLLIN;
+    // A client that has half-closed is always readable; only its hang-up matters now.
+    short events = client.input_ended ? 0 : POLLRDHUP;
+    if (!client.input_ended && client.unread.size() < kMaxUnread) events |= POLLIN;
     if (!client.unsent.empty()) events |= POLLOUT;
     fds.push_back({client.fd, events, 0});
     ids.push_back(id);
@@ -151,7 +155,7 @@ void LircdSocket::Impl::accept_clients() {
         log_.error("LIRC socket: cannot take a client: " + os_error());
       return;
     }
-    clients_.emplace(next_client_++, Client{fd, {}, {}, false, false});
+    clients_.emplace(next_client_++, Client{fd, {}, {}, false, false, false});
   }
 }
 
@@ -166,12 +170,16 @@ void LircdSocket::Impl::serve_client(std::uint64_t id, short events) {
     if (got > 0) {
       client.unread.append(buffer, static_cast<std::size_t>(got));
       read_commands(id);
-      return;
+    } else if (got == 0) {
+      // The end of its input, as `socat` and `nc -N` send after their command: that
+      // command is still carried out and answered, as lircd does.
+      client.input_ended = true;
+    } else if (errno != EAGAIN && errno != EINTR) {
+      return drop_client(id);
     }
-    if (got < 0 && (errno == EAGAIN || errno == EINTR)) return;
-    return drop_client(id);  // gone, even mid-command: its answer has no one to go to
   }
-  if ((events & (POLLRDHUP | POLLHUP | POLLERR)) != 0) drop_client(id);
+  // Gone for good, even mid-command: its answer has no one to go to.
+  if ((events & (POLLHUP | POLLERR)) != 0) drop_client(id);
 }
 
 void LircdSocket::Impl::read_commands(std::uint64_t id) {
@@ -234,11 +242,11 @@ void LircdSocket::Impl::drop_client(std::uint64_t id) {
   presses_->client_gone(id);
 }
 
-void LircdSocket::Impl::drop_broken_clients() {
-  std::vector<std::uint64_t> broken;
+void LircdSocket::Impl::drop_done_clients() {
+  std::vector<std::uint64_t> done;
   for (const auto& [id, client] : clients_)
-    if (client.broken) broken.push_back(id);
-  for (const std::uint64_t id : broken) drop_client(id);
+    if (client.done()) done.push_back(id);
+  for (const std::uint64_t id : done) drop_client(id);
 }
 
 bool LircdSocket::Impl::write_out(Client& client) {

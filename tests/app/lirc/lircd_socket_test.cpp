@@ -103,13 +103,17 @@ int connect_to(const std::filesystem::path& path) {
   return fd;
 }
 
+// Whether a client says it has no more to say after its text, as `socat` and `nc -N` do.
+enum class Ending { KeepOpen, HalfClose };
+
 // Sends `text` on a connection of its own and reads until `answers` replies have ended, the
 // server closes, or the watchdog fires.
 std::string converse(const std::filesystem::path& path, const std::string& text,
-                     std::size_t answers = 1) {
+                     std::size_t answers = 1, Ending ending = Ending::KeepOpen) {
   const int fd = connect_to(path);
   if (fd < 0) return "<cannot connect>";
   [[maybe_unused]] const ssize_t sent = ::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
+  if (ending == Ending::HalfClose) ::shutdown(fd, SHUT_WR);
   std::string got;
   const auto give_up = std::chrono::steady_clock::now() + kWatchdog;
   std::size_t ends = 0;
@@ -274,6 +278,18 @@ TEST_F(LircdSocketTest, AClientThatLeavesMidCommandEndsOnlyThatCommand) {
   const std::vector<SendRequest> presses = app_.presses();
   ASSERT_EQ(presses.size(), 2u);  // the other five repeats were dropped with their client
   EXPECT_EQ(presses.back().key, "CMD_TV_POWER_TOGGLE");
+}
+
+TEST_F(LircdSocketTest, AClientThatHalfClosesAfterItsCommandsHasThemSentAndAnswered) {
+  const std::string once = std::string("SEND_ONCE ") + kModel1Remote + " CMD_TV_POWER_TOGGLE 1\n";
+  const std::string version = "VERSION\n";
+  // Read until the socket closes: it does so once both are answered.
+  EXPECT_EQ(converse(path_, once + version, 3, Ending::HalfClose),
+            "BEGIN\n" + once + "SUCCESS\nEND\nBEGIN\n" + version +
+                "SUCCESS\nDATA\n1\ntvremote 0.1.0\nEND\n");
+  const std::vector<SendRequest> presses = app_.presses();
+  ASSERT_EQ(presses.size(), 2u);
+  EXPECT_EQ(presses.front().key, "CMD_TV_POWER_TOGGLE");
 }
 
 TEST_F(LircdSocketTest, FiftyClientsAtOnceAreEachAnswered) {
