@@ -46,11 +46,12 @@ void LircdPresses::stop_held(std::uint64_t client, const LircdCommand& command) 
     return clients_.answer(client, lircd_error(command.echo, "not repeating"));
   }
   const LircdCommand& held = job->second.command;
-  // Without a remote, SEND_STOP lets go of whatever key is held.
-  if ((!command.remote.empty() && command.remote != held.remote) ||
-      (!command.key.key.empty() && command.key.key != held.key.key)) {
-    return clients_.answer(client, lircd_error(command.echo, "not repeating"));
-  }
+  // Without a remote, SEND_STOP lets go of whatever key is held; without a key, of the
+  // remote's.
+  if (!command.remote.empty() && command.remote != held.remote)
+    return clients_.answer(client, lircd_error(command.echo, "specified remote does not match"));
+  if (!command.key.key.empty() && command.key.key != held.key.key)
+    return clients_.answer(client, lircd_error(command.echo, "specified code does not match"));
   end_job(job->first);
   clients_.answer(client, lircd_success(command.echo));
 }

@@ -168,9 +168,11 @@ TEST_F(LircdSocketTest, ListsTheExportsRemotesAndEachRemotesKeysToThisUserAlone)
   EXPECT_TRUE(S_ISSOCK(info.st_mode));
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 
-  std::vector<std::string> names;
-  for (const int model : {1, 2})
-    for (const LircdRemote& remote : lircd_remotes(model)) names.push_back(remote.name);
+  // As lircd lists them with both exports loaded, model 1's first.
+  const std::vector<std::string> names{"tvremote-model1-37683hz", "tvremote-model1-36045hz",
+                                       "tvremote-model2-37683hz", "tvremote-model2-36045hz",
+                                       "tvremote-model2-38381hz", "tvremote-model1-38381hz",
+                                       "tvremote-model1-38029hz", "tvremote-model2-38029hz"};
   const ProgramRun remotes = irsend({"LIST", "", ""});
   EXPECT_EQ(remotes.status, 0) << remotes.output;
   EXPECT_EQ(lines_of(remotes.output), names);
@@ -222,6 +224,9 @@ TEST_F(LircdSocketTest, EveryMalformedOrUnknownLineGetsLircdsError) {
       {"SEND_ONCE " + remote + " CMD_TV_POWER_TOGGLE 1 2\n", "bad send packet (trailing ws)"},
       {"SEND_START " + remote + " CMD_TV_POWER_TOGGLE extra\n", "bad send packet (trailing ws)"},
       {"SEND_STOP " + remote + " CMD_TV_POWER_TOGGLE\n", "not repeating"},
+      {"SEND_STOP nosuch K\n", "unknown remote: \"nosuch\""},
+      {"SEND_STOP " + remote + " NOPE\n", "unknown command: \"NOPE\""},
+      {"SEND_STOP " + remote + " CMD_TV_POWER_TOGGLE x\n", "bad send packet (trailing ws)"},
       {"LIST nosuch\n", "unknown remote: \"nosuch\""},
       {"LIST " + remote + " NOPE\n", "unknown command: \"NOPE\""},
       {std::string("SEND_ONCE \0\xff\n", 13), std::string("unknown remote: \"\0\xff\"", 20)},
@@ -251,7 +256,9 @@ TEST_F(LircdSocketTest, AHeldKeyRepeatsUntilSendStopFromAnotherConnection) {
   EXPECT_THAT(irsend({"SEND_START", kModel1Remote, "CMD_TV_POWER_TOGGLE"}).output,
               HasSubstr("already repeating"));
   EXPECT_THAT(irsend({"SEND_STOP", kModel2Remote, "CMD_TV_MUTE"}).output,
-              HasSubstr("not repeating"));
+              HasSubstr("specified code does not match"));
+  EXPECT_THAT(irsend({"SEND_STOP", kModel1Remote, "CMD_TV_POWER_TOGGLE"}).output,
+              HasSubstr("specified remote does not match"));
   ASSERT_EQ(irsend({"SEND_STOP", kModel2Remote, "CMD_TV_VOLUME_UP"}).status, 0);
   const std::size_t held = app_.presses().size();
   for (const SendRequest& press : app_.presses()) EXPECT_EQ(press.key, "CMD_TV_VOLUME_UP");
