@@ -145,22 +145,25 @@ UseModelReply store_model(KeyValueStore& store, int model) {
   return UseModelReply{true, {}, 0};
 }
 
-// Each signal the receiver hears goes to the monitor on the main thread.
+// Each signal the receiver hears goes to the monitor on the main thread, and to the LIRC
+// clients, if any.
 Expected<std::unique_ptr<IrReceiver>> start_receiver(const std::string& setting_text,
-                                                     AppRuntime& runtime) {
+                                                     AppRuntime& runtime, LircdSocket* lircd) {
   const Expected<ReceiverSetting> setting = parse_receiver_setting(setting_text);
   if (!setting) return Error{"--ir-receive: " + setting.error()};
   Expected<std::unique_ptr<ReceiveSource>> source = open_receive_source(*setting, runtime.log());
   if (!source) return Error{"--ir-receive: " + source.error()};
-  return std::make_unique<IrReceiver>(std::move(source.value()), [&runtime](RecordedSignal heard) {
-    runtime.engine().post([&runtime, heard = std::move(heard)] {
-      SignalRecord record;
-      record.time = std::chrono::system_clock::now();
-      record.signal = IrSignal{heard.carrier_hz, heard.durations, {}};
-      record.received = true;
-      runtime.signals().record(std::move(record));
-    });
-  });
+  return std::make_unique<IrReceiver>(
+      std::move(source.value()), [&runtime, lircd](RecordedSignal heard, SignalEnd end) {
+        if (lircd != nullptr) lircd->heard(heard, end);
+        runtime.engine().post([&runtime, heard = std::move(heard)] {
+          SignalRecord record;
+          record.time = std::chrono::system_clock::now();
+          record.signal = IrSignal{heard.carrier_hz, heard.durations, {}};
+          record.received = true;
+          runtime.signals().record(std::move(record));
+        });
+      });
 }
 
 int serve(const ServeOptions& options) {
@@ -217,7 +220,8 @@ int serve(const ServeOptions& options) {
   }
   std::unique_ptr<IrReceiver> receiver;
   if (options.ir_receive) {
-    Expected<std::unique_ptr<IrReceiver>> started = start_receiver(*options.ir_receive, runtime);
+    Expected<std::unique_ptr<IrReceiver>> started =
+        start_receiver(*options.ir_receive, runtime, lircd.get());
     if (!started) return fail_to_start(started.error());
     receiver = std::move(started.value());
   }

@@ -69,6 +69,10 @@ class LircdSocket::Impl final : public LircdClients {
     });
   }
 
+  void heard(RecordedSignal signal, SignalEnd end) {
+    mailbox_->post([this, signal = std::move(signal), end] { tell_everyone(signal, end); });
+  }
+
   void answer(std::uint64_t client_id, const std::string& text) override;
   void release(std::uint64_t client_id) override;
 
@@ -80,6 +84,7 @@ class LircdSocket::Impl final : public LircdClients {
   void serve_client(std::uint64_t id, short events);
   void read_commands(std::uint64_t id);
   void handle(std::uint64_t id, Client& client, LircdCommand command);
+  void tell_everyone(const RecordedSignal& signal, SignalEnd end);
   void drop_client(std::uint64_t id);
   void drop_done_clients();
   bool write_out(Client& client);
@@ -89,6 +94,7 @@ class LircdSocket::Impl final : public LircdClients {
   LircdSocketOptions options_;
   std::shared_ptr<LircdMailbox> mailbox_;
   const LircdRemotes remotes_;
+  LircdKeyLines key_lines_{remotes_};
   std::map<std::uint64_t, Client> clients_;
   std::uint64_t next_client_ = 1;
   bool commanded_ = false;
@@ -234,6 +240,17 @@ void LircdSocket::Impl::release(std::uint64_t client_id) {
   read_commands(client_id);
 }
 
+void LircdSocket::Impl::tell_everyone(const RecordedSignal& signal, SignalEnd end) {
+  const std::optional<std::string> line = key_lines_.line_for(signal, end);
+  if (!line) return;
+  // An answer is queued whole, so the line comes before or after it, never inside.
+  for (auto& [id, client] : clients_) {
+    client.unsent += *line;
+    if (!write_out(client)) client.broken = true;
+  }
+  drop_done_clients();
+}
+
 void LircdSocket::Impl::drop_client(std::uint64_t id) {
   auto found = clients_.find(id);
   if (found == clients_.end()) return;
@@ -274,6 +291,9 @@ Expected<std::unique_ptr<LircdSocket>> LircdSocket::start(AppGateway& app,
 LircdSocket::LircdSocket(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 LircdSocket::~LircdSocket() {
   stop();
+}
+void LircdSocket::heard(RecordedSignal signal, SignalEnd end) {
+  impl_->heard(std::move(signal), end);
 }
 void LircdSocket::stop() {
   impl_->stop();

@@ -4,7 +4,7 @@
 // irexec scripts and home-automation LIRC integrations drive the running app. A send is a key
 // press of the page: handed to the app through its gateway, which runs it on the main thread
 // (haptic setting, emitter, failure toast, interstitial request); the answer goes back once
-// the main thread has sent it.
+// the main thread has sent it. The keys that the IR receiver hears go to every client.
 //
 // One thread serves every client: each client's commands are answered in order, one at a
 // time; a client that goes away mid-command ends that command's remaining presses (see
@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/lirc/lircd_key_lines.hpp"
 #include "gateway/app_gateway.hpp"
 #include "platform/expected.hpp"
 #include "platform/log.hpp"
@@ -35,6 +36,10 @@ class LircdSocket {
   ~LircdSocket();  // stop()
   LircdSocket(const LircdSocket&) = delete;
   LircdSocket& operator=(const LircdSocket&) = delete;
+
+  // Any thread: a signal the IR receiver heard. When a key of the catalogue sends it, every
+  // client is told, between two answers, as lircd tells its clients (see lircd_key_lines.hpp).
+  void heard(RecordedSignal signal, SignalEnd end);
 
   // Closes every client, ends the thread and removes the socket file. Idempotent.
   void stop();

@@ -77,8 +77,8 @@ std::unique_ptr<IrReceiver> receive(const ReceiverSetting& setting, Log& log,
   Expected<std::unique_ptr<ReceiveSource>> source = open_receive_source(setting, log, calls);
   EXPECT_TRUE(source) << source.error();
   if (!source) return nullptr;
-  return std::make_unique<IrReceiver>(std::move(source.value()),
-                                      [&heard](RecordedSignal signal) { heard.put(signal); });
+  return std::make_unique<IrReceiver>(
+      std::move(source.value()), [&heard](RecordedSignal signal, SignalEnd) { heard.put(signal); });
 }
 
 std::vector<std::uint32_t> mode2_values(const std::vector<std::uint32_t>& durations) {

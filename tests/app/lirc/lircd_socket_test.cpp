@@ -14,15 +14,19 @@
 #include <condition_variable>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "ir/catalogue_entries.hpp"
 #include "ir/export_lircd.hpp"
 #include "runtime/engine/engine_test_support.hpp"
 #include "runtime/os/os_test_support.hpp"
 #include "support/program_run.hpp"
+#include "support/spawned_program.hpp"
 
 namespace tvremote {
 namespace {
@@ -131,6 +135,26 @@ std::string converse(const std::filesystem::path& path, const std::string& text,
   return got;
 }
 
+// A key's signal as the receiver hears it: `end` after its lead-out, a held key's pace.
+RecordedSignal heard_key(std::string_view key) {
+  for (const CatalogueEntry* entry : entries_of_model(1)) {
+    if (entry->key != key) continue;
+    RecordedSignal signal;
+    signal.durations = entry->sent;
+    signal.durations.push_back(entry->lead_out_us);
+    return signal;
+  }
+  ADD_FAILURE() << "no entry " << key;
+  return {};
+}
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size())
+    ++count;
+  return count;
+}
+
 class LircdSocketTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -139,6 +163,27 @@ class LircdSocketTest : public ::testing::Test {
     Expected<std::unique_ptr<LircdSocket>> started = LircdSocket::start(app_, path_, log_);
     ASSERT_TRUE(started.ok()) << started.error();
     socket_ = std::move(started.value());
+  }
+
+  // Tells the socket of `key`, heard anew each time, until `arrived` holds: a client that has
+  // just started may not have connected yet.
+  bool hear_until(std::string_view key, const std::function<bool()>& arrived) {
+    const auto give_up = std::chrono::steady_clock::now() + kWatchdog;
+    while (std::chrono::steady_clock::now() < give_up) {
+      socket_->heard(heard_key(key), SignalEnd::Silence);
+      const auto next = std::chrono::steady_clock::now() + 200ms;
+      while (std::chrono::steady_clock::now() < next) {
+        if (arrived()) return true;
+        std::this_thread::sleep_for(10ms);
+      }
+    }
+    return false;
+  }
+  // A held key: three frames, the last one followed by the receiver going quiet.
+  void hear_held(std::string_view key) {
+    socket_->heard(heard_key(key), SignalEnd::Space);
+    socket_->heard(heard_key(key), SignalEnd::Space);
+    socket_->heard(heard_key(key), SignalEnd::Silence);
   }
 
   ProgramRun irsend(std::vector<std::string> words) const {
@@ -323,6 +368,110 @@ TEST_F(LircdSocketTest, ASendThatFailsOrIsNeverAnsweredIsAnError) {
   const ProgramRun stuck = irsend({"SEND_ONCE", kModel1Remote, "CMD_TV_POWER_TOGGLE"});
   EXPECT_NE(stuck.status, 0);
   EXPECT_THAT(stuck.output, HasSubstr("the app did not answer in time"));
+}
+
+TEST_F(LircdSocketTest, IrwPrintsEachKeyHeardAsLircdSendsIt) {
+  const auto irw = testing_support::find_program("irw");
+  if (!irw) GTEST_SKIP() << "LIRC's irw is not installed (scripts/deps --test)";
+  testing_support::Program watcher(irw->string(), {path_.string()});
+  std::string printed;
+  ASSERT_TRUE(hear_until("CMD_TV_MUTE", [&] {
+    printed = watcher.read_until(std::regex("CMD_TV_MUTE"), 10ms);
+    return printed.find("CMD_TV_MUTE") != std::string::npos;
+  })) << printed;
+  hear_held("CMD_TV_VOLUME_UP");
+  printed = watcher.read_until(std::regex("02 CMD_TV_VOLUME_UP"));
+  const std::string volume_up = " CMD_TV_VOLUME_UP tvremote-model1-38381hz\n";
+  EXPECT_NE(printed.find("000000000000003b 00" + volume_up + "000000000000003b 01" + volume_up +
+                         "000000000000003b 02" + volume_up),
+            std::string::npos)
+      << printed;
+  EXPECT_TRUE(printed.starts_with("000000000000003a 00 CMD_TV_MUTE tvremote-model1-38381hz\n"))
+      << printed;
+}
+
+TEST_F(LircdSocketTest, IrexecRunsTheCommandOfAKeyHeardOncePerPress) {
+  const auto irexec = testing_support::find_program("irexec");
+  if (!irexec) GTEST_SKIP() << "LIRC's irexec is not installed (scripts/deps --test)";
+  const std::filesystem::path ran = dir_.path() / "ran.txt";
+  const std::filesystem::path lircrc = dir_.path() / "lircrc";
+  std::ofstream(lircrc)
+      << "begin\n  prog = irexec\n  button = CMD_TV_VOLUME_UP\n  config = echo up >> " << ran
+      << "\nend\n"
+      << "begin\n  prog = irexec\n  remote = tvremote-model1-38381hz\n"
+      << "  button = CMD_TV_MUTE\n  config = echo mute >> " << ran << "\nend\n";
+  testing_support::Program runner(irexec->string(), {lircrc.string()},
+                                  {"LIRC_SOCKET_PATH=" + path_.string()});
+  auto ran_text = [&] {
+    std::ifstream in(ran);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  // Once irexec has run a command, what it was told before has all been run.
+  ASSERT_TRUE(
+      hear_until("CMD_TV_MUTE", [&] { return ran_text().find("mute") != std::string::npos; }));
+  socket_->heard(heard_key("CMD_TV_MUTE"), SignalEnd::Silence);
+  auto wait_for_mutes = [&](std::size_t mutes) {
+    const auto give_up = std::chrono::steady_clock::now() + kWatchdog;
+    while (count_of(ran_text(), "mute") < mutes && std::chrono::steady_clock::now() < give_up)
+      std::this_thread::sleep_for(10ms);
+    return count_of(ran_text(), "mute") >= mutes;
+  };
+  const std::size_t mutes = count_of(ran_text(), "mute") + 1;
+  ASSERT_TRUE(wait_for_mutes(mutes));
+  // A held key runs its command once: irexec leaves out the repeats, as their counter says.
+  hear_held("CMD_TV_VOLUME_UP");
+  socket_->heard(heard_key("CMD_TV_MUTE"), SignalEnd::Silence);
+  ASSERT_TRUE(wait_for_mutes(mutes + 1)) << ran_text();
+  EXPECT_EQ(count_of(ran_text(), "up"), 1u) << ran_text();
+}
+
+TEST_F(LircdSocketTest, KeysHeardComeBetweenAnswersNeverInsideOne) {
+  const int fd = connect_to(path_);
+  ASSERT_GE(fd, 0);
+  constexpr int kRounds = 40;
+  std::thread hearing([&] {
+    for (int i = 0; i < kRounds; ++i) {
+      socket_->heard(heard_key("CMD_TV_MUTE"), SignalEnd::Silence);
+      std::this_thread::sleep_for(1ms);
+    }
+  });
+  std::string lines;
+  for (int i = 0; i < kRounds; ++i) lines += "VERSION\nLIST\n";
+  for (std::size_t at = 0; at < lines.size(); at += 50) {
+    const std::string piece = lines.substr(at, 50);
+    ASSERT_EQ(::send(fd, piece.data(), piece.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(piece.size()));
+    std::this_thread::sleep_for(1ms);
+  }
+  hearing.join();
+  std::string got;
+  const auto give_up = std::chrono::steady_clock::now() + kWatchdog;
+  while ((count_of(got, "END\n") < 2 * kRounds || count_of(got, "CMD_TV_MUTE") < kRounds) &&
+         std::chrono::steady_clock::now() < give_up) {
+    pollfd ready{fd, POLLIN, 0};
+    if (::poll(&ready, 1, 100) <= 0) continue;
+    char buffer[4096];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    got.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  std::size_t keys = 0;
+  std::size_t answers = 0;
+  bool inside = false;
+  for (const std::string& line : lines_of(got)) {
+    if (inside) {
+      inside = line != "END";
+    } else if (line == "BEGIN") {
+      inside = true;
+      ++answers;
+    } else {
+      EXPECT_EQ(line, "000000000000003a 00 CMD_TV_MUTE tvremote-model1-38381hz");
+      ++keys;
+    }
+  }
+  EXPECT_EQ(answers, 2u * kRounds);
+  EXPECT_EQ(keys, static_cast<std::size_t>(kRounds));
 }
 
 TEST(LircdSocketPath, ReplacesAStaleSocketAndRefusesALiveOneOrAnotherFile) {
