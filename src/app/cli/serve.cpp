@@ -30,6 +30,7 @@
 #include "runtime/engine/clock.hpp"
 #include "screens/stored_keys.hpp"
 #include "web/access_token.hpp"
+#include "web/listen_address.hpp"
 #include "web/server/web_server.hpp"
 
 namespace tvremote {
@@ -47,6 +48,7 @@ struct ServeOptions {
   std::optional<std::string> ir;
   std::optional<std::string> scene;
   std::optional<std::filesystem::path> lircd_socket;
+  std::optional<std::string> lircd_listen;
   std::optional<std::string> ir_receive;
   bool frame_locked = false;
 };
@@ -145,6 +147,15 @@ UseModelReply store_model(KeyValueStore& store, int model) {
   return UseModelReply{true, {}, 0};
 }
 
+// `--lircd-listen`: [HOST:]PORT, on loopback unless a host is named.
+Expected<LircdTcpAddress> parse_lircd_listen(const std::string& text) {
+  const bool port_alone = text.find(':') == std::string::npos;
+  const Expected<ListenAddress> address =
+      parse_listen_address(port_alone ? "127.0.0.1:" + text : text);
+  if (!address) return Error{"--lircd-listen: " + address.error()};
+  return LircdTcpAddress{address->host, address->port};
+}
+
 // Each signal the receiver hears goes to the monitor on the main thread, and to the LIRC
 // clients, if any.
 Expected<std::unique_ptr<IrReceiver>> start_receiver(const std::string& setting_text,
@@ -210,11 +221,16 @@ int serve(const ServeOptions& options) {
       WebServer::start(gateway, config->listen, *std::move(token), web_options);
   if (!server) return fail_to_start(server.error());
   std::unique_ptr<LircdSocket> lircd;
-  if (options.lircd_socket) {
+  if (options.lircd_socket || options.lircd_listen) {
     // A LIRC client's first command launches the app as a first visit of its page does.
+    LircdSocketOptions lircd_options{[&launch] { launch.open(); }, std::nullopt};
+    if (options.lircd_listen) {
+      const Expected<LircdTcpAddress> tcp = parse_lircd_listen(*options.lircd_listen);
+      if (!tcp) return fail_to_start(tcp.error());
+      lircd_options.tcp = *tcp;
+    }
     Expected<std::unique_ptr<LircdSocket>> opened =
-        LircdSocket::start(gateway, *options.lircd_socket, runtime.log(),
-                           LircdSocketOptions{[&launch] { launch.open(); }});
+        LircdSocket::start(gateway, options.lircd_socket, runtime.log(), std::move(lircd_options));
     if (!opened) return fail_to_start(opened.error());
     lircd = std::move(opened.value());
   }
@@ -300,6 +316,10 @@ void add_serve_options(CLI::App& app, CommandRunner& run) {
       app.add_option("--lircd-socket", options->lircd_socket,
                      "Also answer LIRC clients (irsend and the like) on this UNIX socket, "
                      "mode 0600; off by default"),
+      app.add_option("--lircd-listen", options->lircd_listen,
+                     "Also answer LIRC clients on TCP, [HOST:]PORT (lircd's is 8765), on "
+                     "127.0.0.1 unless a host is named; anyone who reaches it can send keys, "
+                     "for the protocol has no authentication; off by default"),
       app.add_option("--ir-receive", options->ir_receive,
                      "Where the TV's own remote is heard: lirc, lirc:DEVICE or file:PATH (a "
                      "recording of ir-ctl --receive or mode2, read as it grows); off by default"),

@@ -1,5 +1,7 @@
 #include "app/lirc/lircd_listener.hpp"
 
+#include <netdb.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -64,10 +66,52 @@ Expected<LircdListener> LircdListener::unix_socket(const std::filesystem::path& 
     ::close(fd);
     return Error{where + why};
   }
-  return LircdListener(fd, path);
+  return LircdListener(fd, path.string(), path);
 }
 
-LircdListener::LircdListener(int fd, std::filesystem::path file) : fd_(fd), file_(std::move(file)) {
+Expected<LircdListener> LircdListener::tcp(const LircdTcpAddress& address) {
+  const std::string where =
+      "--lircd-listen " + address.host + ":" + std::to_string(address.port) + ": ";
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+  addrinfo* found = nullptr;
+  const std::string port = std::to_string(address.port);
+  if (const int failed = ::getaddrinfo(address.host.c_str(), port.c_str(), &hints, &found)) {
+    return Error{where + ::gai_strerror(failed)};
+  }
+  const int fd = ::socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  const int on = 1;
+  const bool listening =
+      fd >= 0 && ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0 &&
+      ::bind(fd, found->ai_addr, found->ai_addrlen) == 0 && ::listen(fd, kListenBacklog) == 0;
+  ::freeaddrinfo(found);
+  if (!listening) {
+    const std::string why = os_error();
+    if (fd >= 0) ::close(fd);
+    return Error{where + why};
+  }
+  sockaddr_storage bound{};
+  socklen_t size = sizeof bound;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &size);
+  in_port_t taken = 0;
+  if (bound.ss_family == AF_INET6) {
+    sockaddr_in6 v6{};
+    std::memcpy(&v6, &bound, sizeof v6);
+    taken = v6.sin6_port;
+  } else {
+    sockaddr_in v4{};
+    std::memcpy(&v4, &bound, sizeof v4);
+    taken = v4.sin_port;
+  }
+  LircdListener listener(fd, address.host + ":" + std::to_string(ntohs(taken)), {});
+  listener.port_ = ntohs(taken);
+  return listener;
+}
+
+LircdListener::LircdListener(int fd, std::string name, std::filesystem::path file)
+    : fd_(fd), name_(std::move(name)), file_(std::move(file)) {
   struct stat info {};
   if (!file_.empty() && ::stat(file_.c_str(), &info) == 0)
     made_ = std::pair{info.st_dev, info.st_ino};
@@ -75,6 +119,8 @@ LircdListener::LircdListener(int fd, std::filesystem::path file) : fd_(fd), file
 
 LircdListener::LircdListener(LircdListener&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
+      name_(std::move(other.name_)),
+      port_(other.port_),
       file_(std::move(other.file_)),
       made_(std::exchange(other.made_, std::nullopt)) {}
 

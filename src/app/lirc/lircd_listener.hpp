@@ -1,16 +1,24 @@
 #pragma once
 
-// Where LIRC clients connect: a UNIX socket file that this run makes and, when it goes, removes.
+// Where LIRC clients connect: a UNIX socket file that this run makes and, when it goes,
+// removes; or a TCP address, as lircd's --listen offers, for clients on other hosts.
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "platform/expected.hpp"
 
 namespace tvremote {
+
+struct LircdTcpAddress {
+  std::string host;        // a name or a numeric address
+  std::uint16_t port = 0;  // 0: any free port
+};
 
 class LircdListener {
  public:
@@ -18,6 +26,8 @@ class LircdListener {
   // that no one listens on any more (a crashed run's) is replaced; a live one, or any other
   // kind of file, is refused.
   static Expected<LircdListener> unix_socket(const std::filesystem::path& path);
+  // Listens on the first address that `address.host` resolves to.
+  static Expected<LircdListener> tcp(const LircdTcpAddress& address);
 
   LircdListener(LircdListener&& other) noexcept;
   LircdListener& operator=(LircdListener&&) = delete;
@@ -28,11 +38,17 @@ class LircdListener {
 
   // Non-blocking, for accept4().
   int fd() const { return fd_; }
+  // Where clients connect: the socket file, or HOST:PORT with the port taken.
+  const std::string& name() const { return name_; }
+  // TCP: the port taken; 0 for a socket file.
+  std::uint16_t port() const { return port_; }
 
  private:
-  LircdListener(int fd, std::filesystem::path file);
+  LircdListener(int fd, std::string name, std::filesystem::path file);
 
   int fd_ = -1;
+  std::string name_;
+  std::uint16_t port_ = 0;
   std::filesystem::path file_;
   // The file this run made: another run may have taken the path since.
   std::optional<std::pair<dev_t, ino_t>> made_;

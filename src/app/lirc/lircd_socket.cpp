@@ -49,8 +49,8 @@ struct Client {
 
 class LircdSocket::Impl final : public LircdClients {
  public:
-  Impl(AppGateway& app, LircdListener listener, Log& log, LircdSocketOptions options)
-      : listener_(std::move(listener)),
+  Impl(AppGateway& app, std::vector<LircdListener> listeners, Log& log, LircdSocketOptions options)
+      : listeners_(std::move(listeners)),
         log_(log),
         options_(std::move(options)),
         mailbox_(std::make_shared<LircdMailbox>()),
@@ -65,12 +65,18 @@ class LircdSocket::Impl final : public LircdClients {
       if (thread_.joinable()) thread_.join();
       presses_.reset();
       for (auto& [id, client] : clients_) ::close(client.fd);
-      listener_.reset();
+      listeners_.clear();
     });
   }
 
   void heard(RecordedSignal signal, SignalEnd end) {
     mailbox_->post([this, signal = std::move(signal), end] { tell_everyone(signal, end); });
+  }
+
+  std::uint16_t tcp_port() const {
+    for (const LircdListener& listener : listeners_)
+      if (listener.port() != 0) return listener.port();
+    return 0;
   }
 
   void answer(std::uint64_t client_id, const std::string& text) override;
@@ -80,7 +86,7 @@ class LircdSocket::Impl final : public LircdClients {
   void run();
   std::vector<pollfd> poll_set(std::vector<std::uint64_t>& ids) const;
   int poll_timeout() const;
-  void accept_clients();
+  void accept_clients(const LircdListener& listener);
   void serve_client(std::uint64_t id, short events);
   void read_commands(std::uint64_t id);
   void handle(std::uint64_t id, Client& client, LircdCommand command);
@@ -89,7 +95,7 @@ class LircdSocket::Impl final : public LircdClients {
   void drop_done_clients();
   bool write_out(Client& client);
 
-  std::optional<LircdListener> listener_;
+  std::vector<LircdListener> listeners_;
   Log& log_;
   LircdSocketOptions options_;
   std::shared_ptr<LircdMailbox> mailbox_;
@@ -118,7 +124,8 @@ void LircdSocket::Impl::run() {
     if (fds[0].revents != 0) {
       for (LircdMailbox::Letter& letter : mailbox_->take()) letter();
     }
-    if (fds.size() > 1 && fds[1].fd == listener_->fd() && fds[1].revents != 0) accept_clients();
+    for (std::size_t i = 1; i < fds.size() - ids.size(); ++i)
+      if (fds[i].revents != 0) accept_clients(listeners_[i - 1]);
     for (std::size_t i = 0; i < ids.size(); ++i) {
       const pollfd& fd = fds[fds.size() - ids.size() + i];
       if (fd.revents != 0) serve_client(ids[i], fd.revents);
@@ -130,7 +137,8 @@ void LircdSocket::Impl::run() {
 
 std::vector<pollfd> LircdSocket::Impl::poll_set(std::vector<std::uint64_t>& ids) const {
   std::vector<pollfd> fds{{mailbox_->wake_fd(), POLLIN, 0}};
-  if (clients_.size() < kMaxClients) fds.push_back({listener_->fd(), POLLIN, 0});
+  if (clients_.size() < kMaxClients)
+    for (const LircdListener& listener : listeners_) fds.push_back({listener.fd(), POLLIN, 0});
   for (const auto& [id, client] : clients_) {
     // A client that has half-closed is always readable; only its hang-up matters now.
     short events = client.input_ended ? 0 : POLLRDHUP;
@@ -153,9 +161,9 @@ int LircdSocket::Impl::poll_timeout() const {
   return static_cast<int>(std::max<std::chrono::milliseconds::rep>(wait.count(), 0));
 }
 
-void LircdSocket::Impl::accept_clients() {
+void LircdSocket::Impl::accept_clients(const LircdListener& listener) {
   while (clients_.size() < kMaxClients) {
-    const int fd = ::accept4(listener_->fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    const int fd = ::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) {
       if (errno != EAGAIN && errno != EINTR && errno != ECONNABORTED)
         log_.error("LIRC socket: cannot take a client: " + os_error());
@@ -278,14 +286,29 @@ bool LircdSocket::Impl::write_out(Client& client) {
   return true;
 }
 
-Expected<std::unique_ptr<LircdSocket>> LircdSocket::start(AppGateway& app,
-                                                          const std::filesystem::path& path,
-                                                          Log& log, LircdSocketOptions options) {
-  Expected<LircdListener> listener = LircdListener::unix_socket(path);
-  if (!listener) return Error{listener.error()};
-  log.info("LIRC clients are answered on " + path.string());
-  return std::unique_ptr<LircdSocket>(new LircdSocket(
-      std::make_unique<Impl>(app, std::move(listener.value()), log, std::move(options))));
+Expected<std::unique_ptr<LircdSocket>> LircdSocket::start(
+    AppGateway& app, const std::optional<std::filesystem::path>& path, Log& log,
+    LircdSocketOptions options) {
+  std::vector<LircdListener> listeners;
+  if (path) {
+    Expected<LircdListener> file = LircdListener::unix_socket(*path);
+    if (!file) return Error{file.error()};
+    listeners.push_back(std::move(file.value()));
+  }
+  if (options.tcp) {
+    Expected<LircdListener> tcp = LircdListener::tcp(*options.tcp);
+    if (!tcp) return Error{tcp.error()};
+    listeners.push_back(std::move(tcp.value()));
+  }
+  if (listeners.empty()) return Error{"the LIRC socket has nowhere to listen"};
+  for (const LircdListener& listener : listeners)
+    log.info("LIRC clients are answered on " + listener.name());
+  return std::unique_ptr<LircdSocket>(
+      new LircdSocket(std::make_unique<Impl>(app, std::move(listeners), log, std::move(options))));
+}
+
+std::uint16_t LircdSocket::tcp_port() const {
+  return impl_->tcp_port();
 }
 
 LircdSocket::LircdSocket(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}

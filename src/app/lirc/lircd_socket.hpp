@@ -13,8 +13,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/lirc/lircd_key_lines.hpp"
+#include "app/lirc/lircd_listener.hpp"
 #include "gateway/app_gateway.hpp"
 #include "platform/expected.hpp"
 #include "platform/log.hpp"
@@ -24,15 +26,18 @@ namespace tvremote {
 struct LircdSocketOptions {
   // Called once, on the socket's thread, when the first command comes in.
   std::function<void()> on_first_command;
+  // Also answer clients on this TCP address (lircd's --listen). Anyone who can reach it may
+  // send keys: the protocol has no authentication.
+  std::optional<LircdTcpAddress> tcp;
 };
 
 class LircdSocket {
  public:
-  // Listens on `path` as LircdListener::unix_socket() says. The gateway and the log must
-  // outlive the socket.
-  static Expected<std::unique_ptr<LircdSocket>> start(AppGateway& app,
-                                                      const std::filesystem::path& path, Log& log,
-                                                      LircdSocketOptions options = {});
+  // Listens on `path` as LircdListener::unix_socket() says, and on `options.tcp` if given;
+  // on at least one. The gateway and the log must outlive the socket.
+  static Expected<std::unique_ptr<LircdSocket>> start(
+      AppGateway& app, const std::optional<std::filesystem::path>& path, Log& log,
+      LircdSocketOptions options = {});
   ~LircdSocket();  // stop()
   LircdSocket(const LircdSocket&) = delete;
   LircdSocket& operator=(const LircdSocket&) = delete;
@@ -40,6 +45,9 @@ class LircdSocket {
   // Any thread: a signal the IR receiver heard. When a key of the catalogue sends it, every
   // client is told, between two answers, as lircd tells its clients (see lircd_key_lines.hpp).
   void heard(RecordedSignal signal, SignalEnd end);
+
+  // The TCP port taken (with options.tcp port 0: a free one); 0 without TCP.
+  std::uint16_t tcp_port() const;
 
   // Closes every client, ends the thread and removes the socket file. Idempotent.
   void stop();

@@ -128,6 +128,21 @@ TEST_F(LircdProcessTest, IrwHearsAKeyThatTheReceiverHears) {
   EXPECT_EQ(app.wait_exit(), 0);
 }
 
+TEST_F(LircdProcessTest, APortAloneListensOnLoopbackForIrsendOverTcp) {
+  Program app({"--listen", "127.0.0.1:0", "--data-dir", (dir_.path() / "data").string(), "--ir",
+               "none", "--lircd-listen", "0"});
+  const std::regex listening("LIRC clients are answered on 127\\.0\\.0\\.1:(\\d+)\n");
+  std::smatch port;
+  const std::string output = app.read_until(listening);
+  ASSERT_TRUE(std::regex_search(output, port, listening)) << output;
+  const ProgramRun listed = testing_support::run_program(
+      *irsend_, {"--address=127.0.0.1:" + port[1].str(), "LIST", "", ""});
+  EXPECT_EQ(listed.status, 0) << listed.output;
+  EXPECT_THAT(listed.output, HasSubstr("tvremote-model1-38029hz"));
+  app.signal(SIGTERM);
+  EXPECT_EQ(app.wait_exit(), 0);
+}
+
 TEST(LircdProcessStart, ASocketPathInUseStopsTheStart) {
   TempDir dir;
   const std::filesystem::path taken = dir.path() / "taken";

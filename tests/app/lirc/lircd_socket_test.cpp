@@ -474,6 +474,27 @@ TEST_F(LircdSocketTest, KeysHeardComeBetweenAnswersNeverInsideOne) {
   EXPECT_EQ(keys, static_cast<std::size_t>(kRounds));
 }
 
+TEST(LircdSocketTcp, IrsendOnAnotherHostDrivesItOverTcp) {
+  const auto irsend = testing_support::find_program("irsend");
+  if (!irsend) GTEST_SKIP() << "LIRC's irsend is not installed (scripts/deps --test)";
+  PressRecorder app;
+  engine_test::RecordingLog log;
+  Expected<std::unique_ptr<LircdSocket>> started = LircdSocket::start(
+      app, std::nullopt, log, LircdSocketOptions{nullptr, LircdTcpAddress{"127.0.0.1", 0}});
+  ASSERT_TRUE(started.ok()) << started.error();
+  const std::string address = "--address=127.0.0.1:" + std::to_string(started.value()->tcp_port());
+  const ProgramRun sent =
+      testing_support::run_program(*irsend, {address, "SEND_ONCE", kModel2Remote, "CMD_TV_MUTE"});
+  EXPECT_EQ(sent.status, 0) << sent.output;
+  const ProgramRun listed = testing_support::run_program(*irsend, {address, "LIST", "", ""});
+  EXPECT_EQ(lines_of(listed.output).size(), 8u) << listed.output;
+  ASSERT_EQ(app.presses().size(), 1u);
+  EXPECT_EQ(app.presses().front().key, "CMD_TV_MUTE");
+  EXPECT_EQ(app.presses().front().model, 2);
+  EXPECT_EQ(log.lines().front(), "info: LIRC clients are answered on 127.0.0.1:" +
+                                     std::to_string(started.value()->tcp_port()));
+}
+
 TEST(LircdSocketPath, ReplacesAStaleSocketAndRefusesALiveOneOrAnotherFile) {
   TempDir dir;
   PressRecorder app;
