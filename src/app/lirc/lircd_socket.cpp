@@ -22,8 +22,6 @@
 namespace tvremote {
 namespace {
 
-// Enough for many home-automation clients at once; more wait in the listen queue.
-constexpr std::size_t kMaxClients = 128;
 // A client that sends more than this without waiting for answers is read no further until
 // its commands have been answered.
 constexpr std::size_t kMaxUnread = 4096;
@@ -38,9 +36,13 @@ struct Client {
   int fd = -1;
   std::string unread;
   std::string unsent;
-  bool busy = false;         // a command of it waits for the app
-  bool broken = false;       // to be dropped at the end of the round
-  bool input_ended = false;  // it has said all it will say: answered, it goes
+  bool busy = false;                         // a command of it waits for the app
+  bool broken = false;                       // to be dropped at the end of the round
+  bool input_ended = false;                  // it has said all it will say: answered, it goes
+  LircdPresses::Clock::time_point active{};  // its last command or answer
+
+  // Nothing of it waits: a listener such as irw, or a client that has gone quiet.
+  bool idle() const { return !busy && !broken && unread.empty() && unsent.empty(); }
 
   bool done() const { return broken || (input_ended && !busy && unsent.empty()); }
 };
@@ -92,6 +94,7 @@ class LircdSocket::Impl final : public LircdClients {
   void handle(std::uint64_t id, Client& client, LircdCommand command);
   void tell_everyone(const RecordedSignal& signal, SignalEnd end);
   void drop_client(std::uint64_t id);
+  std::optional<std::uint64_t> oldest_idle() const;
   void drop_done_clients();
   bool write_out(Client& client);
 
@@ -137,7 +140,7 @@ void LircdSocket::Impl::run() {
 
 std::vector<pollfd> LircdSocket::Impl::poll_set(std::vector<std::uint64_t>& ids) const {
   std::vector<pollfd> fds{{mailbox_->wake_fd(), POLLIN, 0}};
-  if (clients_.size() < kMaxClients)
+  if (clients_.size() < kLircdMaxClients || oldest_idle())
     for (const LircdListener& listener : listeners_) fds.push_back({listener.fd(), POLLIN, 0});
   for (const auto& [id, client] : clients_) {
     // A client that has half-closed is always readable; only its hang-up matters now.
@@ -162,14 +165,23 @@ int LircdSocket::Impl::poll_timeout() const {
 }
 
 void LircdSocket::Impl::accept_clients(const LircdListener& listener) {
-  while (clients_.size() < kMaxClients) {
+  while (true) {
+    // At the bound, the client idle the longest makes room, as on the web server: quiet
+    // clients are never timed out, for irw and irexec wait for keys for hours.
+    const std::optional<std::uint64_t> room =
+        clients_.size() < kLircdMaxClients ? std::nullopt : oldest_idle();
+    if (clients_.size() >= kLircdMaxClients && !room) return;
     const int fd = ::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) {
       if (errno != EAGAIN && errno != EINTR && errno != ECONNABORTED)
         log_.error("LIRC socket: cannot take a client: " + os_error());
       return;
     }
-    clients_.emplace(next_client_++, Client{fd, {}, {}, false, false, false});
+    if (room) drop_client(*room);
+    Client client;
+    client.fd = fd;
+    client.active = LircdPresses::Clock::now();
+    clients_.emplace(next_client_++, std::move(client));
   }
 }
 
@@ -182,6 +194,7 @@ void LircdSocket::Impl::serve_client(std::uint64_t id, short events) {
     char buffer[4096];
     const ssize_t got = ::read(client.fd, buffer, sizeof buffer);
     if (got > 0) {
+      client.active = LircdPresses::Clock::now();
       client.unread.append(buffer, static_cast<std::size_t>(got));
       read_commands(id);
     } else if (got == 0) {
@@ -237,8 +250,17 @@ void LircdSocket::Impl::answer(std::uint64_t client_id, const std::string& text)
   auto found = clients_.find(client_id);
   if (found == clients_.end()) return;
   Client& client = found->second;
+  client.active = LircdPresses::Clock::now();
   client.unsent += text;
   if (!write_out(client)) client.broken = true;
+}
+
+std::optional<std::uint64_t> LircdSocket::Impl::oldest_idle() const {
+  std::optional<std::uint64_t> oldest;
+  for (const auto& [id, client] : clients_) {
+    if (client.idle() && (!oldest || client.active < clients_.at(*oldest).active)) oldest = id;
+  }
+  return oldest;
 }
 
 void LircdSocket::Impl::release(std::uint64_t client_id) {

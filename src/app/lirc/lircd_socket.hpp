@@ -23,6 +23,10 @@
 
 namespace tvremote {
 
+// Enough for many home-automation clients at once. Beyond it the client idle the longest
+// goes; while none is idle, more wait in the listen queue.
+inline constexpr std::size_t kLircdMaxClients = 128;
+
 struct LircdSocketOptions {
   // Called once, on the socket's thread, when the first command comes in.
   std::function<void()> on_first_command;

@@ -359,6 +359,30 @@ TEST_F(LircdSocketTest, FiftyClientsAtOnceAreEachAnswered) {
   EXPECT_EQ(app_.presses().size(), static_cast<std::size_t>(kClients));
 }
 
+TEST_F(LircdSocketTest, AtTheBoundOfIdleClientsTheLongestIdleGoesForANewOne) {
+  std::vector<int> idle;
+  for (std::size_t i = 0; i < kLircdMaxClients; ++i) {
+    idle.push_back(connect_to(path_));
+    ASSERT_GE(idle.back(), 0);
+    // Answered, so taken in; then quiet, as a stuck integration is.
+    const std::string version = "VERSION\n";
+    ASSERT_EQ(::send(idle.back(), version.data(), version.size(), MSG_NOSIGNAL), 8);
+    pollfd ready{idle.back(), POLLIN, 0};
+    ASSERT_EQ(::poll(&ready, 1, 5000), 1);
+    char buffer[256];
+    ASSERT_GT(::read(idle.back(), buffer, sizeof buffer), 0);
+  }
+  const ProgramRun sent = irsend({"SEND_ONCE", kModel1Remote, "CMD_TV_POWER_TOGGLE"});
+  EXPECT_EQ(sent.status, 0) << sent.output;
+  EXPECT_EQ(app_.presses().size(), 1u);
+  // The first one was the longest idle: it has been let go.
+  pollfd closed{idle.front(), POLLIN, 0};
+  ASSERT_EQ(::poll(&closed, 1, 5000), 1);
+  char byte = 0;
+  EXPECT_EQ(::read(idle.front(), &byte, 1), 0);
+  for (const int fd : idle) ::close(fd);
+}
+
 TEST_F(LircdSocketTest, ASendThatFailsOrIsNeverAnsweredIsAnError) {
   app_.answer_with(PressRecorder::Answer::NotSent);
   const ProgramRun failed = irsend({"SEND_ONCE", kModel1Remote, "CMD_TV_POWER_TOGGLE"});
@@ -428,6 +452,12 @@ TEST_F(LircdSocketTest, IrexecRunsTheCommandOfAKeyHeardOncePerPress) {
 TEST_F(LircdSocketTest, KeysHeardComeBetweenAnswersNeverInsideOne) {
   const int fd = connect_to(path_);
   ASSERT_GE(fd, 0);
+  // Answered, so taken in before any key is heard.
+  ASSERT_EQ(::send(fd, "VERSION\n", 8, MSG_NOSIGNAL), 8);
+  pollfd taken{fd, POLLIN, 0};
+  ASSERT_EQ(::poll(&taken, 1, 5000), 1);
+  char first[256];
+  ASSERT_GT(::read(fd, first, sizeof first), 0);
   constexpr int kRounds = 40;
   std::thread hearing([&] {
     for (int i = 0; i < kRounds; ++i) {
