@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <system_error>
@@ -36,6 +37,26 @@ bool stale_socket(const std::filesystem::path& path) {
   return refused;
 }
 
+// Why the directory of `path` would let another user put a socket of theirs in its place, to
+// which this user's own clients would then talk; empty when it would not.
+std::string unsafe_directory(const std::filesystem::path& path) {
+  const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
+  struct stat info {};
+  if (::stat(dir.c_str(), &info) != 0) return "its directory " + dir.string() + ": " + os_error();
+  const bool others_write = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+  if (others_write && (info.st_mode & S_ISVTX) == 0) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+    return "its directory " + dir.string() + " may be changed by other users (mode " + mode +
+           ", without the sticky bit); use a directory of your own";
+  }
+  if (info.st_uid != ::getuid() && info.st_uid != 0) {
+    return "its directory " + dir.string() + " belongs to another user (uid " +
+           std::to_string(info.st_uid) + "); use a directory of your own";
+  }
+  return {};
+}
+
 }  // namespace
 
 Expected<LircdListener> LircdListener::unix_socket(const std::filesystem::path& path) {
@@ -47,6 +68,8 @@ Expected<LircdListener> LircdListener::unix_socket(const std::filesystem::path& 
   }
   std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
   const std::string where = "--lircd-socket " + path.string() + ": ";
+  if (const std::string unsafe = unsafe_directory(path); !unsafe.empty())
+    return Error{where + unsafe};
   if (stale_socket(path)) ::unlink(path.c_str());
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return Error{where + os_error()};

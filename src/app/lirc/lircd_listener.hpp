@@ -24,7 +24,8 @@ class LircdListener {
  public:
   // Listens on `path`, readable and writable by this user alone (mode 0600). A socket file
   // that no one listens on any more (a crashed run's) is replaced; a live one, or any other
-  // kind of file, is refused.
+  // kind of file, is refused, as is a directory where another user could put a socket of theirs
+  // in its place (writable by others without the sticky bit, or another user's).
   static Expected<LircdListener> unix_socket(const std::filesystem::path& path);
   // Listens on the first address that `address.host` resolves to.
   static Expected<LircdListener> tcp(const LircdTcpAddress& address);

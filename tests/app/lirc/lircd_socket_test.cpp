@@ -558,5 +558,40 @@ TEST(LircdSocketPath, ReplacesAStaleSocketAndRefusesALiveOneOrAnotherFile) {
   EXPECT_THAT(too_long.error(), HasSubstr("characters"));
 }
 
+TEST(LircdSocketPath, RefusesADirectoryWhereAnotherUserCouldReplaceTheSocket) {
+  TempDir dir;
+  PressRecorder app;
+  engine_test::RecordingLog log;
+  struct Case {
+    std::filesystem::perms mode;
+    std::string refusal;  // empty: taken
+  };
+  using std::filesystem::perms;
+  const std::vector<Case> cases{
+      {perms::all, "may be changed by other users (mode 0777, without the sticky bit)"},
+      {perms::owner_all | perms::group_all, "(mode 0770, without the sticky bit)"},
+      {perms::all | perms::sticky_bit, ""},
+      {perms::owner_all | perms::group_read | perms::others_exec, ""},
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path place = dir.path() / "place";
+    std::filesystem::create_directory(place);
+    std::filesystem::permissions(place, c.mode);
+    SCOPED_TRACE(c.refusal);
+    const Expected<std::unique_ptr<LircdSocket>> started =
+        LircdSocket::start(app, place / "lircd.socket", log);
+    if (c.refusal.empty()) {
+      EXPECT_TRUE(started.ok()) << started.error();
+    } else {
+      ASSERT_FALSE(started.ok());
+      EXPECT_THAT(started.error(), HasSubstr("its directory " + place.string()));
+      EXPECT_THAT(started.error(), HasSubstr(c.refusal));
+      EXPECT_FALSE(std::filesystem::exists(place / "lircd.socket"));
+    }
+    std::filesystem::permissions(place, perms::owner_all);
+    std::filesystem::remove_all(place);
+  }
+}
+
 }  // namespace
 }  // namespace tvremote
