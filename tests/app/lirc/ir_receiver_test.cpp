@@ -169,6 +169,36 @@ TEST(IrReceiver, ReadsARecordingAsItGrowsAndLogsABadLine) {
   EXPECT_EQ(frame_of(got[1]), model2.frame);
 }
 
+TEST(IrReceiver, LeavesOutALineTooLongToHoldAndReadsOnFromTheNext) {
+  TempDir dir;
+  const std::filesystem::path file = dir.path() / "receive.txt";
+  std::ofstream out(file, std::ios::binary);
+  StandInLircDevice no_device("/dev/none", 0);
+  InboxLog log;
+  Inbox<RecordedSignal> heard;
+  std::mt19937 random(5);
+  auto receiver = receive({ReceiverKind::File, file}, log, no_device, heard);
+  ASSERT_NE(receiver, nullptr);
+  ASSERT_TRUE(log.saw("read as it grows"));
+  // A line of zeros that keeps growing, as from /dev/zero, then a key press.
+  const std::string zeros(kMaxRecordingLineBytes / 4, '0');
+  for (int i = 0; i < 6; ++i) out << zeros << std::flush;
+  const CatalogueEntry& entry = *entry_carried_by({1});
+  out << "\n" << jittered_recording(entry, RecordingForm::Mode2, random) << std::flush;
+  const std::vector<RecordedSignal> got = heard.wait_for(1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(frame_of(got[0]), entry.frame);
+  std::size_t told = 0;
+  for (const std::string& line : log.lines.wait_for(0))
+    if (line.find("longer than") != std::string::npos) {
+      ++told;
+      EXPECT_EQ(line, "error: IR recording " + file.string() + ": line 1: longer than " +
+                          std::to_string(kMaxRecordingLineBytes) +
+                          " bytes; left out up to its end");
+    }
+  EXPECT_EQ(told, 1u);
+}
+
 TEST(IrReceiverSetting, ReadsEachFormAndNamesWhatIsWrong) {
   const Expected<ReceiverSetting> lirc = parse_receiver_setting("lirc");
   ASSERT_TRUE(lirc);
