@@ -107,6 +107,37 @@ int connect_to(const std::filesystem::path& path) {
   return fd;
 }
 
+// Reads from `fd` until `enough` holds for what came, the server closes, or the watchdog fires.
+std::string read_from(int fd, const std::function<bool(const std::string&)>& enough) {
+  std::string got;
+  const auto give_up = std::chrono::steady_clock::now() + kWatchdog;
+  while (!enough(got) && std::chrono::steady_clock::now() < give_up) {
+    pollfd ready{fd, POLLIN, 0};
+    if (::poll(&ready, 1, 100) <= 0) continue;
+    char buffer[4096];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    got.append(buffer, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size())
+    ++count;
+  return count;
+}
+
+// A connection whose VERSION has been answered, so that the socket has taken it in.
+int taken_in_connection(const std::filesystem::path& path) {
+  const int fd = connect_to(path);
+  if (fd < 0) return fd;
+  [[maybe_unused]] const ssize_t sent = ::send(fd, "VERSION\n", 8, MSG_NOSIGNAL);
+  read_from(fd, [](const std::string& got) { return got.ends_with("END\n"); });
+  return fd;
+}
+
 // Whether a client says it has no more to say after its text, as `socat` and `nc -N` do.
 enum class Ending { KeepOpen, HalfClose };
 
@@ -118,19 +149,8 @@ std::string converse(const std::filesystem::path& path, const std::string& text,
   if (fd < 0) return "<cannot connect>";
   [[maybe_unused]] const ssize_t sent = ::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
   if (ending == Ending::HalfClose) ::shutdown(fd, SHUT_WR);
-  std::string got;
-  const auto give_up = std::chrono::steady_clock::now() + kWatchdog;
-  std::size_t ends = 0;
-  while (ends < answers && std::chrono::steady_clock::now() < give_up) {
-    pollfd ready{fd, POLLIN, 0};
-    if (::poll(&ready, 1, 100) <= 0) continue;
-    char buffer[4096];
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n <= 0) break;
-    got.append(buffer, static_cast<std::size_t>(n));
-    ends = 0;
-    for (std::size_t at = 0; (at = got.find("END\n", at)) != std::string::npos; at += 4) ++ends;
-  }
+  const std::string got = read_from(
+      fd, [&](const std::string& so_far) { return count_of(so_far, "END\n") >= answers; });
   ::close(fd);
   return got;
 }
@@ -146,13 +166,6 @@ RecordedSignal heard_key(std::string_view key) {
   }
   ADD_FAILURE() << "no entry " << key;
   return {};
-}
-
-std::size_t count_of(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size())
-    ++count;
-  return count;
 }
 
 class LircdSocketTest : public ::testing::Test {
@@ -360,17 +373,11 @@ TEST_F(LircdSocketTest, FiftyClientsAtOnceAreEachAnswered) {
 }
 
 TEST_F(LircdSocketTest, AtTheBoundOfIdleClientsTheLongestIdleGoesForANewOne) {
+  // Then quiet, as a stuck integration is.
   std::vector<int> idle;
   for (std::size_t i = 0; i < kLircdMaxClients; ++i) {
-    idle.push_back(connect_to(path_));
+    idle.push_back(taken_in_connection(path_));
     ASSERT_GE(idle.back(), 0);
-    // Answered, so taken in; then quiet, as a stuck integration is.
-    const std::string version = "VERSION\n";
-    ASSERT_EQ(::send(idle.back(), version.data(), version.size(), MSG_NOSIGNAL), 8);
-    pollfd ready{idle.back(), POLLIN, 0};
-    ASSERT_EQ(::poll(&ready, 1, 5000), 1);
-    char buffer[256];
-    ASSERT_GT(::read(idle.back(), buffer, sizeof buffer), 0);
   }
   const ProgramRun sent = irsend({"SEND_ONCE", kModel1Remote, "CMD_TV_POWER_TOGGLE"});
   EXPECT_EQ(sent.status, 0) << sent.output;
@@ -450,14 +457,8 @@ TEST_F(LircdSocketTest, IrexecRunsTheCommandOfAKeyHeardOncePerPress) {
 }
 
 TEST_F(LircdSocketTest, KeysHeardComeBetweenAnswersNeverInsideOne) {
-  const int fd = connect_to(path_);
+  const int fd = taken_in_connection(path_);  // before any key is heard
   ASSERT_GE(fd, 0);
-  // Answered, so taken in before any key is heard.
-  ASSERT_EQ(::send(fd, "VERSION\n", 8, MSG_NOSIGNAL), 8);
-  pollfd taken{fd, POLLIN, 0};
-  ASSERT_EQ(::poll(&taken, 1, 5000), 1);
-  char first[256];
-  ASSERT_GT(::read(fd, first, sizeof first), 0);
   constexpr int kRounds = 40;
   std::thread hearing([&] {
     for (int i = 0; i < kRounds; ++i) {
@@ -474,17 +475,9 @@ TEST_F(LircdSocketTest, KeysHeardComeBetweenAnswersNeverInsideOne) {
     std::this_thread::sleep_for(1ms);
   }
   hearing.join();
-  std::string got;
-  const auto give_up = std::chrono::steady_clock::now() + kWatchdog;
-  while ((count_of(got, "END\n") < 2 * kRounds || count_of(got, "CMD_TV_MUTE") < kRounds) &&
-         std::chrono::steady_clock::now() < give_up) {
-    pollfd ready{fd, POLLIN, 0};
-    if (::poll(&ready, 1, 100) <= 0) continue;
-    char buffer[4096];
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n <= 0) break;
-    got.append(buffer, static_cast<std::size_t>(n));
-  }
+  const std::string got = read_from(fd, [&](const std::string& so_far) {
+    return count_of(so_far, "END\n") >= 2 * kRounds && count_of(so_far, "CMD_TV_MUTE") >= kRounds;
+  });
   ::close(fd);
   std::size_t keys = 0;
   std::size_t answers = 0;
