@@ -223,7 +223,8 @@ int serve(const ServeOptions& options) {
   std::unique_ptr<LircdSocket> lircd;
   if (options.lircd_socket || options.lircd_listen) {
     // A LIRC client's first command launches the app as a first visit of its page does.
-    LircdSocketOptions lircd_options{[&launch] { launch.open(); }, std::nullopt};
+    LircdSocketOptions lircd_options;
+    lircd_options.on_first_command = [&launch] { launch.open(); };
     if (options.lircd_listen) {
       const Expected<LircdTcpAddress> tcp = parse_lircd_listen(*options.lircd_listen);
       if (!tcp) return fail_to_start(tcp.error());

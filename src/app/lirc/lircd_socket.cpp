@@ -40,6 +40,8 @@ struct Client {
   bool broken = false;                       // to be dropped at the end of the round
   bool input_ended = false;                  // it has said all it will say: answered, it goes
   LircdPresses::Clock::time_point active{};  // its last command or answer
+  // Since when it has sent part of a line and no more.
+  std::optional<LircdPresses::Clock::time_point> unfinished_since;
 
   // Nothing of it waits: a listener such as irw, or a client that has gone quiet.
   bool idle() const { return !busy && !broken && unread.empty() && unsent.empty(); }
@@ -95,6 +97,7 @@ class LircdSocket::Impl final : public LircdClients {
   void tell_everyone(const RecordedSignal& signal, SignalEnd end);
   void drop_client(std::uint64_t id);
   std::optional<std::uint64_t> oldest_idle() const;
+  void let_go_of_stalled_clients();
   void drop_done_clients();
   bool write_out(Client& client);
 
@@ -134,6 +137,7 @@ void LircdSocket::Impl::run() {
       if (fd.revents != 0) serve_client(ids[i], fd.revents);
     }
     presses_->press_due();
+    let_go_of_stalled_clients();
     drop_done_clients();
   }
 }
@@ -154,7 +158,12 @@ std::vector<pollfd> LircdSocket::Impl::poll_set(std::vector<std::uint64_t>& ids)
 }
 
 int LircdSocket::Impl::poll_timeout() const {
-  const std::optional<LircdPresses::Clock::time_point> next = presses_->next_due();
+  std::optional<LircdPresses::Clock::time_point> next = presses_->next_due();
+  for (const auto& [id, client] : clients_) {
+    if (!client.unfinished_since) continue;
+    const auto due = *client.unfinished_since + options_.unfinished_line_limit;
+    if (!next || due < *next) next = due;
+  }
   // A press whose answer is on its way waits without a deadline; the answer wakes the loop.
   constexpr std::chrono::milliseconds kLongest{60'000};
   if (!next || *next - LircdPresses::Clock::now() > kLongest)
@@ -217,6 +226,8 @@ void LircdSocket::Impl::read_commands(std::uint64_t id) {
     if (client.busy || client.broken) return;
     const std::size_t end = client.unread.find('\n');
     if (end == std::string::npos) {
+      if (!client.unread.empty() && !client.unfinished_since)
+        client.unfinished_since = LircdPresses::Clock::now();
       if (client.unread.size() <= kLircdMaxLine) return;
       // As lircd does, a client that sends no line end in a whole packet is let go.
       answer(id, lircd_error(client.unread.substr(0, kLircdMaxLine) + "\n", "bad send packet"));
@@ -225,6 +236,7 @@ void LircdSocket::Impl::read_commands(std::uint64_t id) {
     }
     const std::string line = client.unread.substr(0, end);
     client.unread.erase(0, end + 1);
+    client.unfinished_since.reset();
     if (!commanded_) {
       commanded_ = true;
       if (options_.on_first_command) options_.on_first_command();
@@ -287,6 +299,14 @@ void LircdSocket::Impl::drop_client(std::uint64_t id) {
   ::close(found->second.fd);
   clients_.erase(found);
   presses_->client_gone(id);
+}
+
+void LircdSocket::Impl::let_go_of_stalled_clients() {
+  const LircdPresses::Clock::time_point now = LircdPresses::Clock::now();
+  for (auto& [id, client] : clients_) {
+    if (client.unfinished_since && now - *client.unfinished_since >= options_.unfinished_line_limit)
+      client.broken = true;
+  }
 }
 
 void LircdSocket::Impl::drop_done_clients() {

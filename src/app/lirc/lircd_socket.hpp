@@ -10,6 +10,7 @@
 // time; a client that goes away mid-command ends that command's remaining presses (see
 // lircd_presses.hpp for held keys). What goes wrong on that thread is logged.
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -33,6 +34,9 @@ struct LircdSocketOptions {
   // Also answer clients on this TCP address (lircd's --listen). Anyone who can reach it may
   // send keys: the protocol has no authentication.
   std::optional<LircdTcpAddress> tcp;
+  // A client that sends part of a command line and no more for this long is let go: no client
+  // takes that long over one line, but a stuck one would hold its place for ever.
+  std::chrono::milliseconds unfinished_line_limit{30'000};
 };
 
 class LircdSocket {

@@ -497,13 +497,34 @@ TEST_F(LircdSocketTest, KeysHeardComeBetweenAnswersNeverInsideOne) {
   EXPECT_EQ(keys, static_cast<std::size_t>(kRounds));
 }
 
+TEST(LircdSocketStall, AClientThatStopsMidLineIsLetGoAndOthersAreServed) {
+  TempDir dir;
+  PressRecorder app;
+  engine_test::RecordingLog log;
+  const std::filesystem::path path = dir.path() / "lircd.socket";
+  LircdSocketOptions options;
+  options.unfinished_line_limit = 200ms;
+  Expected<std::unique_ptr<LircdSocket>> started = LircdSocket::start(app, path, log, options);
+  ASSERT_TRUE(started.ok()) << started.error();
+  const int stalled = taken_in_connection(path);
+  ASSERT_GE(stalled, 0);
+  ASSERT_EQ(::send(stalled, "VERS", 4, MSG_NOSIGNAL), 4);
+  const auto since = std::chrono::steady_clock::now();
+  EXPECT_EQ(read_from(stalled, [](const std::string&) { return false; }), "");
+  EXPECT_GE(std::chrono::steady_clock::now() - since, 200ms);
+  ::close(stalled);
+  EXPECT_THAT(converse(path, "VERSION\n"), HasSubstr("SUCCESS"));
+}
+
 TEST(LircdSocketTcp, IrsendOnAnotherHostDrivesItOverTcp) {
   const auto irsend = testing_support::find_program("irsend");
   if (!irsend) GTEST_SKIP() << "LIRC's irsend is not installed (scripts/deps --test)";
   PressRecorder app;
   engine_test::RecordingLog log;
-  Expected<std::unique_ptr<LircdSocket>> started = LircdSocket::start(
-      app, std::nullopt, log, LircdSocketOptions{nullptr, LircdTcpAddress{"127.0.0.1", 0}});
+  LircdSocketOptions options;
+  options.tcp = LircdTcpAddress{"127.0.0.1", 0};
+  Expected<std::unique_ptr<LircdSocket>> started =
+      LircdSocket::start(app, std::nullopt, log, options);
   ASSERT_TRUE(started.ok()) << started.error();
   const std::string address = "--address=127.0.0.1:" + std::to_string(started.value()->tcp_port());
   const ProgramRun sent =
