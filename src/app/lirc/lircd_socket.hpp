@@ -1,7 +1,8 @@
 #pragma once
 
-// A UNIX socket that answers lircd's client protocol (see lircd_protocol.hpp), so that irsend,
-// irexec scripts and home-automation LIRC integrations drive the running app. A send is a key
+// A UNIX socket (and, when asked, a TCP address) that answers lircd's client protocol (see
+// lircd_protocol.hpp), so that irsend, irexec scripts and home-automation LIRC integrations
+// drive the running app. A send is a key
 // press of the page: handed to the app through its gateway, which runs it on the main thread
 // (haptic setting, emitter, failure toast, interstitial request); the answer goes back once
 // the main thread has sent it. The keys that the IR receiver hears go to every client.
