@@ -17,6 +17,7 @@
 #include "runtime/emitters/emitter_setting.hpp"
 #include "screens/stored_keys.hpp"
 #include "web/access_token.hpp"
+#include "web/listen_address.hpp"
 
 namespace tvremote {
 namespace {
@@ -29,6 +30,15 @@ constexpr std::chrono::seconds kQuitNoticeWait{2};
 constexpr std::chrono::seconds kToastDrainWait{2};
 
 // The configuration file's values, then the command line's over them.
+// `--lircd-listen`: [HOST:]PORT, on loopback unless a host is named.
+Expected<LircdTcpAddress> parse_lircd_listen(const std::string& text) {
+  const bool port_alone = text.find(':') == std::string::npos;
+  const Expected<ListenAddress> address =
+      parse_listen_address(port_alone ? "127.0.0.1:" + text : text);
+  if (!address) return Error{"--lircd-listen: " + address.error()};
+  return LircdTcpAddress{address->host, address->port};
+}
+
 Expected<AppConfig> settle_config(const ServeOptions& options) {
   Expected<AppConfig> config =
       options.config_file ? load_config(*options.config_file) : Expected<AppConfig>(AppConfig{});
@@ -145,10 +155,17 @@ Expected<bool> ServedApp::start_server() {
 }
 
 Expected<bool> ServedApp::open_lircd_socket() {
-  if (!options_.lircd_socket) return true;
+  if (!options_.lircd_socket && !options_.lircd_listen) return true;
   // A LIRC client's first command launches the app as a first visit of its page does.
+  LircdSocketOptions lircd_options;
+  lircd_options.on_first_command = [this] { launch_.open(); };
+  if (options_.lircd_listen) {
+    const Expected<LircdTcpAddress> tcp = parse_lircd_listen(*options_.lircd_listen);
+    if (!tcp) return Error{tcp.error()};
+    lircd_options.tcp = *tcp;
+  }
   Expected<std::unique_ptr<LircdSocket>> opened = LircdSocket::start(
-      *gateway_, *options_.lircd_socket, LircdSocketOptions{[this] { launch_.open(); }});
+      *gateway_, options_.lircd_socket, runtime_->log(), std::move(lircd_options));
   if (!opened) return Error{opened.error()};
   lircd_ = std::move(opened.value());
   return true;
@@ -161,9 +178,12 @@ Expected<bool> ServedApp::start_receiver() {
   AppRuntime& runtime = *runtime_;
   Expected<std::unique_ptr<ReceiveSource>> source = open_receive_source(*setting, runtime.log());
   if (!source) return Error{"--ir-receive: " + source.error()};
-  // Each signal the receiver hears goes to the monitor on the main thread.
-  receiver_ =
-      std::make_unique<IrReceiver>(std::move(source.value()), [&runtime](RecordedSignal heard) {
+  // Each signal the receiver hears goes to the monitor on the main thread, and to the LIRC
+  // clients, if any.
+  LircdSocket* lircd = lircd_.get();
+  receiver_ = std::make_unique<IrReceiver>(
+      std::move(source.value()), [&runtime, lircd](RecordedSignal heard, SignalEnd end) {
+        if (lircd != nullptr) lircd->heard(heard, end);
         runtime.engine().post([&runtime, heard = std::move(heard)] {
           SignalRecord record;
           record.time = std::chrono::system_clock::now();

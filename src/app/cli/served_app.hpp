@@ -28,6 +28,7 @@ struct ServeOptions {
   std::optional<std::string> ir;
   std::optional<std::string> scene;
   std::optional<std::filesystem::path> lircd_socket;
+  std::optional<std::string> lircd_listen;
   std::optional<std::string> ir_receive;
   bool frame_locked = false;
 };
