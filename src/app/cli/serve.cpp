@@ -28,8 +28,10 @@
 #include "app/stop_signals.hpp"
 #include "runtime/emitters/emitter_setting.hpp"
 #include "runtime/engine/clock.hpp"
+#include "runtime/os/network_identity.hpp"
 #include "screens/stored_keys.hpp"
 #include "web/access_token.hpp"
+#include "web/phone_addresses.hpp"
 #include "web/server/web_server.hpp"
 
 namespace tvremote {
@@ -202,6 +204,7 @@ int serve(const ServeOptions& options) {
   WebServerOptions web_options;
   web_options.on_first_visit = [&launch] { launch.open(); };
   web_options.run_by_caller = true;
+  const NetworkIdentity identity = read_network_identity();
   const std::string token_text = token->value();
   Expected<std::unique_ptr<WebServer>> server =
       WebServer::start(gateway, config->listen, *std::move(token), web_options);
@@ -223,7 +226,12 @@ int serve(const ServeOptions& options) {
   // The one place the token appears, besides the private runtime file through which
   // `tvremote send` reaches this app.
   const std::string page_url = server.value()->page_url();
-  std::cout << "tvremote: open " << page_url << std::endl;
+  for (const std::string& line :
+       start_lines(server.value()->address(), identity.addresses, token_text,
+                   ::isatty(STDOUT_FILENO) == 1 ? StartOutput::Terminal : StartOutput::Other)) {
+    std::cout << line << '\n';
+  }
+  std::cout << std::flush;
   const Expected<bool> published = publish_running_app(
       *data_dir, RunningApp{::getpid(), page_url.substr(0, page_url.find("/?token=")), token_text});
   if (!published) runtime.log().error("tvremote send cannot reach this app: " + published.error());
