@@ -205,6 +205,7 @@ int serve(const ServeOptions& options) {
   web_options.on_first_visit = [&launch] { launch.open(); };
   web_options.run_by_caller = true;
   const NetworkIdentity identity = read_network_identity();
+  web_options.machine = MachineNames{identity.host_name, identity.addresses};
   const std::string token_text = token->value();
   Expected<std::unique_ptr<WebServer>> server =
       WebServer::start(gateway, config->listen, *std::move(token), web_options);

@@ -56,7 +56,7 @@ bool lacks_address(const ErrorCode& error) {
 void take(ServerCore& core, std::list<Tcp::acceptor> acceptors, const std::string& host) {
   core.acceptors = std::move(acceptors);
   core.bound = ListenAddress{host, core.acceptors.front().local_endpoint().port()};
-  core.guard.emplace(core.token, core.bound);
+  core.guard.emplace(core.token, core.bound, core.options.machine);
 }
 
 std::optional<std::string> bind_loopbacks(ServerCore& core, const ListenAddress& listen) {

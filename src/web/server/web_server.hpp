@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/expected.hpp"
+#include "web/access_guard.hpp"
 #include "web/access_token.hpp"
 #include "web/listen_address.hpp"
 #include "web/web_gateway.hpp"
@@ -46,6 +47,8 @@ struct WebServerOptions {
   // The server gets no thread of its own: the thread that calls run_one_until() serves (the
   // app's main thread, between its frames, so that an action crosses no thread).
   bool run_by_caller = false;
+  // What the machine is known by: the Host check serves these names and addresses too.
+  MachineNames machine;
 };
 
 // The HTTP server of the web page and its API, on one thread that waits on every connection at
