@@ -182,11 +182,18 @@ int serve(const ServeOptions& options) {
   AppScenes scenes = make_app_scenes(config->scenes);
 
   RealClock clock;
+  EmitterState emitter_state;
   AppRuntime runtime(AppRuntimeOptions{
       .store = data->store.get(),
       .clock = &clock,
       .scenes = std::move(scenes.registry),
-      .make_emitter = [ir = config->ir](Log& log) { return make_emitter(ir, log); },
+      .make_emitter =
+          [ir = config->ir, &emitter_state](Log& log) {
+            std::unique_ptr<IrEmitter> emitter = make_emitter(ir, log);
+            emitter_state = EmitterState{emitter ? emitter->description() : "none",
+                                         emitter_can_send(ir, emitter.get())};
+            return emitter;
+          },
       .log_sink = nullptr,
       .http = HttpAccess::Curl,
       .sim = config->sim,
@@ -206,6 +213,7 @@ int serve(const ServeOptions& options) {
   web_options.run_by_caller = true;
   const NetworkIdentity identity = read_network_identity();
   web_options.machine = MachineNames{identity.host_name, identity.addresses};
+  web_options.emitter = emitter_state;
   const std::string token_text = token->value();
   Expected<std::unique_ptr<WebServer>> server =
       WebServer::start(gateway, config->listen, *std::move(token), web_options);

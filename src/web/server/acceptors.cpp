@@ -5,6 +5,9 @@
 #include <boost/asio/ip/v6_only.hpp>
 #include <cctype>
 
+#include "web/phone_addresses.hpp"
+#include "web/setup_info.hpp"
+
 namespace tvremote::server {
 namespace {
 
@@ -57,6 +60,11 @@ void take(ServerCore& core, std::list<Tcp::acceptor> acceptors, const std::strin
   core.acceptors = std::move(acceptors);
   core.bound = ListenAddress{host, core.acceptors.front().local_endpoint().port()};
   core.guard.emplace(core.token, core.bound, core.options.machine);
+  core.facts.setup_body =
+      setup_json(core.bound,
+                 phone_urls(core.bound, core.options.machine.addresses, core.token.value()),
+                 core.options.emitter)
+          .dump();
 }
 
 std::optional<std::string> bind_loopbacks(ServerCore& core, const ListenAddress& listen) {

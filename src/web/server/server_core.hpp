@@ -23,6 +23,7 @@
 #include "web/access_token.hpp"
 #include "web/event_stream.hpp"
 #include "web/listen_address.hpp"
+#include "web/routes.hpp"
 #include "web/server/web_server.hpp"
 #include "web/web_gateway.hpp"
 
@@ -82,6 +83,7 @@ struct ServerCore {
   WebServerOptions options;
   ListenAddress bound;
   std::optional<AccessGuard> guard;  // once bound
+  ServerFacts facts;                 // once bound
   StreamRegistry streams;
   std::atomic<bool> visited{false};
   std::size_t open_connections = 0;
