@@ -220,7 +220,6 @@ std::unique_ptr<IrEmitter> MonitoredEmitter::wrap(const InnerFactory& make_inner
   std::unique_ptr<MonitoredEmitter> emitter(
       new MonitoredEmitter(std::make_unique<ReasonLog>(log), monitor));
   emitter->inner_ = make_inner(*emitter->log_);
-  if (!emitter->inner_) return nullptr;
   return emitter;
 }
 
@@ -229,7 +228,12 @@ MonitoredEmitter::MonitoredEmitter(std::unique_ptr<ReasonLog> log, SignalMonitor
 
 bool MonitoredEmitter::send(const IrSignal& signal) {
   log_->take_last_error();
-  const bool sent = inner_->send(signal);
+  bool sent = false;
+  if (inner_) {
+    sent = inner_->send(signal);
+  } else {
+    log_->error("IR plugin: not sent, there is no IR emitter");
+  }
   SignalRecord record;
   record.time = std::chrono::system_clock::now();
   record.signal = signal;

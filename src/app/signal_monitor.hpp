@@ -74,16 +74,20 @@ class SignalMonitor {
 };
 
 // An emitter that tells the monitor of every signal it passes on: the inner emitter is made
-// with a log that also keeps its last error line, which is the reason of a failed send.
+// with a log that also keeps its last error line, which is the reason of a failed send. When
+// `make_inner` makes no emitter, every send fails and is monitored all the same, so that a run
+// without a transmitter shows what each key would have sent.
 class MonitoredEmitter final : public IrEmitter {
  public:
   using InnerFactory = std::function<std::unique_ptr<IrEmitter>(Log& log)>;
-  // Null when `make_inner` makes no emitter: a run without one has nothing to monitor.
+  // Null when there is no `make_inner` at all.
   static std::unique_ptr<IrEmitter> wrap(const InnerFactory& make_inner, Log& log,
                                          SignalMonitor& monitor);
 
   bool send(const IrSignal& signal) override;
-  std::string description() const override { return inner_->description(); }
+  std::string description() const override {
+    return inner_ ? inner_->description() : "none (every send fails)";
+  }
 
  private:
   class ReasonLog final : public Log {
