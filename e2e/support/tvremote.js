@@ -32,7 +32,7 @@ export async function makeWorkDir() {
 // the screens' tests run without either (the store takes a minute to answer a check).
 export const quietStoreConfig = '[InAppReviewMy]\nstartAtStart = false\n[sim.update]\nlatency_ms = 60000\n';
 
-const startLine = /^tvremote: open (http:\/\/127\.0\.0\.1:(\d+)\/\?token=[0-9a-f]+)$/m;
+const startLine = /^tvremote: open (http:\/\/127\.0\.0\.1:(\d+)\/#token=[0-9a-f]+)$/m;
 
 // Each simulated ad network with the formats it serves.
 export const adNetworkFormats = [
@@ -45,6 +45,11 @@ export const adNetworkFormats = [
 export const noAdsConfig = adNetworkFormats
   .flatMap(([network, formats]) => formats.map((format) => `[sim.${network}.${format}]\nfill = 0\n`))
   .join('');
+
+// The token of an address as tvremote prints it (in the fragment: #token=…).
+export function tokenOf(address) {
+  return new URLSearchParams(new URL(address).hash.slice(1)).get('token');
+}
 
 // Resolves once the app has printed its address; rejects when it exits first or says nothing
 // within `timeoutMs`. `port` 0 takes any free port. `config` is TOML for --config; unless `ads`
@@ -126,7 +131,7 @@ export async function waitForExit(app, timeoutMs = 10000) {
 // Sends `key` `count` times through the app's POST /api/send, as a script would; rejects on
 // the first press the emitter did not take.
 export async function sendKeys(app, key, count) {
-  const token = new URL(app.url).searchParams.get('token');
+  const token = tokenOf(app.url);
   for (let i = 0; i < count; i += 1) {
     const response = await fetch(`http://127.0.0.1:${app.port}/api/send`, {
       method: 'POST',

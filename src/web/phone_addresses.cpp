@@ -70,7 +70,7 @@ std::vector<std::string> wildcard_urls(const ListenAddress& bound,
 }  // namespace
 
 std::string page_url(const ListenAddress& address, std::string_view token) {
-  return "http://" + address.to_string() + "/?token=" + std::string(token);
+  return "http://" + address.to_string() + "/#token=" + std::string(token);
 }
 
 std::string local_page_url(const ListenAddress& bound, std::string_view token) {

@@ -8,7 +8,9 @@
 
 namespace tvremote {
 
-// The page's address with its token: "http://HOST:PORT/?token=…".
+// The page's address with its token: "http://HOST:PORT/#token=…". The token rides in the
+// fragment, which a browser keeps to itself, so it stays out of request lines, logs, proxies
+// and Referer headers.
 std::string page_url(const ListenAddress& address, std::string_view token);
 
 // Where this machine's own browser opens the page of a server on `bound`: a wildcard through

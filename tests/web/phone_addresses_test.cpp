@@ -25,7 +25,7 @@ const std::vector<std::string> kMachine{"127.0.0.1",    "::1",         "fe80::1c
                                         "10.8.0.3",     "192.168.1.20"};
 
 std::string url(std::string_view host) {
-  return "http://" + std::string(host) + ":8080/?token=" + kToken;
+  return "http://" + std::string(host) + ":8080/#token=" + kToken;
 }
 
 struct UrlCase {
@@ -93,7 +93,7 @@ TEST(PhoneAddressesTest, TheTerminalsCodeReadsAsTheFirstPhoneAddress) {
   }
   // The longest address a phone gets: a full IPv6 one.
   const std::string longest =
-      "http://[2001:db8:1234:5678:9abc:def0:1234:5678]:65535/?token=" + std::string(kToken);
+      "http://[2001:db8:1234:5678:9abc:def0:1234:5678]:65535/#token=" + std::string(kToken);
   const Expected<QrMatrix> matrix = make_qr(longest);
   ASSERT_TRUE(matrix.ok()) << matrix.error();
   EXPECT_EQ(testing_support::decode_terminal_qr(*zbarimg, qr_terminal_lines(*matrix)), longest);

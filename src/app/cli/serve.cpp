@@ -242,7 +242,7 @@ int serve(const ServeOptions& options) {
   }
   std::cout << std::flush;
   const Expected<bool> published = publish_running_app(
-      *data_dir, RunningApp{::getpid(), page_url.substr(0, page_url.find("/?token=")), token_text});
+      *data_dir, RunningApp{::getpid(), page_url.substr(0, page_url.find("/#token=")), token_text});
   if (!published) runtime.log().error("tvremote send cannot reach this app: " + published.error());
 
   ServerWaiter serving(*server.value());

@@ -75,7 +75,7 @@ class WebServer {
 
   // As bound: the real port when 0 was asked for.
   const ListenAddress& address() const;
-  // The address to open, token included: "http://127.0.0.1:8080/?token=…".
+  // The address to open, token included: "http://127.0.0.1:8080/#token=…".
   std::string page_url() const;
 
   // Blocks until every open page has been told, over its event stream, that the app quit, or
