@@ -232,7 +232,7 @@ bool MonitoredEmitter::send(const IrSignal& signal) {
   if (inner_) {
     sent = inner_->send(signal);
   } else {
-    log_->error("IR plugin: not sent, there is no IR emitter");
+    log_->error("IR emitter: there is none (--ir none, or no transmitter was found)");
   }
   SignalRecord record;
   record.time = std::chrono::system_clock::now();

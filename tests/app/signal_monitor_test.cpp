@@ -149,8 +149,9 @@ TEST(SignalMonitorTest, WithoutAnEmitterEachPressIsRecordedAsNotSent) {
   ASSERT_EQ(records.size(), 1u);
   EXPECT_FALSE(records[0].sent);
   EXPECT_EQ(records[0].signal, volume_up());
-  EXPECT_EQ(records[0].failure, "IR plugin: not sent, there is no IR emitter");
-  EXPECT_TRUE(log.has_error_containing("there is no IR emitter"));
+  EXPECT_EQ(records[0].failure,
+            "IR emitter: there is none (--ir none, or no transmitter was found)");
+  EXPECT_TRUE(log.has_error_containing("IR emitter: there is none"));
 }
 
 }  // namespace
