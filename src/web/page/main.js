@@ -4,6 +4,7 @@ import { followKeyboard } from './keyboard.js';
 import { followLayers } from './layers.js';
 import { catchUp, monitorSignal } from './monitor.js';
 import { renderAdOverlays } from './overlays.js';
+import { readSetup } from './setup.js';
 import { renderStorePrompts } from './store_prompts.js';
 
 registerOverlayDrawer(['ad'], renderAdOverlays);
@@ -12,4 +13,4 @@ followLayers();
 followKeyboard();
 // The IR monitor keeps the stream's signal records; records that may have gone by unseen are
 // asked for again (entries already shown are skipped).
-startPage({ signal: monitorSignal, missed: () => catchUp(0) });
+startPage({ signal: monitorSignal, missed: () => catchUp(0), started: readSetup });
