@@ -101,15 +101,15 @@ if (!process.env.TVREMOTE_OWN_NETWORK) {
     const ip = findProgram('ip');
     if (!findProgram('zbarimg')) return t.skip("zbar-tools' zbarimg is not installed (scripts/deps --test)");
     if (!findProgram('script')) return t.skip("util-linux's script is not installed");
-    if (!ip || spawnSync('unshare', ['-rn', ip, 'link', 'set', 'lo', 'up']).status !== 0) {
-      return t.skip('this machine allows no network namespace of a user (unshare -rn): the test needs one');
+    const setUp = `"$0" link set lo up && "$0" addr add ${networkAddress}/32 dev lo`;
+    if (!ip || spawnSync('unshare', ['-rn', 'sh', '-c', setUp, ip]).status !== 0) {
+      return t.skip('this machine gives a user no network namespace of its own (unshare -rn): the test needs one');
     }
     // Without the outer run's NODE_TEST_CONTEXT, the inner run is a test run of its own.
     const { NODE_TEST_CONTEXT: _, ...env } = process.env;
     const run = spawnSync(
       'unshare',
-      ['-rn', 'sh', '-c', `"$0" link set lo up && "$0" addr add ${networkAddress}/32 dev lo && exec "$1" --test "$2"`,
-        ip, process.execPath, thisFile],
+      ['-rn', 'sh', '-c', `${setUp} && exec "$1" --test "$2"`, ip, process.execPath, thisFile],
       { env: { ...env, TVREMOTE_OWN_NETWORK: '1' }, encoding: 'utf8', timeout: 180000 },
     );
     assert.equal(run.status, 0, `the test in its own network failed:\n${run.stdout}\n${run.stderr}`);
