@@ -29,6 +29,10 @@ function showPhone(phone) {
     if (pairingCode.src) URL.revokeObjectURL(pairingCode.src);
     pairingCode.removeAttribute('src');
     if (address && typeof phone.qr_svg === 'string') {
+      // Four whole pixels a module, so that every module is drawn alike.
+      const modules = Number(/viewBox="0 0 (\d+) /.exec(phone.qr_svg)?.[1]) || 37;
+      pairingCode.width = modules * 4;
+      pairingCode.height = modules * 4;
       pairingCode.src = URL.createObjectURL(new Blob([phone.qr_svg], { type: 'image/svg+xml' }));
     }
     codeAddress = address;
