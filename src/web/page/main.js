@@ -4,12 +4,14 @@ import { followKeyboard } from './keyboard.js';
 import { followLayers } from './layers.js';
 import { catchUp, monitorSignal } from './monitor.js';
 import { renderAdOverlays } from './overlays.js';
+import { followScrolling } from './scroll_hint.js';
 import { readSetup } from './setup.js';
 import { renderStorePrompts } from './store_prompts.js';
 
 registerOverlayDrawer(['ad'], renderAdOverlays);
 registerOverlayDrawer(['store', 'open_url'], renderStorePrompts);
 followLayers();
+followScrolling(document.getElementById('screen'), document.getElementById('screen-frame'));
 followKeyboard();
 // The IR monitor keeps the stream's signal records; records that may have gone by unseen are
 // asked for again (entries already shown are skipped).
