@@ -118,7 +118,7 @@ class Program {
 
 // The line with which the app says where its page is.
 inline const std::regex kStartLine(
-    R"(tvremote: open http://127\.0\.0\.1:(\d+)/\?token=([0-9a-f]{32})\n)");
+    R"(tvremote: open http://127\.0\.0\.1:(\d+)/#token=([0-9a-f]{32})\n)");
 
 struct StartLine {
   std::uint16_t port = 0;

@@ -18,6 +18,7 @@
 #include "screens/stored_keys.hpp"
 #include "web/access_token.hpp"
 #include "web/listen_address.hpp"
+#include "web/phone_addresses.hpp"
 
 namespace tvremote {
 namespace {
@@ -121,7 +122,13 @@ Expected<bool> ServedApp::start_runtime() {
       .store = data_->store.get(),
       .clock = &clock_,
       .scenes = std::move(scenes.registry),
-      .make_emitter = [ir = config_.ir](Log& log) { return make_emitter(ir, log); },
+      .make_emitter =
+          [this](Log& log) {
+            std::unique_ptr<IrEmitter> emitter = make_emitter(config_.ir, log);
+            emitter_state_ = EmitterState{emitter ? emitter->description() : "none",
+                                          emitter_can_send(config_.ir, emitter.get())};
+            return emitter;
+          },
       .log_sink = nullptr,
       .http = HttpAccess::Curl,
       .sim = config_.sim,
@@ -147,6 +154,9 @@ Expected<bool> ServedApp::start_server() {
   WebServerOptions web_options;
   web_options.on_first_visit = [this] { launch_.open(); };
   web_options.run_by_caller = true;
+  identity_ = read_network_identity();
+  web_options.machine = MachineNames{identity_.host_name, identity_.addresses};
+  web_options.emitter = emitter_state_;
   Expected<std::unique_ptr<WebServer>> server =
       WebServer::start(*gateway_, config_.listen, *token_, web_options);
   if (!server) return Error{server.error()};
@@ -199,10 +209,15 @@ Expected<bool> ServedApp::announce() {
   // The one place the token appears, besides the private runtime file through which
   // `tvremote send` reaches this app.
   const std::string page_url = server_->page_url();
-  std::cout << "tvremote: open " << page_url << std::endl;
+  for (const std::string& line :
+       start_lines(server_->address(), identity_.addresses, token_->value(),
+                   ::isatty(STDOUT_FILENO) == 1 ? StartOutput::Terminal : StartOutput::Other)) {
+    std::cout << line << '\n';
+  }
+  std::cout << std::flush;
   const Expected<bool> published = publish_running_app(
       data_dir_,
-      RunningApp{::getpid(), page_url.substr(0, page_url.find("/?token=")), token_->value()});
+      RunningApp{::getpid(), page_url.substr(0, page_url.find("/#token=")), token_->value()});
   if (!published)
     runtime_->log().error("tvremote send cannot reach this app: " + published.error());
   announced_ = true;

@@ -15,6 +15,7 @@
 #include "app/stop_signals.hpp"
 #include "platform/expected.hpp"
 #include "runtime/engine/clock.hpp"
+#include "runtime/os/network_identity.hpp"
 #include "web/server/web_server.hpp"
 
 namespace tvremote {
@@ -77,6 +78,10 @@ class ServedApp {
   std::optional<AccessToken> token_;
   std::string first_scene_;
   RealClock clock_;
+  // Which emitter the runtime made, for the page; set as the runtime starts.
+  EmitterState emitter_state_;
+  // The machine's name and addresses, read once, for the Host check and the phone addresses.
+  NetworkIdentity identity_;
   std::unique_ptr<AppRuntime, EndRuntime> runtime_;
   std::unique_ptr<EngineGateway> gateway_;
   std::unique_ptr<WebServer> server_;

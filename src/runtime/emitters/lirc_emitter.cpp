@@ -150,13 +150,17 @@ std::optional<std::filesystem::path> first_lirc_transmitter(const std::filesyste
     }
   }
   for (const auto& [number, path] : candidates) {
-    const int fd = calls.open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) continue;
-    const std::optional<std::uint32_t> features = read_features(calls, fd);
-    calls.close(fd);
-    if (features && (*features & LIRC_CAN_SEND_PULSE) != 0) return path;
+    if (is_lirc_transmitter(path, calls)) return path;
   }
   return std::nullopt;
+}
+
+bool is_lirc_transmitter(const std::filesystem::path& device, LircSystemCalls& calls) {
+  const int fd = calls.open(device.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  const std::optional<std::uint32_t> features = read_features(calls, fd);
+  calls.close(fd);
+  return features && (*features & LIRC_CAN_SEND_PULSE) != 0;
 }
 
 }  // namespace tvremote

@@ -5,6 +5,7 @@ import { followLayers } from './layers.js';
 import { catchUp, monitorSignal } from './monitor.js';
 import { renderAdOverlays } from './overlays.js';
 import { followScrolling } from './scroll_hint.js';
+import { readSetup } from './setup.js';
 import { renderStorePrompts } from './store_prompts.js';
 
 registerOverlayDrawer(['ad'], renderAdOverlays);
@@ -14,4 +15,4 @@ followScrolling(document.getElementById('screen'), document.getElementById('scre
 followKeyboard();
 // The IR monitor keeps the stream's signal records; records that may have gone by unseen are
 // asked for again (entries already shown are skipped).
-startPage({ signal: monitorSignal, missed: () => catchUp(0) });
+startPage({ signal: monitorSignal, missed: () => catchUp(0), started: readSetup });
