@@ -1,12 +1,17 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "app/cli/build_info.hpp"
 #include "app/cli/commands.hpp"
 
 int main(int argc, char** argv) {
   try {
     CLI::App app{"tvremote: an infrared remote control for Samsung TV sets"};
     app.require_subcommand(0, 1);
+    app.set_version_flag(
+        "--version",
+        std::string("tvremote ") + tvremote::kBuildVersion + "\ncommit " + tvremote::kBuildCommit,
+        "Print the version and the commit it was built from");
 
     tvremote::CommandRunner run;
     tvremote::add_catalogue_commands(app, run);
