@@ -6,7 +6,7 @@
 
 int main(int argc, char** argv) {
   try {
-    CLI::App app{"tvremote: an infrared remote control for Samsung TV sets"};
+    CLI::App app{"tvremote: an infrared remote control for Samsung TV sets", "tvremote"};
     app.require_subcommand(0, 1);
     app.set_version_flag(
         "--version",
