@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     tvremote::add_prefs_command(app, run);
     tvremote::add_token_command(app, run);
     tvremote::add_identify_command(app, run);
+    tvremote::add_doctor_command(app, run);
     tvremote::add_serve_options(app, run);
 
     try {

@@ -13,6 +13,7 @@
 #include "app/ad_overlays.hpp"
 #include "app/app_overlays.hpp"
 #include "app/app_runtime.hpp"
+#include "app/cli/app_settings.hpp"
 #include "app/cli/commands.hpp"
 #include "app/config/config.hpp"
 #include "app/data/app_data.hpp"
@@ -50,31 +51,6 @@ struct ServeOptions {
   std::optional<std::string> ir_receive;
   bool frame_locked = false;
 };
-
-// The configuration file's values, then the command line's over them.
-Expected<AppConfig> settle_config(const ServeOptions& options) {
-  Expected<AppConfig> config =
-      options.config_file ? load_config(*options.config_file) : Expected<AppConfig>(AppConfig{});
-  if (!config) return config;
-  AppConfig settled = *config;
-  if (options.data_dir) settled.data_dir = *options.data_dir;
-  if (options.listen) {
-    const Expected<ListenAddress> listen = parse_listen_address(*options.listen);
-    if (!listen) return Error{"--listen: " + listen.error()};
-    settled.listen = *listen;
-  }
-  if (options.ir) {
-    const Expected<EmitterSetting> ir = parse_emitter_setting(*options.ir);
-    if (!ir) return Error{"--ir: " + ir.error()};
-    settled.ir = *ir;
-  }
-  if (options.scene) {
-    settled.scenes.start_scene = *options.scene;
-    const Expected<SceneValues> scenes = validate_scene_values(settled.scenes);
-    if (!scenes) return Error{"--scene: " + scenes.error()};
-  }
-  return settled;
-}
 
 // The app launches when its page is first opened, so that a person sees it from its loading
 // screen on; a stop signal before that ends the wait too. The main thread serves while it waits.
@@ -169,7 +145,8 @@ int serve(const ServeOptions& options) {
   // First, before any thread exists, so that every thread keeps the signals blocked.
   StopSignals signals([&stop] { stop.request(); });
 
-  const Expected<AppConfig> config = settle_config(options);
+  const Expected<AppConfig> config = settle_config(options.config_file, options.data_dir,
+                                                   options.listen, options.ir, options.scene);
   if (!config) return fail_to_start(config.error());
   const Expected<AppData> data = open_app_data(config->data_dir, stop.token());
   if (!data) return fail_to_start(data.error());
