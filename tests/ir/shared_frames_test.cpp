@@ -95,9 +95,9 @@ TEST(SharedFrames, GroupEveryEntryThatSharesAFrameAndNoOther) {
 
 TEST(SharedFrames, TheIrToolsPageListsThem) {
   std::ifstream in(std::filesystem::path(TVREMOTE_SOURCE_DIR) / "docs" / "ir-tools.md");
-  std::stringstream readme;
-  readme << in.rdbuf();
-  const std::string text = readme.str();
+  std::stringstream page;
+  page << in.rdbuf();
+  const std::string text = page.str();
   const std::string begin = "<!-- shared-frames:begin -->\n";
   const std::string end = "<!-- shared-frames:end -->";
   const std::size_t from = text.find(begin);
