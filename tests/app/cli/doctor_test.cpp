@@ -64,7 +64,9 @@ class DoctorDevices : public ::testing::Test {
     const std::filesystem::path path = dev.path() / name;
     write_bytes(path, "");
     EXPECT_EQ(::chmod(path.c_str(), mode), 0);
-    if (running_as_root()) EXPECT_EQ(::chown(path.c_str(), kTestUser, kTestUser), 0);
+    if (running_as_root()) {
+      EXPECT_EQ(::chown(path.c_str(), kTestUser, kTestUser), 0);
+    }
     calls.add(path.string(), features);
     return path;
   }
