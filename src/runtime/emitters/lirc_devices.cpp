@@ -38,6 +38,7 @@ std::vector<std::filesystem::path> lirc_device_paths(const std::filesystem::path
     }
   }
   std::vector<std::filesystem::path> paths;
+  paths.reserve(found.size());
   for (auto& [number, path] : found) paths.push_back(std::move(path));
   return paths;
 }
