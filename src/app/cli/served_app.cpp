@@ -8,6 +8,7 @@
 
 #include "app/ad_overlays.hpp"
 #include "app/app_overlays.hpp"
+#include "app/cli/app_settings.hpp"
 #include "app/data/data_dir.hpp"
 #include "app/data/running_app.hpp"
 #include "app/data/token_file.hpp"
@@ -30,7 +31,6 @@ constexpr std::chrono::milliseconds kLastAnswersWait{500};
 constexpr std::chrono::seconds kQuitNoticeWait{2};
 constexpr std::chrono::seconds kToastDrainWait{2};
 
-// The configuration file's values, then the command line's over them.
 // `--lircd-listen`: [HOST:]PORT, on loopback unless a host is named.
 Expected<LircdTcpAddress> parse_lircd_listen(const std::string& text) {
   const bool port_alone = text.find(':') == std::string::npos;
@@ -38,30 +38,6 @@ Expected<LircdTcpAddress> parse_lircd_listen(const std::string& text) {
       parse_listen_address(port_alone ? "127.0.0.1:" + text : text);
   if (!address) return Error{"--lircd-listen: " + address.error()};
   return LircdTcpAddress{address->host, address->port};
-}
-
-Expected<AppConfig> settle_config(const ServeOptions& options) {
-  Expected<AppConfig> config =
-      options.config_file ? load_config(*options.config_file) : Expected<AppConfig>(AppConfig{});
-  if (!config) return config;
-  AppConfig settled = *config;
-  if (options.data_dir) settled.data_dir = *options.data_dir;
-  if (options.listen) {
-    const Expected<ListenAddress> listen = parse_listen_address(*options.listen);
-    if (!listen) return Error{"--listen: " + listen.error()};
-    settled.listen = *listen;
-  }
-  if (options.ir) {
-    const Expected<EmitterSetting> ir = parse_emitter_setting(*options.ir);
-    if (!ir) return Error{"--ir: " + ir.error()};
-    settled.ir = *ir;
-  }
-  if (options.scene) {
-    settled.scenes.start_scene = *options.scene;
-    const Expected<SceneValues> scenes = validate_scene_values(settled.scenes);
-    if (!scenes) return Error{"--scene: " + scenes.error()};
-  }
-  return settled;
 }
 
 // Stores the model as the model screen's buttons do.
@@ -100,7 +76,8 @@ Expected<std::unique_ptr<ServedApp>> ServedApp::start(ServeOptions options) {
 }
 
 Expected<bool> ServedApp::open_data() {
-  Expected<AppConfig> config = settle_config(options_);
+  Expected<AppConfig> config = settle_config(options_.config_file, options_.data_dir,
+                                             options_.listen, options_.ir, options_.scene);
   if (!config) return Error{config.error()};
   config_ = std::move(config).value();
   Expected<AppData> data = open_app_data(config_.data_dir, stop_.token());

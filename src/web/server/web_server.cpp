@@ -133,6 +133,10 @@ void WebServer::Impl::wake_for_new_snapshot() {
 
 WebServer::WebServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
+std::optional<std::string> WebServer::listen_problem(const ListenAddress& listen) {
+  return server::listen_problem(listen);
+}
+
 Expected<std::unique_ptr<WebServer>> WebServer::start(WebGateway& app, const ListenAddress& listen,
                                                       AccessToken token, WebServerOptions options) {
   // A page that leaves mid-answer must not end the process.

@@ -68,6 +68,9 @@ class WebServer {
   static Expected<std::unique_ptr<WebServer>> start(WebGateway& app, const ListenAddress& listen,
                                                     AccessToken token,
                                                     WebServerOptions options = {});
+  // Why start() could not bind `listen` now (the port in use, say), or none; binds it as
+  // start() would and lets it go at once.
+  static std::optional<std::string> listen_problem(const ListenAddress& listen);
   // Stops serving and joins the server's thread, if it has one.
   ~WebServer();
   WebServer(const WebServer&) = delete;
