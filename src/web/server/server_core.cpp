@@ -1,10 +1,5 @@
 #include "web/server/server_core.hpp"
 
-// GCC 12 pairs the coroutine frames' own operator delete (Asio's) with the global operator new
-// and warns about a mismatch that is not there.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 #include <boost/asio/post.hpp>
 
 namespace tvremote::server {
@@ -30,5 +25,3 @@ void ServerCore::count_visit() {
 }
 
 }  // namespace tvremote::server
-
-#pragma GCC diagnostic pop

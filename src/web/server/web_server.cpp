@@ -1,10 +1,5 @@
 #include "web/server/web_server.hpp"
 
-// GCC 12 pairs the coroutine frames' own operator delete (Asio's) with the global operator new
-// and warns about a mismatch that is not there.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 #include <atomic>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -167,5 +162,3 @@ void WebServer::stop() {
 }
 
 }  // namespace tvremote
-
-#pragma GCC diagnostic pop
