@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -18,6 +17,7 @@
 #include "ir/ir_recording.hpp"
 #include "ir/model_identification.hpp"
 #include "ir/recording_report.hpp"
+#include "platform/os_error.hpp"
 
 namespace tvremote {
 namespace {
@@ -91,7 +91,7 @@ int identify_recording_file(const std::string& path) {
 int decode_recording_file(const std::string& path) {
   const ReadOnlyFile file(path);
   if (file.fd() < 0) {
-    std::cerr << "tvremote: cannot read " << path << ": " << std::strerror(errno) << '\n';
+    std::cerr << "tvremote: cannot read " << path << ": " << last_os_error() << '\n';
     return kBadInputStatus;
   }
   RecordingReporter reporter;
@@ -110,7 +110,7 @@ int decode_recording_file(const std::string& path) {
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       std::cout.flush();
-      std::cerr << "tvremote: cannot read " << path << ": " << std::strerror(errno) << '\n';
+      std::cerr << "tvremote: cannot read " << path << ": " << last_os_error() << '\n';
       return kBadInputStatus;
     }
     if (got == 0) break;

@@ -5,9 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <iostream>
 #include <string>
+
+#include "platform/os_error.hpp"
 
 namespace tvremote {
 namespace {
@@ -47,19 +48,19 @@ bool replace_file(const std::filesystem::path& path, std::string_view text) {
     }
     mode = existing.st_mode & 07777;
   } else if (errno != ENOENT) {
-    return fail(path, std::strerror(errno));
+    return fail(path, last_os_error());
   }
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
   std::string partial = (folder / ("." + path.filename().string() + ".partial-XXXXXX")).string();
   const int fd = ::mkostemp(partial.data(), O_CLOEXEC);
-  if (fd < 0) return fail(path, std::strerror(errno));
+  if (fd < 0) return fail(path, last_os_error());
   const bool written = write_all(fd, text) && ::fchmod(fd, mode) == 0;
   const int write_errno = errno;
   const bool closed = ::close(fd) == 0;
   if (!written || !closed || ::rename(partial.c_str(), path.c_str()) != 0) {
     const int why = !written ? write_errno : errno;
     ::unlink(partial.c_str());
-    return fail(path, std::strerror(why));
+    return fail(path, os_error(why));
   }
   return true;
 }

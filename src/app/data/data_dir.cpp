@@ -5,8 +5,9 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
+
+#include "platform/os_error.hpp"
 
 namespace tvremote {
 namespace {
@@ -33,7 +34,7 @@ Expected<std::filesystem::path> make_private_dirs(const std::filesystem::path& d
       continue;
     }
     return Error{"data directory " + dir.string() + ": cannot create " + part.string() + ": " +
-                 std::strerror(errno)};
+                 last_os_error()};
   }
   return dir;
 }
@@ -43,7 +44,7 @@ Expected<std::filesystem::path> make_private_dirs(const std::filesystem::path& d
 std::optional<std::string> shared_data_dir(const std::filesystem::path& dir) {
   struct stat status {};
   if (::stat(dir.c_str(), &status) != 0) {
-    return "data directory " + dir.string() + ": " + std::strerror(errno);
+    return "data directory " + dir.string() + ": " + last_os_error();
   }
   if (status.st_uid != ::getuid()) {
     return "data directory " + dir.string() + " belongs to another user (uid " +

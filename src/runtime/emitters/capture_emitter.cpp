@@ -7,12 +7,13 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <ostream>
 #include <string_view>
 #include <utility>
+
+#include "platform/os_error.hpp"
 
 namespace tvremote {
 namespace {
@@ -115,7 +116,7 @@ bool CaptureEmitter::open_part(int part, off_t& size) {
   if (fd < 0 || ::fstat(fd, &status) != 0) {
     const int error = errno;
     if (fd >= 0) ::close(fd);
-    log_.error("IR capture: cannot open " + path.string() + ": " + std::strerror(error));
+    log_.error("IR capture: cannot open " + path.string() + ": " + os_error(error));
     return false;
   }
   fd_ = fd;
@@ -168,7 +169,7 @@ bool CaptureEmitter::append_to_file(const PulsePattern& pattern) {
   const ssize_t written = ::write(fd_, text.data(), text.size());
   if (written < 0 || static_cast<std::size_t>(written) != text.size()) {
     const std::string failure =
-        written < 0 ? std::strerror(errno) : "the write was cut short (disk full?)";
+        written < 0 ? last_os_error() : "the write was cut short (disk full?)";
     log_.error("IR capture: cannot write " + part_path(part_).string() + ": " + failure);
     return false;
   }

@@ -4,10 +4,10 @@
 #include <linux/lirc.h>
 
 #include <cerrno>
-#include <cstring>
 #include <map>
 #include <utility>
 
+#include "platform/os_error.hpp"
 #include "runtime/emitters/pulse_pattern.hpp"
 
 namespace tvremote {
@@ -27,7 +27,7 @@ std::string why(int error_number) {
     case ENOTTY:
       return "it is not an IR device";
     default:
-      return std::strerror(error_number);
+      return os_error(error_number);
   }
 }
 

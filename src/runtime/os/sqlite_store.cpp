@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <limits>
 #include <optional>
@@ -16,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/os_error.hpp"
 #include "runtime/os/store_schema.hpp"
 
 namespace tvremote {
@@ -112,7 +112,7 @@ std::string describe_failure(const std::string& file, std::string_view action, i
   // "disk I/O error" alone does not say which; the system's reason does.
   const int system_error = sqlite3_system_errno(db);
   if ((primary(code) == SQLITE_IOERR || primary(code) == SQLITE_CANTOPEN) && system_error != 0)
-    failure += " (" + std::string(std::strerror(system_error)) + ")";
+    failure += " (" + os_error(system_error) + ")";
   return failure;
 }
 
@@ -124,9 +124,7 @@ std::string untouched(const std::string& file, std::string_view problem) {
 // carry SQLite's header before SQLite is allowed near it.
 std::optional<std::string> check_header(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in)
-    return "cannot read store " + file.string() + ": " +
-           std::error_code(errno, std::generic_category()).message();
+  if (!in) return "cannot read store " + file.string() + ": " + last_os_error();
   std::array<char, kSqliteHeaderSize> header{};
   in.read(header.data(), header.size());
   const auto got = static_cast<std::size_t>(in.gcount());
@@ -284,7 +282,7 @@ class CreatedStoreFiles {
 
 std::string creation_failure(const std::filesystem::path& file, int error) {
   return "cannot open store " + file.string() + ": " +
-         (error == ENOSPC ? std::string("the disk is full") : std::strerror(error));
+         (error == ENOSPC ? std::string("the disk is full") : os_error(error));
 }
 
 // Takes `draft`'s place at `file` unless something is there by now, so that whatever is there

@@ -23,6 +23,7 @@
 
 #include "ir/catalogue_entries.hpp"
 #include "ir/export_lircd.hpp"
+#include "platform/os_error.hpp"
 #include "runtime/os/os_test_support.hpp"
 #include "support/program_run.hpp"
 
@@ -64,7 +65,7 @@ class LircdProcess {
     if (listener_ < 0 ||
         ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(listener_, 16) != 0) {
-      ADD_FAILURE() << "cannot listen on " << socket_path_ << ": " << std::strerror(errno);
+      ADD_FAILURE() << "cannot listen on " << socket_path_ << ": " << tvremote::last_os_error();
       return;
     }
     const std::vector<std::string> arguments{
