@@ -148,23 +148,41 @@ std::vector<std::string> listed(const std::string& output, std::size_t word) {
   return names;
 }
 
-// One model a test, so that the two run side by side: lircd keeps its remote's gap after every
-// code, which makes a model's codes take about half a minute.
-class LircdExport : public ::testing::TestWithParam<int> {
- protected:
-  static std::filesystem::path lircd_export(int model, const TempDir& dir) {
-    const std::filesystem::path config = dir.path() / "tvremote.lircd.conf";
-    export_to("lircd", model, config);
-    return config;
-  }
+std::filesystem::path lircd_export(int model, const TempDir& dir) {
+  const std::filesystem::path config = dir.path() / "tvremote.lircd.conf";
+  export_to("lircd", model, config);
+  return config;
+}
+
+class LircdExport : public ::testing::TestWithParam<int> {};
+
+// lircd keeps its remote's gap after every code, which makes a model's codes take about half a
+// minute one after another: each test sends one slice of a model's codes, so that the slices
+// run side by side.
+constexpr int kSendSlices = 8;
+
+struct SendSlice {
+  int model = 0;
+  int slice = 0;  // from 0 to kSendSlices - 1
 };
 
-TEST_P(LircdExport, LoadsTheConfigurationAndSendsEveryCodeAsTheAppDoes) {
+std::vector<const CatalogueEntry*> entries_of_slice(const std::vector<const CatalogueEntry*>& all,
+                                                    int slice) {
+  const auto at = [&](int part) {
+    return all.begin() + static_cast<std::ptrdiff_t>(all.size() * static_cast<std::size_t>(part) /
+                                                     std::size_t{kSendSlices});
+  };
+  return {at(slice), at(slice + 1)};
+}
+
+class LircdSend : public ::testing::TestWithParam<SendSlice> {};
+
+TEST_P(LircdSend, LoadsTheConfigurationAndSendsEachCodeAsTheAppDoes) {
   const auto lircd = find_program("lircd");
   const auto irsend = find_program("irsend");
   if (!lircd || !irsend) GTEST_SKIP() << "LIRC's lircd and irsend are not installed (scripts/deps)";
 
-  const int model = GetParam();
+  const auto [model, slice] = GetParam();
   TempDir dir;
   const std::filesystem::path config = lircd_export(model, dir);
   LircdProcess daemon(*lircd, config, dir.path());
@@ -189,10 +207,12 @@ TEST_P(LircdExport, LoadsTheConfigurationAndSendsEveryCodeAsTheAppDoes) {
       EXPECT_TRUE(remote_of_key.emplace(key, remote).second) << key << " is in two remotes";
     }
   }
-  const std::vector<const CatalogueEntry*> entries = entries_of_model(model);
-  ASSERT_EQ(remote_of_key.size(), entries.size());
+  ASSERT_EQ(remote_of_key.size(), entries_of_model(model).size());
 
-  // Every code, in field order, one irsend each; the driver appends what lircd sends.
+  // The slice's codes, in field order, one irsend each; the driver appends what lircd sends.
+  const std::vector<const CatalogueEntry*> entries =
+      entries_of_slice(entries_of_model(model), slice);
+  ASSERT_FALSE(entries.empty());
   for (const CatalogueEntry* entry : entries) {
     const std::string key(entry->key);
     ASSERT_TRUE(remote_of_key.contains(key)) << key << " is in no remote";
@@ -218,6 +238,19 @@ TEST_P(LircdExport, LoadsTheConfigurationAndSendsEveryCodeAsTheAppDoes) {
   }
   EXPECT_FALSE(lines >> keyword) << "more was sent than the codes";
 }
+
+std::vector<SendSlice> every_send_slice() {
+  std::vector<SendSlice> slices;
+  for (int model : {1, 2})
+    for (int slice = 0; slice < kSendSlices; ++slice) slices.push_back({model, slice});
+  return slices;
+}
+
+INSTANTIATE_TEST_SUITE_P(Slices, LircdSend, ::testing::ValuesIn(every_send_slice()),
+                         [](const ::testing::TestParamInfo<SendSlice>& test) {
+                           return "Model" + std::to_string(test.param.model) + "Slice" +
+                                  std::to_string(test.param.slice);
+                         });
 
 // LIRC's simulator sends every code of the file through lircd's own sending code and decodes
 // the result with its receiving code, which names each key as the README's shared-frames list
