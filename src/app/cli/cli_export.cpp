@@ -19,6 +19,12 @@ namespace {
 
 constexpr int kWriteFailed = 1;
 
+// Whether the file was written; why not goes to standard error.
+bool written(const Expected<void>& replaced) {
+  if (!replaced) std::cerr << "tvremote: " << replaced.error() << '\n';
+  return replaced.ok();
+}
+
 struct ExportOptions {
   std::string format;
   int model = 1;
@@ -51,7 +57,7 @@ int export_directory(const ExportOptions& options) {
     return kWriteFailed;
   }
   for (const ExportedFile& file : ir_ctl_files(options.model)) {
-    if (!replace_file(directory / file.name, file.text)) return kWriteFailed;
+    if (!written(replace_file(directory / file.name, file.text))) return kWriteFailed;
   }
   return 0;
 }
@@ -76,7 +82,7 @@ int export_catalogue(const ExportOptions& options) {
     std::cout << text << std::flush;
     return std::cout ? 0 : kWriteFailed;
   }
-  return replace_file(options.output, text) ? 0 : kWriteFailed;
+  return written(replace_file(options.output, text)) ? 0 : kWriteFailed;
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <iostream>
 #include <string>
 
 #include "platform/os_error.hpp"
@@ -13,9 +12,8 @@
 namespace tvremote {
 namespace {
 
-bool fail(const std::filesystem::path& path, const std::string& why) {
-  std::cerr << "tvremote: cannot write " << path.string() << ": " << why << '\n';
-  return false;
+Error fail(const std::filesystem::path& path, const std::string& why) {
+  return Error{"cannot write " + path.string() + ": " + why};
 }
 
 // The mode a new file gets from open(): 0666 less the umask.
@@ -37,7 +35,7 @@ bool write_all(int fd, std::string_view text) {
 
 }  // namespace
 
-bool replace_file(const std::filesystem::path& path, std::string_view text) {
+Expected<void> replace_file(const std::filesystem::path& path, std::string_view text) {
   mode_t mode = new_file_mode();
   struct stat existing {};
   if (::lstat(path.c_str(), &existing) == 0) {
@@ -62,7 +60,7 @@ bool replace_file(const std::filesystem::path& path, std::string_view text) {
     ::unlink(partial.c_str());
     return fail(path, os_error(why));
   }
-  return true;
+  return {};
 }
 
 }  // namespace tvremote

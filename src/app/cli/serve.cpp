@@ -224,7 +224,7 @@ int serve(const ServeOptions& options) {
   // `tvremote send` reaches this app.
   const std::string page_url = server.value()->page_url();
   std::cout << "tvremote: open " << page_url << std::endl;
-  const Expected<bool> published = publish_running_app(
+  const Expected<void> published = publish_running_app(
       *data_dir, RunningApp{::getpid(), page_url.substr(0, page_url.find("/?token=")), token_text});
   if (!published) runtime.log().error("tvremote send cannot reach this app: " + published.error());
 

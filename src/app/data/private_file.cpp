@@ -32,7 +32,7 @@ std::string mode_text(mode_t mode) {
 
 }  // namespace
 
-Expected<bool> write_private_file(const std::filesystem::path& file, const std::string& text,
+Expected<void> write_private_file(const std::filesystem::path& file, const std::string& text,
                                   FileSync sync) {
   const std::filesystem::path temporary =
       file.string() + ".tmp-" + std::to_string(static_cast<long>(::getpid()));
@@ -47,7 +47,7 @@ Expected<bool> write_private_file(const std::filesystem::path& file, const std::
     ::unlink(temporary.c_str());
     return Error{"cannot write " + file.string() + ": " + reason};
   }
-  return true;
+  return {};
 }
 
 Expected<std::optional<std::string>> read_private_file(const std::filesystem::path& file) {

@@ -33,14 +33,14 @@ ErrorCode open_acceptor(Tcp::acceptor& acceptor, const Tcp::endpoint& endpoint, 
   return error;
 }
 
-std::string failure(const std::string& where, std::uint16_t port, const ErrorCode& error) {
+Error failure(const std::string& where, std::uint16_t port, const ErrorCode& error) {
   std::string why = error.message();
   if (error == asio::error::address_in_use) {
     why = "the port " + std::to_string(port) + " is in use (another tvremote?)";
   } else if (error == boost::system::errc::address_not_available) {
     why = "the address is not one of this machine's";
   }
-  return "cannot listen on " + where + ": " + why;
+  return Error{"cannot listen on " + where + ": " + why};
 }
 
 std::string endpoint_text(const Tcp::endpoint& endpoint) {
@@ -59,7 +59,7 @@ void take(ServerCore& core, std::list<Tcp::acceptor> acceptors, const std::strin
   core.guard.emplace(core.token, core.bound);
 }
 
-std::optional<std::string> bind_loopbacks(ServerCore& core, const ListenAddress& listen) {
+Expected<void> bind_loopbacks(ServerCore& core, const ListenAddress& listen) {
   const std::array<asio::ip::address, 2> loopbacks{asio::ip::address_v4::loopback(),
                                                    asio::ip::address_v6::loopback()};
   for (int tries = 1;; ++tries) {
@@ -86,7 +86,7 @@ std::optional<std::string> bind_loopbacks(ServerCore& core, const ListenAddress&
     }
     if (!taken_port) {
       take(core, std::move(acceptors), listen.host);
-      return std::nullopt;
+      return {};
     }
   }
 }
@@ -98,21 +98,21 @@ bool is_localhost(std::string_view host) {
 
 }  // namespace
 
-std::optional<std::string> bind_acceptors(ServerCore& core, const ListenAddress& listen) {
+Expected<void> bind_acceptors(ServerCore& core, const ListenAddress& listen) {
   if (is_localhost(listen.host)) return bind_loopbacks(core, listen);
   ErrorCode error;
   Tcp::resolver resolver(core.io);
   const auto endpoints =
       resolver.resolve(listen.host, std::to_string(listen.port),
                        Tcp::resolver::passive | Tcp::resolver::numeric_service, error);
-  if (error) return "cannot listen on " + listen.to_string() + ": " + error.message();
+  if (error) return Error{"cannot listen on " + listen.to_string() + ": " + error.message()};
   // The first address of the name that binds is the server's.
   for (const auto& entry : endpoints) {
     std::list<Tcp::acceptor> acceptors;
     error = open_acceptor(acceptors.emplace_back(core.io), entry.endpoint(), false);
     if (error) continue;
     take(core, std::move(acceptors), listen.host);
-    return std::nullopt;
+    return {};
   }
   return failure(listen.to_string(), listen.port, error);
 }

@@ -36,7 +36,7 @@ class WebServer::Impl {
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
 
-  std::optional<std::string> listen(const ListenAddress& listen) {
+  Expected<void> listen(const ListenAddress& listen) {
     return server::bind_acceptors(core_, listen);
   }
   void run();
@@ -118,7 +118,7 @@ Expected<std::unique_ptr<WebServer>> WebServer::start(WebGateway& app, const Lis
   // A page that leaves mid-answer must not end the process.
   std::signal(SIGPIPE, SIG_IGN);
   auto impl = std::make_unique<Impl>(app, std::move(token), std::move(options));
-  if (std::optional<std::string> failed = impl->listen(listen)) return Error{*failed};
+  TRY(impl->listen(listen));
   impl->run();
   return std::unique_ptr<WebServer>(new WebServer(std::move(impl)));
 }
