@@ -64,6 +64,8 @@ std::optional<std::vector<RecordedSignal>> read_recording_file(const std::string
   return std::move(signals).value();
 }
 
+}  // namespace
+
 int identify_recording_file(const std::string& path) {
   const std::optional<std::vector<RecordedSignal>> signals = read_recording_file(path);
   if (!signals) return kBadInputStatus;
@@ -83,8 +85,6 @@ int identify_recording_file(const std::string& path) {
   std::cout << "none: no signal carries a catalogue frame\n";
   return kNoModelStatus;
 }
-
-}  // namespace
 
 // Each paragraph is printed as soon as its signal has ended, so memory holds one signal, not
 // the file; a bad line met later ends the output there with its message.
@@ -126,16 +126,6 @@ int decode_recording_file(const std::string& path) {
     return kBadInputStatus;
   }
   return reporter.any_decoded() ? 0 : kBadInputStatus;
-}
-
-void add_identify_command(CLI::App& app, CommandRunner& run) {
-  auto file = std::make_shared<std::string>();
-  CLI::App* identify = app.add_subcommand(
-      "identify",
-      "Which model a recording of the TV's own remote points to: exit 0 with \"model N\", 1 "
-      "for none, 3 for both");
-  identify->add_option("--file", *file, "A recording of ir-ctl --receive or mode2")->required();
-  identify->callback([&run, file] { run = [file] { return identify_recording_file(*file); }; });
 }
 
 }  // namespace tvremote

@@ -40,17 +40,6 @@ constexpr int kCannotStart = 1;
 constexpr std::chrono::seconds kQuitNoticeWait{2};
 constexpr std::chrono::seconds kToastDrainWait{2};
 
-struct ServeOptions {
-  std::optional<std::filesystem::path> config_file;
-  std::optional<std::filesystem::path> data_dir;
-  std::optional<std::string> listen;
-  std::optional<std::string> ir;
-  std::optional<std::string> scene;
-  std::optional<std::filesystem::path> lircd_socket;
-  std::optional<std::string> ir_receive;
-  bool frame_locked = false;
-};
-
 // The configuration file's values, then the command line's over them.
 Expected<AppConfig> settle_config(const ServeOptions& options) {
   Expected<AppConfig> config =
@@ -163,6 +152,8 @@ Expected<std::unique_ptr<IrReceiver>> start_receiver(const std::string& setting_
   });
 }
 
+}  // namespace
+
 int serve(const ServeOptions& options) {
   LaunchGate launch;
   StopRequest stop(launch);
@@ -252,69 +243,6 @@ int serve(const ServeOptions& options) {
   runtime.java().ui_thread().wait_idle(kToastDrainWait);
   withdraw_running_app(*data_dir);
   return status;
-}
-
-// The options before a subcommand are the app's own. Dropping them would let `tvremote
-// --data-dir D prefs` list the default directory as if it were D, so they stop the command.
-void refuse_serve_options(const CLI::App& command,
-                          const std::vector<const CLI::Option*>& serve_only) {
-  for (const CLI::Option* option : serve_only) {
-    if (option->count() == 0) continue;
-    // Every one has a single long name; get_name() is empty for a hidden option.
-    const std::string name = "--" + option->get_lnames().front();
-    const std::string& command_name = command.get_name();
-    std::string message;
-    if (command.get_option_no_throw(name) != nullptr) {
-      std::string example = "tvremote " + command_name;
-      if (!command.get_options([](const CLI::Option* own) { return own->get_positional(); })
-               .empty())
-        example += " ...";
-      example += " " + name;
-      for (const std::string& value : option->results()) example += " " + value;
-      message = name + " goes after the command: " + example;
-    } else {
-      message = name + " is for starting the app; " + command_name + " does not take it";
-    }
-    throw CLI::ExtrasError(message, CLI::ExitCodes::ExtrasError);
-  }
-}
-
-}  // namespace
-
-void add_serve_options(CLI::App& app, CommandRunner& run) {
-  auto options = std::make_shared<ServeOptions>();
-  const std::vector<const CLI::Option*> serve_only{
-      app.add_option("--config", options->config_file,
-                     "TOML configuration file; every key is optional (see "
-                     "config/tvremote.example.toml)"),
-      app.add_option("--data-dir", options->data_dir, kDataDirOptionHelp),
-      app.add_option("--listen", options->listen,
-                     "Address of the web page, HOST:PORT (default 127.0.0.1:8080; port 0: any "
-                     "free port)"),
-      app.add_option("--ir", options->ir, kIrOptionHelp),
-      app.add_option("--lircd-socket", options->lircd_socket,
-                     "Also answer LIRC clients (irsend and the like) on this UNIX socket, "
-                     "mode 0600; off by default"),
-      app.add_option("--ir-receive", options->ir_receive,
-                     "Where the TV's own remote is heard: lirc, lirc:DEVICE or file:PATH (a "
-                     "recording of ir-ctl --receive or mode2, read as it grows); off by default"),
-      app.add_option("--scene", options->scene,
-                     "Scene the loading screen leads to instead of its own choice, e.g. ad_lab "
-                     "(the ad lab, where each ad network can be tried by hand)"),
-      // Hidden: the benchmarks compare the event-driven loop with a frame-locked one.
-      app.add_flag("--frame-locked", options->frame_locked,
-                   "Run a frame at every 60 Hz slot and take work only then")
-          ->group(""),
-  };
-  // Runs after the chosen subcommand's own callback, before anything is run.
-  app.callback([&app, &run, options, serve_only] {
-    const std::vector<CLI::App*> chosen = app.get_subcommands();
-    if (chosen.empty()) {
-      run = [options] { return serve(*options); };
-      return;
-    }
-    refuse_serve_options(*chosen.front(), serve_only);
-  });
 }
 
 }  // namespace tvremote
