@@ -154,6 +154,8 @@ std::filesystem::path lircd_export(int model, const TempDir& dir) {
   return config;
 }
 
+// One model a test: irsimreceive waits about 20 s once its file is read, however short the
+// file, so a slice of the codes would only repeat that wait.
 class LircdExport : public ::testing::TestWithParam<int> {};
 
 // lircd keeps its remote's gap after every code, which makes a model's codes take about half a
