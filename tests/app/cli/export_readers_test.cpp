@@ -1,6 +1,7 @@
 // The exports read back by the tools they are for: LIRC's lircd and irsend, and v4l-utils'
 // ir-ctl. Each test skips, saying why, where its tool is not installed.
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -12,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -154,9 +157,49 @@ std::filesystem::path lircd_export(int model, const TempDir& dir) {
   return config;
 }
 
-// One model a test: irsimreceive waits about 20 s once its file is read, however short the
-// file, so a slice of the codes would only repeat that wait.
 class LircdExport : public ::testing::TestWithParam<int> {};
+
+// What `program` writes on standard output, run in `dir`, until it has written `lines` lines or
+// ended. irsimreceive decodes its whole file at once and then waits 20 s for more, so it is
+// ended once every line it is to give has come; a silent one is ended after 60 s.
+ProgramRun first_lines(const std::filesystem::path& program, const std::vector<std::string>& args,
+                       const std::filesystem::path& dir, std::size_t lines) {
+  ProgramRun run;
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return run;
+  std::vector<std::string> words{program.string()};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    if (::chdir(dir.c_str()) == 0) ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  char buffer[4096];
+  while (pid > 0 && std::count(run.output.begin(), run.output.end(), '\n') <
+                        static_cast<std::ptrdiff_t>(lines)) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd readable{out[0], POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) != 1) break;
+    const ssize_t got = ::read(out[0], buffer, sizeof buffer);
+    if (got <= 0) break;
+    run.output.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(out[0]);
+  if (pid > 0) {
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  return run;
+}
 
 // lircd keeps its remote's gap after every code, which makes a model's codes take about half a
 // minute one after another: each test sends one slice of a model's codes, so that the slices
@@ -273,10 +316,8 @@ TEST_P(LircdExport, ReceivesEachKeyUnderTheNameThatLircdMatchGives) {
                                       shell_quoted(config.string()));
   ASSERT_EQ(sent.status, 0) << sent.output;
   // irsimreceive leaves its driver's dummy.out where it runs.
-  const ProgramRun received = run_command("env -C " + shell_quoted(dir.path().string()) + " " +
-                                          shell_quoted(irsimreceive->string()) + " " +
-                                          shell_quoted(config.string()) + " simsend.out");
-  ASSERT_EQ(received.status, 0) << received.output;
+  const ProgramRun received = first_lines(*irsimreceive, {config.string(), "simsend.out"},
+                                          dir.path(), listed(sent.output, 0).size());
 
   // Each decoded line is "CODE REPEAT KEY REMOTE".
   const std::vector<std::string> keys = listed(sent.output, 0);
