@@ -15,11 +15,11 @@ MonitoredEmitter::MonitoredEmitter(std::unique_ptr<IrEmitter> inner, Log& log,
                                    SignalMonitor& monitor)
     : inner_(std::move(inner)), log_(log), monitor_(monitor) {}
 
-Expected<bool> MonitoredEmitter::send(const IrSignal& signal) {
+Expected<void> MonitoredEmitter::send(const IrSignal& signal) {
   static constexpr const char* kNoEmitter =
       "IR emitter: there is none (--ir none, or no transmitter was found)";
   if (!inner_) log_.error(kNoEmitter);
-  Expected<bool> sent = inner_ ? inner_->send(signal) : Expected<bool>(Error{kNoEmitter});
+  Expected<void> sent = inner_ ? inner_->send(signal) : Expected<void>(Error{kNoEmitter});
   SignalRecord record;
   record.time = std::chrono::system_clock::now();
   record.signal = signal;

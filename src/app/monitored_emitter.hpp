@@ -21,7 +21,7 @@ class MonitoredEmitter final : public IrEmitter {
   static std::unique_ptr<IrEmitter> wrap(const InnerFactory& make_inner, Log& log,
                                          SignalMonitor& monitor);
 
-  Expected<bool> send(const IrSignal& signal) override;
+  Expected<void> send(const IrSignal& signal) override;
   std::string description() const override {
     return inner_ ? inner_->description() : "none (every send fails)";
   }

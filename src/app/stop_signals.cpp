@@ -8,9 +8,10 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <stdexcept>
 #include <string>
+
+#include "platform/os_error.hpp"
 
 namespace tvremote {
 namespace {
@@ -25,7 +26,7 @@ sigset_t stop_signal_set() {
 
 [[noreturn]] void fail(const char* what) {
   throw std::runtime_error(std::string("cannot watch for SIGINT and SIGTERM: ") + what + ": " +
-                           std::strerror(errno));
+                           last_os_error());
 }
 
 }  // namespace

@@ -172,12 +172,11 @@ Expected<IrFrame> decode(std::span<const std::uint32_t> d) {
   if (d.size() % 2 != 0 || d.back() < 6 * kUnitUs) {
     return fail("the frame does not end with a lead-out space");
   }
-  auto halves = halves_of(d);
-  if (!halves) return Error{halves.error()};
+  TRY_VALUE(halves, halves_of(d));
 
   std::size_t next = 0;
   auto read = [&](std::size_t width, const std::string& name) {
-    auto bit = bit_at(*halves, next, width, name);
+    auto bit = bit_at(halves, next, width, name);
     next += 2 * width;
     return bit;
   };
@@ -185,20 +184,18 @@ Expected<IrFrame> decode(std::span<const std::uint32_t> d) {
                                                 "mode bit 3"};
   std::array<bool, 4> header{};
   for (std::size_t i = 0; i < header.size(); ++i) {
-    auto bit = read(1, header_names[i]);
-    if (!bit) return Error{bit.error()};
-    header[i] = *bit;
+    TRY_VALUE(bit, read(1, header_names[i]));
+    header[i] = bit;
   }
   if (!header[0]) return fail("the start bit is 0, expected 1");
   if (!header[1] || !header[2] || header[3]) return fail("the mode is not 6 (bits 110)");
-  if (auto trailer = read(2, "the trailer bit"); !trailer) return Error{trailer.error()};
+  TRY(read(2, "the trailer bit"));
 
   Rc6Mode6Frame frame;
   for (std::size_t bit = 0; bit < 32; ++bit) {
-    auto value = read(1, "information bit " + std::to_string(bit));
-    if (!value) return Error{value.error()};
+    TRY_VALUE(value, read(1, "information bit " + std::to_string(bit)));
     auto& byte = frame.information[bit / 8];
-    byte = static_cast<std::uint8_t>((byte << 1) | (*value ? 1 : 0));
+    byte = static_cast<std::uint8_t>((byte << 1) | (value ? 1 : 0));
   }
   return IrFrame{frame};
 }

@@ -125,9 +125,8 @@ Expected<ProntoCode> check_header_and_split(const std::vector<std::uint16_t>& wo
 }  // namespace
 
 Expected<ProntoCode> parse_pronto(std::string_view text) {
-  auto words = split_words(text);
-  if (!words) return Error{words.error()};
-  return check_header_and_split(*words);
+  TRY_VALUE(words, split_words(text));
+  return check_header_and_split(words);
 }
 
 IrSignal to_signal(const ProntoCode& code) {
@@ -146,9 +145,8 @@ IrSignal to_signal(const ProntoCode& code) {
 }
 
 Expected<IrSignal> pronto_to_signal(std::string_view text) {
-  auto code = parse_pronto(text);
-  if (!code) return Error{code.error()};
-  return to_signal(*code);
+  TRY_VALUE(code, parse_pronto(text));
+  return to_signal(code);
 }
 
 }  // namespace tvremote

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -34,4 +35,37 @@ class Expected {
   std::variant<T, Error> state_;
 };
 
+// Done, or the message that says why not: `return {};` when done.
+template <>
+class Expected<void> {
+ public:
+  Expected() = default;
+  Expected(Error error) : error_(std::move(error)) {}
+
+  bool ok() const { return !error_.has_value(); }
+  explicit operator bool() const { return ok(); }
+
+  // Only when !ok().
+  const std::string& error() const { return error_->message; }
+
+ private:
+  std::optional<Error> error_;
+};
+
 }  // namespace tvremote
+
+// Both return the error of `expression`, an Expected, from the calling function, which returns
+// an Expected of any type; only the error travels.
+
+// TRY(write(file)); goes on when it is done.
+#define TRY(expression)                                                \
+  do {                                                                 \
+    if (auto tvremote_try_result = (expression); !tvremote_try_result) \
+      return ::tvremote::Error{tvremote_try_result.error()};           \
+  } while (false)
+
+// TRY_VALUE(text, read(file)); goes on with `text` declared as the value.
+#define TRY_VALUE(name, expression)                                        \
+  auto name##_or_error = (expression);                                     \
+  if (!name##_or_error) return ::tvremote::Error{name##_or_error.error()}; \
+  auto name = std::move(name##_or_error).value()

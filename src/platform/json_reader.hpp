@@ -46,11 +46,10 @@ Expected<Record> read_json_record(JsonReader& reader, std::string_view text,
                                   Record record = {}) {
   std::array<std::string_view, N> names;
   for (std::size_t i = 0; i < N; ++i) names[i] = members[i].name;
-  Expected<JsonStringMembers> found = reader.read_string_members(text, names);
-  if (!found) return Error{found.error()};
+  TRY_VALUE(found, reader.read_string_members(text, names));
   for (const JsonMember<Record>& member : members) {
-    const auto value = found->find(member.name);
-    if (value != found->end()) record.*member.field = value->second;
+    const auto value = found.find(member.name);
+    if (value != found.end()) record.*member.field = value->second;
   }
   return record;
 }

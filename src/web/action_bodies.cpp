@@ -93,11 +93,9 @@ Expected<const nlohmann::json*> only_member(const nlohmann::json& object, const 
 }  // namespace
 
 Expected<std::string> parse_click_body(std::string_view body) {
-  const Expected<nlohmann::json> object = parse_object(body);
-  if (!object) return Error{object.error()};
-  const Expected<const nlohmann::json*> name = only_member(*object, "object");
-  if (!name) return Error{name.error()};
-  const nlohmann::json& value = **name;
+  TRY_VALUE(object, parse_object(body));
+  TRY_VALUE(name, only_member(object, "object"));
+  const nlohmann::json& value = *name;
   if (!value.is_string() || value.get_ref<const std::string&>().empty()) {
     return Error{"\"object\" must be the name of a scene object, as a non-empty string"};
   }
@@ -105,28 +103,25 @@ Expected<std::string> parse_click_body(std::string_view body) {
 }
 
 Expected<bool> parse_pause_body(std::string_view body) {
-  const Expected<nlohmann::json> object = parse_object(body);
-  if (!object) return Error{object.error()};
-  const Expected<const nlohmann::json*> paused = only_member(*object, "paused");
-  if (!paused) return Error{paused.error()};
-  if (!(*paused)->is_boolean()) return Error{"\"paused\" must be true or false"};
-  return (*paused)->get<bool>();
+  TRY_VALUE(object, parse_object(body));
+  TRY_VALUE(paused, only_member(object, "paused"));
+  if (!paused->is_boolean()) return Error{"\"paused\" must be true or false"};
+  return paused->get<bool>();
 }
 
 Expected<OverlayRequest> parse_overlay_body(std::string_view body) {
-  const Expected<nlohmann::json> object = parse_object(body);
-  if (!object) return Error{object.error()};
-  for (const auto& [key, value] : object->items()) {
+  TRY_VALUE(object, parse_object(body));
+  for (const auto& [key, value] : object.items()) {
     if (key != "id" && key != "action") {
       return Error{"unknown member \"" + key + "\" (expected \"id\" and \"action\")"};
     }
   }
-  const auto id = object->find("id");
-  if (id == object->end() || !id->is_string() || id->get_ref<const std::string&>().empty()) {
+  const auto id = object.find("id");
+  if (id == object.end() || !id->is_string() || id->get_ref<const std::string&>().empty()) {
     return Error{"\"id\" must be the id of an overlay, as a non-empty string"};
   }
-  const auto action = object->find("action");
-  if (action == object->end() || !action->is_string()) {
+  const auto action = object.find("action");
+  if (action == object.end() || !action->is_string()) {
     return Error{"\"action\" must be \"close\" or \"click\""};
   }
   const std::string& verb = action->get_ref<const std::string&>();
@@ -136,20 +131,19 @@ Expected<OverlayRequest> parse_overlay_body(std::string_view body) {
 }
 
 Expected<SendBody> parse_send_body(std::string_view body) {
-  const Expected<nlohmann::json> object = parse_object(body);
-  if (!object) return Error{object.error()};
-  for (const auto& [key, value] : object->items()) {
+  TRY_VALUE(object, parse_object(body));
+  for (const auto& [key, value] : object.items()) {
     if (key != "key" && key != "model") {
       return Error{"unknown member \"" + key + "\" (expected \"key\" and \"model\")"};
     }
   }
-  const auto key = object->find("key");
-  if (key == object->end() || !key->is_string() || key->get_ref<const std::string&>().empty()) {
+  const auto key = object.find("key");
+  if (key == object.end() || !key->is_string() || key->get_ref<const std::string&>().empty()) {
     return Error{"\"key\" must be a catalogue key such as \"CMD_TV_POWER_TOGGLE\""};
   }
   SendBody send{SendRequest{key->get<std::string>(), 0}, std::nullopt};
-  const auto model = object->find("model");
-  if (model != object->end()) {
+  const auto model = object.find("model");
+  if (model != object.end()) {
     // JSON has one kind of number: 1.0 is 1, and 1.5 is no model number at all.
     const bool whole = model->is_number_integer() ||
                        (model->is_number_float() && std::isfinite(model->get<double>()) &&
@@ -165,24 +159,22 @@ Expected<SendBody> parse_send_body(std::string_view body) {
 }
 
 Expected<int> parse_use_model_body(std::string_view body) {
-  const Expected<nlohmann::json> object = parse_object(body);
-  if (!object) return Error{object.error()};
-  for (const auto& [key, value] : object->items()) {
+  TRY_VALUE(object, parse_object(body));
+  for (const auto& [key, value] : object.items()) {
     if (key != "model") return Error{"unknown member \"" + key + "\" (expected \"model\")"};
   }
-  const auto model = object->find("model");
-  if (model == object->end() || !model->is_number_integer() || (*model != 1 && *model != 2)) {
+  const auto model = object.find("model");
+  if (model == object.end() || !model->is_number_integer() || (*model != 1 && *model != 2)) {
     return Error{"\"model\" must be 1 or 2"};
   }
   return model->get<int>();
 }
 
-Expected<bool> parse_empty_body(std::string_view body) {
-  if (body.find_first_not_of(" \t\r\n") == std::string_view::npos) return true;
-  const Expected<nlohmann::json> object = parse_object(body);
-  if (!object) return Error{object.error()};
-  if (!object->empty()) return Error{"this action takes no members"};
-  return true;
+Expected<void> parse_empty_body(std::string_view body) {
+  if (body.find_first_not_of(" \t\r\n") == std::string_view::npos) return {};
+  TRY_VALUE(object, parse_object(body));
+  if (!object.empty()) return Error{"this action takes no members"};
+  return {};
 }
 
 Expected<std::uint64_t> parse_log_since(std::string_view text) {

@@ -34,7 +34,7 @@ Expected<SendBody> parse_send_body(std::string_view body);
 // {"model": 1} or {"model": 2}, for /api/use-model.
 Expected<int> parse_use_model_body(std::string_view body);
 // An empty body or an empty JSON object: the back key carries nothing.
-Expected<bool> parse_empty_body(std::string_view body);
+Expected<void> parse_empty_body(std::string_view body);
 
 // "?since=N": a decimal count; empty means 0.
 Expected<std::uint64_t> parse_log_since(std::string_view text);

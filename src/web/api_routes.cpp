@@ -73,7 +73,7 @@ Routed click_action(const WebRequest& request, WebGateway& app) {
 }
 
 Routed back_action(const WebRequest& request, WebGateway& app) {
-  const Expected<bool> empty = parse_empty_body(request.body);
+  const Expected<void> empty = parse_empty_body(request.body);
   if (!empty) return error_response(400, empty.error());
   return action<std::uint64_t>(
       [&app](AppCallPtr<std::uint64_t> call) { app.press_back(std::move(call)); },

@@ -20,8 +20,8 @@ using engine_test::RecordingLog;
 class ScriptedEmitter final : public IrEmitter {
  public:
   ScriptedEmitter(Log& log, bool takes) : log_(log), takes_(takes) {}
-  Expected<bool> send(const IrSignal&) override {
-    if (takes_) return true;
+  Expected<void> send(const IrSignal&) override {
+    if (takes_) return {};
     const Error refused{"IR transmitter /dev/lirc0: cannot open: the device is missing"};
     log_.error(refused.message);
     return refused;

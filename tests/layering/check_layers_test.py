@@ -2,7 +2,7 @@
 """Proves that scripts/check-layers refuses every include against the layers, and only those.
 
 Each case builds a small src/ tree in a temporary folder: one file per layer, plus the
-include or the missing folder under test. Includes of ".." are judged by the file they land on. The expected arrows are written out here on their
+include or the missing folder under test (the arrows between layers share one tree, a file each). Includes of ".." are judged by the file they land on. The expected arrows are written out here on their
 own, so that a wrong table in the checker fails this test instead of agreeing with it.
 """
 
@@ -71,21 +71,39 @@ class CheckLayersTest(unittest.TestCase):
             return run_checker(src)
 
     def test_every_arrow_between_layers(self):
+        # Every case is a file of one tree, and one run judges them all: each refused include
+        # is named on a line of its own, and no allowed one is. A tree of the allowed ones
+        # alone then passes.
+        cases = []
         for source in LAYERS:
             for target in LAYERS:
                 allowed = target == source or target in MAY_INCLUDE[source]
-                for form in (f'#include "{thing(target)}"', f"#include <{thing(target)}>"):
-                    with self.subTest(source=source, target=target, form=form):
-                        def build(src):
-                            make_tree(src)
-                            (src / source / "user.cpp").write_text(f"{form}\nint x;\n")
-                        result = self.check(build)
-                        if allowed:
-                            self.assertEqual(result.returncode, 0, result.stdout)
-                        else:
-                            self.assertEqual(result.returncode, 1)
-                            self.assertIn(f"{source}/user.cpp:1: {source}/ may not include "
-                                          f"{target}/", result.stdout)
+                for number, form in enumerate((f'#include "{thing(target)}"',
+                                               f"#include <{thing(target)}>")):
+                    file = f"{source}/user_{target.replace('/', '_')}_{number}.cpp"
+                    cases.append((source, target, form, file, allowed))
+
+        def run(chosen):
+            with tempfile.TemporaryDirectory() as tmp:
+                src = pathlib.Path(tmp) / "src"
+                make_tree(src)
+                for _, _, form, file, _ in chosen:
+                    (src / file).write_text(f"{form}\nint x;\n")
+                result = run_checker(src)
+                offending = {line.split(":")[0]: line for line in result.stdout.splitlines()}
+                return result, {file: offending.get(str(src / file)) for *_, file, _ in chosen}
+
+        result, lines = run(cases)
+        self.assertEqual(result.returncode, 1)
+        for source, target, form, file, allowed in cases:
+            with self.subTest(source=source, target=target, form=form):
+                if allowed:
+                    self.assertIsNone(lines[file])
+                else:
+                    self.assertIsNotNone(lines[file], result.stdout)
+                    self.assertIn(f":1: {source}/ may not include {target}/", lines[file])
+        result, _ = run([case for case in cases if case[4]])
+        self.assertEqual(result.returncode, 0, result.stdout)
 
     def test_an_offence_deep_in_a_subfolder_is_found(self):
         def build(src):

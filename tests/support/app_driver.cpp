@@ -36,10 +36,10 @@ const GoogleAdmobAdMy& ad_manager() {
 
 }  // namespace
 
-Expected<bool> RecordingEmitter::send(const IrSignal& signal) {
+Expected<void> RecordingEmitter::send(const IrSignal& signal) {
   signals_.push_back(signal);
   if (answer_ != EmitterAnswer::Sent) return Error{"the recording emitter refuses the signal"};
-  return true;
+  return {};
 }
 
 AppDriver::AliveMark::AliveMark() {

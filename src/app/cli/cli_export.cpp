@@ -1,7 +1,6 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -19,11 +18,11 @@ namespace {
 
 constexpr int kWriteFailed = 1;
 
-struct ExportOptions {
-  std::string format;
-  int model = 1;
-  std::string output;
-};
+// Whether the file was written; why not goes to standard error.
+bool written(const Expected<void>& replaced) {
+  if (!replaced) std::cerr << "tvremote: " << replaced.error() << '\n';
+  return replaced.ok();
+}
 
 using SingleFileWriter = std::string (*)(int model);
 
@@ -52,10 +51,10 @@ int export_directory(const ExportOptions& options) {
   }
   const std::vector<ExportedFile> files = ir_ctl_files(options.model);
   for (const ExportedFile& file : files) {
-    if (!can_replace(directory / file.name)) return kWriteFailed;
+    if (!written(can_replace(directory / file.name))) return kWriteFailed;
   }
   for (const ExportedFile& file : files) {
-    if (!replace_file(directory / file.name, file.text)) return kWriteFailed;
+    if (!written(replace_file(directory / file.name, file.text))) return kWriteFailed;
   }
   return 0;
 }
@@ -72,6 +71,14 @@ void note_left_out(const ExportOptions& options) {
   std::cerr << '\n';
 }
 
+}  // namespace
+
+std::vector<std::string> export_formats() {
+  std::vector<std::string> formats{kDirectoryFormat};
+  for (const auto& [name, writer] : kSingleFileFormats) formats.push_back(name);
+  return formats;
+}
+
 int export_catalogue(const ExportOptions& options) {
   if (options.format == kDirectoryFormat) return export_directory(options);
   note_left_out(options);
@@ -80,28 +87,7 @@ int export_catalogue(const ExportOptions& options) {
     std::cout << text << std::flush;
     return std::cout ? 0 : kWriteFailed;
   }
-  return replace_file(options.output, text) ? 0 : kWriteFailed;
-}
-
-}  // namespace
-
-void add_export_command(CLI::App& app, CommandRunner& run) {
-  auto options = std::make_shared<ExportOptions>();
-  CLI::App* command = app.add_subcommand(
-      "export",
-      "Write the catalogue of one model for other IR tools: flipper, lircd, ir-ctl, csv, "
-      "csv-full");
-  std::vector<std::string> formats{kDirectoryFormat};
-  for (const auto& [name, writer] : kSingleFileFormats) formats.push_back(name);
-  command->add_option("--format", options->format, "The tool to write for")
-      ->required()
-      ->check(CLI::IsMember(formats));
-  command->add_option("--model", options->model, "Remote model, 1 or 2 (default 1)")
-      ->check(CLI::Range(1, 2));
-  command->add_option(
-      "--output", options->output,
-      "The file to write (default or -: standard output); for ir-ctl, the directory");
-  command->callback([&run, options] { run = [options] { return export_catalogue(*options); }; });
+  return written(replace_file(options.output, text)) ? 0 : kWriteFailed;
 }
 
 }  // namespace tvremote

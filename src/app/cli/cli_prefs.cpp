@@ -1,5 +1,4 @@
 #include <iostream>
-#include <memory>
 #include <optional>
 #include <variant>
 
@@ -12,6 +11,8 @@ namespace {
 
 constexpr int kListed = 0;
 constexpr int kUnusable = 1;
+
+}  // namespace
 
 // Reads only, so it may look at the store of an app that is running.
 int list_prefs(const std::optional<std::filesystem::path>& data_dir) {
@@ -31,17 +32,6 @@ int list_prefs(const std::optional<std::filesystem::path>& data_dir) {
     std::cout << '\n';
   }
   return kListed;
-}
-
-}  // namespace
-
-void add_prefs_command(CLI::App& app, CommandRunner& run) {
-  auto data_dir = std::make_shared<std::optional<std::filesystem::path>>();
-  CLI::App* prefs = app.add_subcommand(
-      "prefs",
-      "Print every stored setting as KEY<TAB>VALUE, sorted by key; safe while the app runs");
-  prefs->add_option("--data-dir", *data_dir, kDataDirOptionHelp);
-  prefs->callback([&run, data_dir] { run = [data_dir] { return list_prefs(*data_dir); }; });
 }
 
 }  // namespace tvremote

@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -13,6 +12,7 @@
 #include "ir/ir_recording.hpp"
 #include "ir/model_identification.hpp"
 #include "ir/recording_report.hpp"
+#include "platform/os_error.hpp"
 
 namespace tvremote {
 namespace {
@@ -47,7 +47,7 @@ bool stream_recording_file(const std::string& path,
                            const std::function<void(const RecordedSignal&)>& on_signal) {
   const ReadOnlyFile file(path);
   if (file.fd() < 0) {
-    std::cerr << "tvremote: cannot read " << path << ": " << std::strerror(errno) << '\n';
+    std::cerr << "tvremote: cannot read " << path << ": " << last_os_error() << '\n';
     return false;
   }
   RecordingStream stream;
@@ -65,7 +65,7 @@ bool stream_recording_file(const std::string& path,
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       std::cout.flush();
-      std::cerr << "tvremote: cannot read " << path << ": " << std::strerror(errno) << '\n';
+      std::cerr << "tvremote: cannot read " << path << ": " << last_os_error() << '\n';
       return false;
     }
     if (got == 0) break;
@@ -82,6 +82,8 @@ bool stream_recording_file(const std::string& path,
   }
   return true;
 }
+
+}  // namespace
 
 int identify_recording_file(const std::string& path) {
   ModelTally tally;
@@ -105,8 +107,6 @@ int identify_recording_file(const std::string& path) {
   return kNoModelStatus;
 }
 
-}  // namespace
-
 // Each paragraph is printed as soon as its signal has ended; a bad line met later ends the
 // output there with its message.
 int decode_recording_file(const std::string& path) {
@@ -114,16 +114,6 @@ int decode_recording_file(const std::string& path) {
   const bool read = stream_recording_file(
       path, [&reporter](const RecordedSignal& signal) { std::cout << reporter.paragraph(signal); });
   return read && reporter.any_decoded() ? 0 : kBadInputStatus;
-}
-
-void add_identify_command(CLI::App& app, CommandRunner& run) {
-  auto file = std::make_shared<std::string>();
-  CLI::App* identify = app.add_subcommand(
-      "identify",
-      "Which model a recording of the TV's own remote points to: exit 0 with \"model N\", 1 "
-      "for none, 3 for both");
-  identify->add_option("--file", *file, "A recording of ir-ctl --receive or mode2")->required();
-  identify->callback([&run, file] { run = [file] { return identify_recording_file(*file); }; });
 }
 
 }  // namespace tvremote

@@ -26,19 +26,12 @@ constexpr int kNotSent = 1;
 // How long the failure toast may take on the UI thread before the command gives up on it.
 constexpr std::chrono::seconds kToastWait{5};
 
-struct SendOptions {
-  std::string key;
-  // None: a running app sends its stored model's code; a send on its own sends model 1.
-  std::optional<int> model;
-  // None: "auto"; a running app uses its own emitter either way.
-  std::optional<std::string> ir;
-  std::optional<std::filesystem::path> data_dir;
-};
-
 // The long-lived objects of the app's first scene, which one key press goes through.
 void build_send_scene(SceneObject& root) {
   add_long_lived_objects(root, AdComponentValues{});
 }
+
+}  // namespace
 
 // One key press on a minimal run of the engine: the bridge's own path, from the haptic
 // setting in the store to the interstitial request.
@@ -112,21 +105,6 @@ int send_key(const SendOptions& options) {
   if (reached_plugin && !failure_shown) return kSent;
   if (!failure_shown) std::cout << kIrNotAvailableToast << '\n';
   return kNotSent;
-}
-
-}  // namespace
-
-void add_send_command(CLI::App& app, CommandRunner& run) {
-  auto options = std::make_shared<SendOptions>();
-  CLI::App* send = app.add_subcommand(
-      "send", "Send one key's IR code the way a key press does; exit 1 if it was not sent");
-  send->add_option("KEY", options->key, "Catalogue key, e.g. CMD_TV_VOLUME_UP")->required();
-  send->add_option("--model", options->model,
-                   "Remote model, 1 or 2 (default: a running app's stored model, else 1)")
-      ->check(CLI::Range(1, 2));
-  send->add_option("--ir", options->ir, kIrOptionHelp);
-  send->add_option("--data-dir", options->data_dir, kDataDirOptionHelp);
-  send->callback([&run, options] { run = [options] { return send_key(*options); }; });
 }
 
 }  // namespace tvremote

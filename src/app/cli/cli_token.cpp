@@ -1,5 +1,4 @@
 #include <iostream>
-#include <memory>
 #include <optional>
 
 #include "app/cli/commands.hpp"
@@ -12,6 +11,8 @@ namespace {
 
 constexpr int kRenewed = 0;
 constexpr int kUnusable = 1;
+
+}  // namespace
 
 // The token itself is not shown: the app prints its address, token included, when it starts.
 int renew_token(const std::optional<std::filesystem::path>& chosen) {
@@ -33,25 +34,6 @@ int renew_token(const std::optional<std::filesystem::path>& chosen) {
               << ") takes the old token until it is started again.\n";
   }
   return kRenewed;
-}
-
-}  // namespace
-
-void add_token_command(CLI::App& app, CommandRunner& run) {
-  auto data_dir = std::make_shared<std::optional<std::filesystem::path>>();
-  auto renew = std::make_shared<bool>(false);
-  CLI::App* token = app.add_subcommand(
-      "token", "Manage the access token that the page's address carries, kept across restarts");
-  token
-      ->add_flag("--new", *renew,
-                 "Make a new token: every page must be opened again at the new address")
-      ->required();
-  token->add_option("--data-dir", *data_dir, kDataDirOptionHelp);
-  // The flag is written while the command line is parsed, after this returns: the callback keeps
-  // it alive.
-  token->callback([&run, data_dir, renew] {
-    run = [data_dir, renew] { return *renew ? renew_token(*data_dir) : kBadInputStatus; };
-  });
 }
 
 }  // namespace tvremote

@@ -1,40 +1,69 @@
 #pragma once
 
-#include <CLI/CLI.hpp>
-#include <functional>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace tvremote {
 
-// Each subcommand registers itself on the program's parser and sets `run` to what it does
-// when chosen; `run` returns the exit status.
-using CommandRunner = std::function<int()>;
-
-void add_catalogue_commands(CLI::App& app, CommandRunner& run);  // codes, code, decode
-void add_send_command(CLI::App& app, CommandRunner& run);        // send
-void add_export_command(CLI::App& app, CommandRunner& run);      // export
-void add_prefs_command(CLI::App& app, CommandRunner& run);       // prefs
-void add_token_command(CLI::App& app, CommandRunner& run);       // token --new
-void add_identify_command(CLI::App& app, CommandRunner& run);    // identify
-void add_doctor_command(CLI::App& app, CommandRunner& run);      // doctor
-void add_serve_options(CLI::App& app, CommandRunner& run);       // no subcommand: the app
-
-// `decode --file FILE`: the exit status.
-int decode_recording_file(const std::string& path);
+// What each command does once its command line is read (command_line.cpp reads it); each
+// returns the exit status.
 
 // The exit status when a key, model, Pronto text or IR setting named on the command line is
 // not usable.
 inline constexpr int kBadInputStatus = 2;
 
-inline constexpr const char* kIrOptionHelp =
-    "Where the IR goes: auto (default), lirc, lirc:DEVICE, capture:FILE or none";
-inline constexpr const char* kDataDirOptionHelp =
-    "Data directory (default $XDG_DATA_HOME/tvremote or ~/.local/share/tvremote)";
+// codes [--shared-frames], code KEY [--model N], decode PRONTO, decode --file FILE.
+int print_codes(bool shared_frames);
+int print_code(const std::string& key, int model);
+int decode_code(const std::string& pronto);
+int decode_recording_file(const std::string& path);
 
-// The options of a command that picks one catalogue entry: KEY (required) and --model.
-inline void add_key_options(CLI::App& command, std::string& key, int& model) {
-  command.add_option("KEY", key, "Catalogue key, e.g. CMD_TV_VOLUME_UP")->required();
-  command.add_option("--model", model, "Remote model, 1 or 2 (default 1)")->check(CLI::Range(1, 2));
-}
+// identify --file FILE.
+int identify_recording_file(const std::string& path);
+
+struct SendOptions {
+  std::string key;
+  // None: a running app sends its stored model's code; a send on its own sends model 1.
+  std::optional<int> model;
+  // None: "auto"; a running app uses its own emitter either way.
+  std::optional<std::string> ir;
+  std::optional<std::filesystem::path> data_dir;
+};
+int send_key(const SendOptions& options);
+
+struct ExportOptions {
+  std::string format;  // one of export_formats()
+  int model = 1;
+  std::string output;
+};
+std::vector<std::string> export_formats();
+int export_catalogue(const ExportOptions& options);
+
+// prefs [--data-dir DIR].
+int list_prefs(const std::optional<std::filesystem::path>& data_dir);
+
+// token --new [--data-dir DIR].
+int renew_token(const std::optional<std::filesystem::path>& data_dir);
+
+// doctor [--config FILE] [--data-dir DIR] [--listen HOST:PORT] [--ir SETTING] [--ir-receive
+// SETTING]: what stands between this machine and a working remote.
+struct DoctorSetup;
+int check_machine(const DoctorSetup& setup);
+
+// No command: the app itself.
+struct ServeOptions {
+  std::optional<std::filesystem::path> config_file;
+  std::optional<std::filesystem::path> data_dir;
+  std::optional<std::string> listen;
+  std::optional<std::string> ir;
+  std::optional<std::string> scene;
+  std::optional<std::filesystem::path> lircd_socket;
+  std::optional<std::string> lircd_listen;
+  std::optional<std::string> ir_receive;
+  bool frame_locked = false;
+};
+int serve(const ServeOptions& options);
 
 }  // namespace tvremote

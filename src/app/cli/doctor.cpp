@@ -4,10 +4,12 @@
 
 #include <toml++/toml.h>
 
+#include <iostream>
 #include <sstream>
 #include <system_error>
 
 #include "app/cli/app_settings.hpp"
+#include "app/cli/commands.hpp"
 #include "app/cli/example_config.hpp"
 #include "app/data/app_data.hpp"
 #include "app/data/data_dir.hpp"
@@ -98,8 +100,8 @@ Findings check_data_dir(const std::optional<std::filesystem::path>& chosen) {
     return {{Finding::Kind::Blocking, name + " is not a directory",
              "move it away, or name another with --data-dir DIR"}};
   }
-  if (const std::optional<std::string> shared = shared_data_dir(dir)) {
-    return {{Finding::Kind::Blocking, *shared,
+  if (const Expected<void> own = check_own_data_dir(dir); !own) {
+    return {{Finding::Kind::Blocking, own.error(),
              "chmod go-w " + dir.string() + " (and chown it to you if it is another user's)"}};
   }
   Findings found{{Finding::Kind::Ok,
@@ -142,8 +144,8 @@ Findings check_listen(const ListenAddress& listen,
                       const std::optional<std::filesystem::path>& data_dir) {
   const std::string name = "listen address " + listen.to_string();
   if (listen.port == 0) return {{Finding::Kind::Ok, name + ": a free port is taken at start", {}}};
-  const std::optional<std::string> problem = WebServer::listen_problem(listen);
-  if (!problem) return {{Finding::Kind::Ok, name + " is free", {}}};
+  const Expected<void> bound = WebServer::try_listen(listen);
+  if (bound) return {{Finding::Kind::Ok, name + " is free", {}}};
   const Expected<std::filesystem::path> dir = locate_data_dir(data_dir);
   const std::optional<RunningApp> running =
       dir ? find_running_app(*dir) : std::optional<RunningApp>();
@@ -154,7 +156,7 @@ Findings check_listen(const ListenAddress& listen,
                  "): open " + running->url + "/#token=" + running->token,
              {}}};
   }
-  return {{Finding::Kind::Blocking, *problem,
+  return {{Finding::Kind::Blocking, bound.error(),
            "stop the program that listens there (ss -ltnp 'sport = " + port +
                "' names it), or use --listen HOST:PORT with another port"}};
 }
@@ -196,6 +198,10 @@ int print_findings(const Findings& findings, std::ostream& out) {
     out << "problem  " << finding.what << '\n' << "  fix:   " << finding.fix << '\n';
   }
   return blocked ? 1 : 0;
+}
+
+int check_machine(const DoctorSetup& setup) {
+  return print_findings(run_doctor(setup), std::cout);
 }
 
 }  // namespace tvremote

@@ -70,29 +70,25 @@ Expected<std::unique_ptr<ServedApp>> ServedApp::start(ServeOptions options) {
   for (const auto step :
        {&ServedApp::open_data, &ServedApp::start_runtime, &ServedApp::start_server,
         &ServedApp::open_lircd_socket, &ServedApp::start_receiver, &ServedApp::announce}) {
-    if (const Expected<bool> started = (*app.*step)(); !started) return Error{started.error()};
+    TRY((*app.*step)());
   }
   return app;
 }
 
-Expected<bool> ServedApp::open_data() {
-  Expected<AppConfig> config = settle_config(options_.config_file, options_.data_dir,
-                                             options_.listen, options_.ir, options_.scene);
-  if (!config) return Error{config.error()};
-  config_ = std::move(config).value();
-  Expected<AppData> data = open_app_data(config_.data_dir, stop_.token());
-  if (!data) return Error{data.error()};
-  data_.emplace(std::move(data).value());
-  const Expected<std::filesystem::path> data_dir = locate_data_dir(config_.data_dir);
-  if (!data_dir) return Error{data_dir.error()};
-  data_dir_ = *data_dir;
-  Expected<AccessToken> token = kept_token(data_dir_);
-  if (!token) return Error{token.error()};
-  token_.emplace(std::move(token).value());
-  return true;
+Expected<void> ServedApp::open_data() {
+  TRY_VALUE(config, settle_config(options_.config_file, options_.data_dir, options_.listen,
+                                  options_.ir, options_.scene));
+  config_ = std::move(config);
+  TRY_VALUE(data, open_app_data(config_.data_dir, stop_.token()));
+  data_.emplace(std::move(data));
+  TRY_VALUE(data_dir, locate_data_dir(config_.data_dir));
+  data_dir_ = std::move(data_dir);
+  TRY_VALUE(token, kept_token(data_dir_));
+  token_.emplace(std::move(token));
+  return {};
 }
 
-Expected<bool> ServedApp::start_runtime() {
+Expected<void> ServedApp::start_runtime() {
   AppScenes scenes = make_app_scenes(config_.scenes);
   first_scene_ = std::move(scenes.first_scene);
   runtime_.reset(new AppRuntime(AppRuntimeOptions{
@@ -124,42 +120,38 @@ Expected<bool> ServedApp::start_runtime() {
           .signals = [&runtime] { return runtime.signals().events(); },
           .use_model = [&store](int model) { return store_model(store, model); },
       });
-  return true;
+  return {};
 }
 
-Expected<bool> ServedApp::start_server() {
+Expected<void> ServedApp::start_server() {
   WebServerOptions web_options;
   web_options.on_first_visit = [this] { launch_.open(); };
   web_options.run_by_caller = true;
   identity_ = read_network_identity();
   web_options.machine = MachineNames{identity_.host_name, identity_.addresses};
   web_options.emitter = emitter_state_;
-  Expected<std::unique_ptr<WebServer>> server =
-      WebServer::start(*gateway_, config_.listen, *token_, web_options);
-  if (!server) return Error{server.error()};
-  server_ = std::move(server.value());
-  return true;
+  TRY_VALUE(server, WebServer::start(*gateway_, config_.listen, *token_, web_options));
+  server_ = std::move(server);
+  return {};
 }
 
-Expected<bool> ServedApp::open_lircd_socket() {
-  if (!options_.lircd_socket && !options_.lircd_listen) return true;
+Expected<void> ServedApp::open_lircd_socket() {
+  if (!options_.lircd_socket && !options_.lircd_listen) return {};
   // A LIRC client's first command launches the app as a first visit of its page does.
   LircdSocketOptions lircd_options;
   lircd_options.on_first_command = [this] { launch_.open(); };
   if (options_.lircd_listen) {
-    const Expected<LircdTcpAddress> tcp = parse_lircd_listen(*options_.lircd_listen);
-    if (!tcp) return Error{tcp.error()};
-    lircd_options.tcp = *tcp;
+    TRY_VALUE(tcp, parse_lircd_listen(*options_.lircd_listen));
+    lircd_options.tcp = tcp;
   }
-  Expected<std::unique_ptr<LircdSocket>> opened = LircdSocket::start(
-      *gateway_, options_.lircd_socket, runtime_->log(), std::move(lircd_options));
-  if (!opened) return Error{opened.error()};
-  lircd_ = std::move(opened.value());
-  return true;
+  TRY_VALUE(opened, LircdSocket::start(*gateway_, options_.lircd_socket, runtime_->log(),
+                                       std::move(lircd_options)));
+  lircd_ = std::move(opened);
+  return {};
 }
 
-Expected<bool> ServedApp::start_receiver() {
-  if (!options_.ir_receive) return true;
+Expected<void> ServedApp::start_receiver() {
+  if (!options_.ir_receive) return {};
   const Expected<ReceiverSetting> setting = parse_receiver_setting(*options_.ir_receive);
   if (!setting) return Error{"--ir-receive: " + setting.error()};
   AppRuntime& runtime = *runtime_;
@@ -179,10 +171,10 @@ Expected<bool> ServedApp::start_receiver() {
           runtime.signals().record(std::move(record));
         });
       });
-  return true;
+  return {};
 }
 
-Expected<bool> ServedApp::announce() {
+Expected<void> ServedApp::announce() {
   // The one place the token appears, besides the private runtime file through which
   // `tvremote send` reaches this app.
   const std::string page_url = server_->page_url();
@@ -192,13 +184,13 @@ Expected<bool> ServedApp::announce() {
     std::cout << line << '\n';
   }
   std::cout << std::flush;
-  const Expected<bool> published = publish_running_app(
+  const Expected<void> published = publish_running_app(
       data_dir_,
       RunningApp{::getpid(), page_url.substr(0, page_url.find("/#token=")), token_->value()});
   if (!published)
     runtime_->log().error("tvremote send cannot reach this app: " + published.error());
   announced_ = true;
-  return true;
+  return {};
 }
 
 int ServedApp::run() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/app_runtime.hpp"
+#include "app/cli/commands.hpp"
 #include "app/cli/launch_gate.hpp"
 #include "app/config/config.hpp"
 #include "app/data/app_data.hpp"
@@ -19,20 +20,6 @@
 #include "web/server/web_server.hpp"
 
 namespace tvremote {
-
-// What the command line asks of the served app; what it leaves out comes from the
-// configuration file, or the defaults.
-struct ServeOptions {
-  std::optional<std::filesystem::path> config_file;
-  std::optional<std::filesystem::path> data_dir;
-  std::optional<std::string> listen;
-  std::optional<std::string> ir;
-  std::optional<std::string> scene;
-  std::optional<std::filesystem::path> lircd_socket;
-  std::optional<std::string> lircd_listen;
-  std::optional<std::string> ir_receive;
-  bool frame_locked = false;
-};
 
 // The app as `tvremote` serves it: its parts are the members below, started in the order they
 // are declared, each from those above it, and destroyed in the reverse order, which is the
@@ -60,12 +47,12 @@ class ServedApp {
   };
 
   explicit ServedApp(ServeOptions options);
-  Expected<bool> open_data();
-  Expected<bool> start_runtime();
-  Expected<bool> start_server();
-  Expected<bool> open_lircd_socket();
-  Expected<bool> start_receiver();
-  Expected<bool> announce();
+  Expected<void> open_data();
+  Expected<void> start_runtime();
+  Expected<void> start_server();
+  Expected<void> open_lircd_socket();
+  Expected<void> start_receiver();
+  Expected<void> announce();
 
   const ServeOptions options_;
   LaunchGate launch_;

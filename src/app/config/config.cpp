@@ -15,138 +15,92 @@
 namespace tvremote {
 namespace {
 
-std::optional<Error> read_testing(const ConfigReader& reader, const toml::table& table,
-                                  SceneValues& values) {
-  for (const auto& [key, node] : table) {
-    if (key.str() != "max_counter") {
-      return reader.fail("TestingMy." + std::string(key.str()), "unknown key (known: max_counter)");
+// The sections that hold one key each, and the field of the configuration that key sets.
+struct OneKeySection {
+  std::string_view section;
+  std::string_view key;
+  ConfigSlot (*slot)(AppConfig& config);
+};
+
+constexpr std::array<OneKeySection, 5> kOneKeySections{{
+    {"TestingMy", "max_counter",
+     [](AppConfig& config) -> ConfigSlot { return &config.scenes.max_counter; }},
+    {"LoadingScriptMy", "loadingSpeed",
+     [](AppConfig& config) -> ConfigSlot { return &config.scenes.loading_speed; }},
+    {"InAppReviewMy", "startAtStart",
+     [](AppConfig& config) -> ConfigSlot { return &config.scenes.start_at_start; }},
+    // What the ad lab sets on its components.
+    {"FaceBookAdsMy", "isTesting",
+     [](AppConfig& config) -> ConfigSlot { return &config.scenes.ad_lab.fb_is_testing; }},
+    {"OmbraAdsTestingMy", "ombraAdsGameId",
+     [](AppConfig& config) -> ConfigSlot { return &config.scenes.ad_lab.ombra_game_id; }},
+}};
+
+Expected<void> read_one_key_section(const ConfigReader& reader, std::string_view section,
+                                    const toml::node& node, AppConfig& config) {
+  const OneKeySection& one = *std::ranges::find(kOneKeySections, section, &OneKeySection::section);
+  TRY_VALUE(table, reader.table_value(section, node));
+  for (const auto& [name, value] : *table) {
+    const std::string key = dotted(section, name.str());
+    if (name.str() != one.key) {
+      return reader.fail(key, "unknown key (known: " + std::string(one.key) + ")");
     }
-    Expected<int> value = reader.int_value("TestingMy.max_counter", node);
-    if (!value) return Error{value.error()};
-    values.max_counter = *value;
+    TRY(reader.read_into(key, value, one.slot(config)));
   }
-  return std::nullopt;
+  return {};
 }
 
-std::optional<Error> read_loading(const ConfigReader& reader, const toml::table& table,
-                                  SceneValues& values) {
-  for (const auto& [key, node] : table) {
-    if (key.str() != "loadingSpeed") {
-      return reader.fail("LoadingScriptMy." + std::string(key.str()),
-                         "unknown key (known: loadingSpeed)");
-    }
-    Expected<float> value = reader.float_value("LoadingScriptMy.loadingSpeed", node);
-    if (!value) return Error{value.error()};
-    values.loading_speed = *value;
-  }
-  return std::nullopt;
-}
-
-// [FaceBookAdsMy] isTesting and [OmbraAdsTestingMy] ombraAdsGameId: what the ad lab sets on
-// its components.
-std::optional<Error> read_ad_lab(const ConfigReader& reader, std::string_view section,
-                                 const toml::table& table, AdLabValues& values) {
-  const bool face_book = section == "FaceBookAdsMy";
-  const std::string known = face_book ? "isTesting" : "ombraAdsGameId";
-  for (const auto& [key, node] : table) {
-    const std::string name = std::string(section) + "." + std::string(key.str());
-    if (key.str() != known) return reader.fail(name, "unknown key (known: " + known + ")");
-    if (face_book) {
-      Expected<bool> value = reader.bool_value(name, node);
-      if (!value) return Error{value.error()};
-      values.fb_is_testing = *value;
-    } else {
-      Expected<std::string> value = reader.string_value(name, node);
-      if (!value) return Error{value.error()};
-      values.ombra_game_id = *value;
-    }
-  }
-  return std::nullopt;
-}
-
-std::optional<Error> read_listen(const ConfigReader& reader, std::string_view key,
-                                 const toml::node& node, AppConfig& config) {
-  Expected<std::string> text = reader.string_value(key, node);
-  if (!text) return Error{text.error()};
-  Expected<ListenAddress> address = parse_listen_address(*text);
+Expected<void> read_listen(const ConfigReader& reader, std::string_view key, const toml::node& node,
+                           AppConfig& config) {
+  TRY_VALUE(text, reader.string_value(key, node));
+  Expected<ListenAddress> address = parse_listen_address(text);
   if (!address) return reader.fail(key, address.error());
   config.listen = *address;
-  return std::nullopt;
+  return {};
 }
 
-std::optional<Error> read_data_dir(const ConfigReader& reader, std::string_view key,
-                                   const toml::node& node, AppConfig& config) {
-  Expected<std::filesystem::path> path = reader.path_value(key, node);
-  if (!path) return Error{path.error()};
-  config.data_dir = *path;
-  return std::nullopt;
-}
-
-std::optional<Error> read_ir(const ConfigReader& reader, std::string_view key,
+Expected<void> read_data_dir(const ConfigReader& reader, std::string_view key,
                              const toml::node& node, AppConfig& config) {
-  Expected<std::string> text = reader.string_value(key, node);
-  if (!text) return Error{text.error()};
-  Expected<EmitterSetting> setting = parse_emitter_setting(*text);
+  TRY_VALUE(path, reader.path_value(key, node));
+  config.data_dir = path;
+  return {};
+}
+
+Expected<void> read_ir(const ConfigReader& reader, std::string_view key, const toml::node& node,
+                       AppConfig& config) {
+  TRY_VALUE(text, reader.string_value(key, node));
+  Expected<EmitterSetting> setting = parse_emitter_setting(text);
   if (!setting) return reader.fail(key, setting.error());
   config.ir = *setting;
-  return std::nullopt;
+  return {};
 }
 
-std::optional<Error> read_scene(const ConfigReader& reader, std::string_view key,
-                                const toml::node& node, AppConfig& config) {
-  Expected<std::string> name = reader.string_value(key, node);
-  if (!name) return Error{name.error()};
-  config.scenes.start_scene = *name;
-  return std::nullopt;
+Expected<void> read_scene(const ConfigReader& reader, std::string_view key, const toml::node& node,
+                          AppConfig& config) {
+  TRY_VALUE(name, reader.string_value(key, node));
+  config.scenes.start_scene = name;
+  return {};
 }
 
-std::optional<Error> read_scene_section(const ConfigReader& reader, std::string_view key,
-                                        const toml::node& node, AppConfig& config) {
-  const toml::table* table = node.as_table();
-  if (table == nullptr) return reader.fail(key, "must be a table ([" + std::string(key) + "])");
-  return key == "TestingMy" ? read_testing(reader, *table, config.scenes)
-                            : read_loading(reader, *table, config.scenes);
+Expected<void> read_ads(const ConfigReader& reader, std::string_view key, const toml::node& node,
+                        AppConfig& config) {
+  TRY_VALUE(table, reader.table_value(key, node));
+  return read_ad_section(reader, key, *table, config.scenes.ads);
 }
 
-std::optional<Error> read_ads(const ConfigReader& reader, std::string_view key,
-                              const toml::node& node, AppConfig& config) {
-  Expected<const toml::table*> table = reader.table_value(key, node);
-  if (!table) return Error{table.error()};
-  return read_ad_section(reader, key, **table, config.scenes.ads);
-}
-
-std::optional<Error> read_review(const ConfigReader& reader, std::string_view key,
-                                 const toml::node& node, AppConfig& config) {
-  const toml::table* table = node.as_table();
-  if (table == nullptr) return reader.fail(key, "must be a table ([InAppReviewMy])");
-  const ConfigFail fail = [&reader](std::string_view at, std::string_view problem) {
-    return reader.fail(at, problem);
-  };
-  return read_review_values(*table, fail, config.scenes);
-}
-
-std::optional<Error> read_ad_lab_section(const ConfigReader& reader, std::string_view key,
-                                         const toml::node& node, AppConfig& config) {
-  Expected<const toml::table*> table = reader.table_value(key, node);
-  if (!table) return Error{table.error()};
-  return read_ad_lab(reader, key, **table, config.scenes.ad_lab);
-}
-
-std::optional<Error> read_sim(const ConfigReader& reader, std::string_view key,
-                              const toml::node& node, AppConfig& config) {
-  Expected<const toml::table*> table = reader.table_value(key, node);
-  if (!table) return Error{table.error()};
+Expected<void> read_sim(const ConfigReader& reader, std::string_view key, const toml::node& node,
+                        AppConfig& config) {
+  TRY_VALUE(table, reader.table_value(key, node));
   const ConfigFail fail = [&reader](std::string_view at, std::string_view problem) {
     return reader.fail(at, problem);
   };
   // [sim.review] and [sim.update] are the store's; the rest belong to the ad networks.
   toml::table ad_networks;
-  for (const auto& [name, value] : **table) {
-    if (!is_store_sim_table(name.str())) {
+  for (const auto& [name, value] : *table) {
+    if (is_store_sim_table(name.str())) {
+      TRY(read_store_sim_table(name.str(), value, fail, config.store_sim));
+    } else {
       ad_networks.insert(name, value);
-    } else if (std::optional<Error> error =
-                   read_store_sim_table(name.str(), value, fail, config.store_sim)) {
-      return error;
     }
   }
   return read_sim_section(reader, ad_networks, config.sim);
@@ -156,8 +110,8 @@ std::optional<Error> read_sim(const ConfigReader& reader, std::string_view key,
 struct TopKey {
   std::string_view name;
   bool section;
-  std::optional<Error> (*read)(const ConfigReader& reader, std::string_view key,
-                               const toml::node& node, AppConfig& config);
+  Expected<void> (*read)(const ConfigReader& reader, std::string_view key, const toml::node& node,
+                         AppConfig& config);
 };
 
 constexpr std::array<TopKey, 14> kTopKeys{{
@@ -165,15 +119,15 @@ constexpr std::array<TopKey, 14> kTopKeys{{
     {"data_dir", false, read_data_dir},
     {"ir", false, read_ir},
     {"scene", false, read_scene},
-    {"TestingMy", true, read_scene_section},
-    {"LoadingScriptMy", true, read_scene_section},
+    {"TestingMy", true, read_one_key_section},
+    {"LoadingScriptMy", true, read_one_key_section},
     {"GameConstants", true, read_ads},
     {"GoogleAdmobAdMy", true, read_ads},
     {"AdmobServer", true, read_ads},
     {"AppOpenAdHelper", true, read_ads},
-    {"InAppReviewMy", true, read_review},
-    {"FaceBookAdsMy", true, read_ad_lab_section},
-    {"OmbraAdsTestingMy", true, read_ad_lab_section},
+    {"InAppReviewMy", true, read_one_key_section},
+    {"FaceBookAdsMy", true, read_one_key_section},
+    {"OmbraAdsTestingMy", true, read_one_key_section},
     {kSimSection, true, read_sim},
 }};
 
@@ -187,8 +141,8 @@ std::string known_top_keys() {
   return known;
 }
 
-std::optional<Error> read_key(const ConfigReader& reader, std::string_view key,
-                              const toml::node& node, AppConfig& config) {
+Expected<void> read_key(const ConfigReader& reader, std::string_view key, const toml::node& node,
+                        AppConfig& config) {
   const auto found = std::ranges::find(kTopKeys, key, &TopKey::name);
   if (found == kTopKeys.end())
     return reader.fail(key, "unknown key (known: " + known_top_keys() + ")");
@@ -212,10 +166,8 @@ Expected<AppConfig> parse_config(std::string_view text, const std::filesystem::p
                  std::to_string(where.column) + ": " + std::string(error.description())};
   }
   AppConfig config;
-  for (const auto& [key, node] : root) {
-    if (std::optional<Error> error = read_key(reader, key.str(), node, config)) return *error;
-  }
-  if (std::optional<Error> error = check_ad_values(reader, config.scenes.ads)) return *error;
+  for (const auto& [key, node] : root) TRY(read_key(reader, key.str(), node, config));
+  TRY(check_ad_values(reader, config.scenes.ads));
   const Expected<SceneValues> scenes = validate_scene_values(config.scenes);
   if (!scenes) return Error{"config " + source.string() + ": " + scenes.error()};
   return config;

@@ -2,7 +2,6 @@
 #include <array>
 #include <span>
 #include <string>
-#include <type_traits>
 #include <variant>
 
 #include "app/config/config_sections.hpp"
@@ -66,63 +65,37 @@ std::string known_keys(std::span<const Field<Record>> fields) {
 }
 
 template <class Record>
-std::optional<Error> read_field(const ConfigReader& reader, const std::string& key,
-                                const toml::node& node, const Field<Record>& field,
-                                Record& record) {
-  return std::visit(
-      [&](auto member) -> std::optional<Error> {
-        using Value = std::remove_reference_t<decltype(record.*member)>;
-        Expected<Value> value = [&]() -> Expected<Value> {
-          if constexpr (std::is_same_v<Value, std::string>) {
-            return reader.string_value(key, node);
-          } else if constexpr (std::is_same_v<Value, bool>) {
-            return reader.bool_value(key, node);
-          } else if constexpr (std::is_same_v<Value, int>) {
-            return reader.int_value(key, node);
-          } else {
-            return reader.float_value(key, node);
-          }
-        }();
-        if (!value) return Error{value.error()};
-        record.*member = *value;
-        return std::nullopt;
-      },
-      field.member);
-}
-
-template <class Record>
-std::optional<Error> read_fields(const ConfigReader& reader, std::string_view section,
-                                 const toml::table& table, std::span<const Field<Record>> fields,
-                                 Record& record) {
+Expected<void> read_fields(const ConfigReader& reader, std::string_view section,
+                           const toml::table& table, std::span<const Field<Record>> fields,
+                           Record& record) {
   for (const auto& [name, node] : table) {
     const std::string key = dotted(section, name.str());
     const auto field = std::ranges::find(fields, name.str(), &Field<Record>::name);
     if (field == fields.end()) {
       return reader.fail(key, "unknown key (known: " + known_keys(fields) + ")");
     }
-    if (std::optional<Error> error = read_field(reader, key, node, *field, record)) return error;
+    TRY(reader.read_into(
+        key, node,
+        std::visit([&](auto member) { return ConfigSlot(&(record.*member)); }, field->member)));
   }
-  return std::nullopt;
+  return {};
 }
 
 // An address the app opens or fetches: empty (none) or http(s). A `javascript:` or `data:`
 // address, or a relative one, would run or resolve against the page itself.
-std::optional<Error> check_web_address(const ConfigReader& reader, std::string_view key,
-                                       std::string_view text) {
-  if (text.empty() || text.starts_with("http://") || text.starts_with("https://")) {
-    return std::nullopt;
-  }
+Expected<void> check_web_address(const ConfigReader& reader, std::string_view key,
+                                 std::string_view text) {
+  if (text.empty() || text.starts_with("http://") || text.starts_with("https://")) return {};
   return reader.fail(key, "must be an http:// or https:// address");
 }
 
 }  // namespace
 
-std::optional<Error> read_ad_section(const ConfigReader& reader, std::string_view section,
-                                     const toml::table& table, AdComponentValues& values) {
+Expected<void> read_ad_section(const ConfigReader& reader, std::string_view section,
+                               const toml::table& table, AdComponentValues& values) {
   if (section == "GameConstants") {
-    std::optional<Error> error = read_fields<GameConstantsFlags>(
-        reader, section, table, kGameConstantsFields, values.game_constants);
-    if (error) return error;
+    TRY(read_fields<GameConstantsFlags>(reader, section, table, kGameConstantsFields,
+                                        values.game_constants));
     return check_web_address(reader, "GameConstants.privacy_policy_url",
                              values.game_constants.privacy_policy_url);
   }
@@ -130,21 +103,19 @@ std::optional<Error> read_ad_section(const ConfigReader& reader, std::string_vie
     return read_fields<Manager>(reader, section, table, kAdManagerFields, values.ad_manager);
   }
   if (section == "AdmobServer") {
-    std::optional<Error> error =
-        read_fields<AdComponentValues>(reader, section, table, kAdmobServerFields, values);
-    if (error) return error;
+    TRY(read_fields<AdComponentValues>(reader, section, table, kAdmobServerFields, values));
     return check_web_address(reader, "AdmobServer.jsonFileURL", values.jsonFileURL);
   }
   return read_fields<AdComponentValues>(reader, section, table, kAppOpenHelperFields, values);
 }
 
-std::optional<Error> check_ad_values(const ConfigReader& reader, const AdComponentValues& values) {
+Expected<void> check_ad_values(const ConfigReader& reader, const AdComponentValues& values) {
   if (values.ad_manager.serverAdUnitsEnabled && values.jsonFileURL.empty()) {
     return reader.fail("AdmobServer.jsonFileURL",
                        "must be set when GoogleAdmobAdMy.serverAdUnitsEnabled is true (the "
                        "address of the ad unit file)");
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace tvremote

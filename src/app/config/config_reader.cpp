@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <type_traits>
+#include <utility>
 
 namespace tvremote {
 
@@ -20,14 +22,13 @@ Expected<std::string> ConfigReader::string_value(std::string_view key,
 
 Expected<std::filesystem::path> ConfigReader::path_value(std::string_view key,
                                                          const toml::node& node) const {
-  Expected<std::string> text = string_value(key, node);
-  if (!text) return Error{text.error()};
-  if (text->empty()) return fail(key, "must not be empty");
-  std::filesystem::path path(*text);
-  if (text->starts_with("~/")) {
+  TRY_VALUE(text, string_value(key, node));
+  if (text.empty()) return fail(key, "must not be empty");
+  std::filesystem::path path(text);
+  if (text.starts_with("~/")) {
     const char* home = std::getenv("HOME");
     if (home == nullptr || *home == '\0') return fail(key, "starts with ~/ but HOME is not set");
-    path = std::filesystem::path(home) / text->substr(2);
+    path = std::filesystem::path(home) / text.substr(2);
   }
   if (path.is_relative()) path = source_.parent_path() / path;
   return path.lexically_normal();
@@ -57,12 +58,11 @@ Expected<double> ConfigReader::double_value(std::string_view key, const toml::no
 }
 
 Expected<float> ConfigReader::float_value(std::string_view key, const toml::node& node) const {
-  Expected<double> value = double_value(key, node);
-  if (!value) return Error{value.error()};
-  if (std::abs(*value) > std::numeric_limits<float>::max()) {
+  TRY_VALUE(value, double_value(key, node));
+  if (std::abs(value) > std::numeric_limits<float>::max()) {
     return fail(key, "must be a finite number");
   }
-  return static_cast<float>(*value);
+  return static_cast<float>(value);
 }
 
 Expected<bool> ConfigReader::bool_value(std::string_view key, const toml::node& node) const {
@@ -74,6 +74,34 @@ Expected<const toml::table*> ConfigReader::table_value(std::string_view key,
                                                        const toml::node& node) const {
   if (const toml::table* table = node.as_table()) return table;
   return fail(key, "must be a table ([" + std::string(key) + "])");
+}
+
+namespace {
+
+template <class Value>
+Expected<Value> read_as(const ConfigReader& reader, std::string_view key, const toml::node& node) {
+  if constexpr (std::is_same_v<Value, std::string>) {
+    return reader.string_value(key, node);
+  } else if constexpr (std::is_same_v<Value, bool>) {
+    return reader.bool_value(key, node);
+  } else if constexpr (std::is_same_v<Value, int>) {
+    return reader.int_value(key, node);
+  } else {
+    return reader.float_value(key, node);
+  }
+}
+
+}  // namespace
+
+Expected<void> ConfigReader::read_into(std::string_view key, const toml::node& node,
+                                       ConfigSlot slot) const {
+  return std::visit(
+      [&](auto* field) -> Expected<void> {
+        TRY_VALUE(value, read_as<std::remove_pointer_t<decltype(field)>>(*this, key, node));
+        *field = std::move(value);
+        return {};
+      },
+      slot);
 }
 
 }  // namespace tvremote

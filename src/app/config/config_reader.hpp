@@ -6,10 +6,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "platform/expected.hpp"
 
 namespace tvremote {
+
+// A field of the configuration that one key sets.
+using ConfigSlot = std::variant<std::string*, bool*, int*, float*>;
 
 // Reads the values of one configuration file; every error names the file and the key.
 class ConfigReader {
@@ -27,6 +31,8 @@ class ConfigReader {
   Expected<bool> bool_value(std::string_view key, const toml::node& node) const;
   // The node as a table, or an error asking for [key].
   Expected<const toml::table*> table_value(std::string_view key, const toml::node& node) const;
+  // The node read as the slot's type, into the slot; a bad value leaves the slot as it was.
+  Expected<void> read_into(std::string_view key, const toml::node& node, ConfigSlot slot) const;
 
  private:
   std::filesystem::path source_;

@@ -2,7 +2,6 @@
 
 #include <toml++/toml.h>
 
-#include <optional>
 #include <string_view>
 
 #include "app/config/config_reader.hpp"
@@ -16,14 +15,14 @@ namespace tvremote {
 // more.
 
 // [GameConstants], [GoogleAdmobAdMy], [AdmobServer], [AppOpenAdHelper]; `section` is one of them.
-std::optional<Error> read_ad_section(const ConfigReader& reader, std::string_view section,
-                                     const toml::table& table, AdComponentValues& values);
+Expected<void> read_ad_section(const ConfigReader& reader, std::string_view section,
+                               const toml::table& table, AdComponentValues& values);
 // What no single key can say: the download needs an address when it is enabled.
-std::optional<Error> check_ad_values(const ConfigReader& reader, const AdComponentValues& values);
+Expected<void> check_ad_values(const ConfigReader& reader, const AdComponentValues& values);
 
 inline constexpr std::string_view kSimSection = "sim";
 // [sim] seed, and [sim.NETWORK.FORMAT] fill, latency_ms, reward_after_s.
-std::optional<Error> read_sim_section(const ConfigReader& reader, const toml::table& table,
-                                      SimSettings& settings);
+Expected<void> read_sim_section(const ConfigReader& reader, const toml::table& table,
+                                SimSettings& settings);
 
 }  // namespace tvremote

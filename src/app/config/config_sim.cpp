@@ -23,52 +23,47 @@ std::string known_formats(SimNetwork network) {
   return known;
 }
 
-std::optional<Error> read_format(const ConfigReader& reader, const std::string& section,
-                                 SimFormat format, const toml::table& table,
-                                 SimFormatSettings& settings) {
+Expected<void> read_format(const ConfigReader& reader, const std::string& section, SimFormat format,
+                           const toml::table& table, SimFormatSettings& settings) {
   // A network that pays on the video's close takes a reward time too and never uses it, so
   // that one section serves every network.
   const bool rewarded = format == SimFormat::Rewarded;
   for (const auto& [name, node] : table) {
     const std::string key = dotted(section, name.str());
     if (name.str() == "fill") {
-      Expected<double> fill = reader.double_value(key, node);
-      if (!fill) return Error{fill.error()};
-      if (*fill < 0.0 || *fill > 1.0) return reader.fail(key, "must be from 0 to 1");
-      settings.fill = *fill;
+      TRY_VALUE(fill, reader.double_value(key, node));
+      if (fill < 0.0 || fill > 1.0) return reader.fail(key, "must be from 0 to 1");
+      settings.fill = fill;
     } else if (name.str() == "latency_ms") {
-      Expected<int> latency = reader.int_value(key, node);
-      if (!latency) return Error{latency.error()};
-      if (*latency < 0 || *latency > kMaxSimLatencyMs) {
+      TRY_VALUE(latency, reader.int_value(key, node));
+      if (latency < 0 || latency > kMaxSimLatencyMs) {
         return reader.fail(key, "must be from 0 to " + std::to_string(kMaxSimLatencyMs));
       }
-      settings.latency_ms = *latency;
+      settings.latency_ms = latency;
     } else if (name.str() == "pacing_s") {
-      Expected<double> seconds = reader.double_value(key, node);
-      if (!seconds) return Error{seconds.error()};
-      if (*seconds < 0.0 || *seconds > kMaxSimPacingSeconds) {
+      TRY_VALUE(seconds, reader.double_value(key, node));
+      if (seconds < 0.0 || seconds > kMaxSimPacingSeconds) {
         return reader.fail(
             key, "must be from 0 to " + std::to_string(static_cast<int>(kMaxSimPacingSeconds)));
       }
-      settings.pacing_s = *seconds;
+      settings.pacing_s = seconds;
     } else if (rewarded && name.str() == "reward_after_s") {
-      Expected<double> seconds = reader.double_value(key, node);
-      if (!seconds) return Error{seconds.error()};
-      if (*seconds < 0.0 || *seconds > kMaxSimRewardAfterSeconds) {
+      TRY_VALUE(seconds, reader.double_value(key, node));
+      if (seconds < 0.0 || seconds > kMaxSimRewardAfterSeconds) {
         return reader.fail(key, "must be from 0 to " +
                                     std::to_string(static_cast<int>(kMaxSimRewardAfterSeconds)));
       }
-      settings.reward_after_s = *seconds;
+      settings.reward_after_s = seconds;
     } else {
       return reader.fail(key, std::string("unknown key (known: fill, latency_ms, pacing_s") +
                                   (rewarded ? ", reward_after_s)" : ")"));
     }
   }
-  return std::nullopt;
+  return {};
 }
 
-std::optional<Error> read_network(const ConfigReader& reader, SimNetwork network,
-                                  const toml::table& table, SimSettings& settings) {
+Expected<void> read_network(const ConfigReader& reader, SimNetwork network,
+                            const toml::table& table, SimSettings& settings) {
   const std::string section = dotted(kSimSection, sim_network_name(network));
   for (const auto& [name, node] : table) {
     const std::string key = dotted(section, name.str());
@@ -80,20 +75,16 @@ std::optional<Error> read_network(const ConfigReader& reader, SimNetwork network
     if (format == kSimFormats.end()) {
       return reader.fail(key, "unknown key (known: " + known_formats(network) + ")");
     }
-    Expected<const toml::table*> formats = reader.table_value(key, node);
-    if (!formats) return Error{formats.error()};
-    if (std::optional<Error> error =
-            read_format(reader, key, *format, **formats, settings.at(network, *format))) {
-      return error;
-    }
+    TRY_VALUE(formats, reader.table_value(key, node));
+    TRY(read_format(reader, key, *format, *formats, settings.at(network, *format)));
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace
 
-std::optional<Error> read_sim_section(const ConfigReader& reader, const toml::table& table,
-                                      SimSettings& settings) {
+Expected<void> read_sim_section(const ConfigReader& reader, const toml::table& table,
+                                SimSettings& settings) {
   // Read first and applied last: `ads = false` wins over any network's fill.
   bool ads_off = false;
   for (const auto& [name, node] : table) {
@@ -106,9 +97,8 @@ std::optional<Error> read_sim_section(const ConfigReader& reader, const toml::ta
       continue;
     }
     if (name.str() == "ads") {
-      Expected<bool> ads = reader.bool_value(key, node);
-      if (!ads) return Error{ads.error()};
-      ads_off = !*ads;
+      TRY_VALUE(ads, reader.bool_value(key, node));
+      ads_off = !ads;
       continue;
     }
     const std::string_view wanted = name.str();  // clang 14 cannot capture `name`
@@ -117,14 +107,11 @@ std::optional<Error> read_sim_section(const ConfigReader& reader, const toml::ta
     if (network == kSimNetworks.end()) {
       return reader.fail(key, "unknown key (known: " + known_networks() + ")");
     }
-    Expected<const toml::table*> formats = reader.table_value(key, node);
-    if (!formats) return Error{formats.error()};
-    if (std::optional<Error> error = read_network(reader, *network, **formats, settings)) {
-      return error;
-    }
+    TRY_VALUE(formats, reader.table_value(key, node));
+    TRY(read_network(reader, *network, *formats, settings));
   }
   if (ads_off) settings.turn_off_ads();
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace tvremote

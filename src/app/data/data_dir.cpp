@@ -5,8 +5,9 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
+
+#include "platform/os_error.hpp"
 
 namespace tvremote {
 namespace {
@@ -33,29 +34,29 @@ Expected<std::filesystem::path> make_private_dirs(const std::filesystem::path& d
       continue;
     }
     return Error{"data directory " + dir.string() + ": cannot create " + part.string() + ": " +
-                 std::strerror(errno)};
+                 last_os_error()};
   }
   return dir;
 }
 
 }  // namespace
 
-std::optional<std::string> shared_data_dir(const std::filesystem::path& dir) {
+Expected<void> check_own_data_dir(const std::filesystem::path& dir) {
   struct stat status {};
   if (::stat(dir.c_str(), &status) != 0) {
-    return "data directory " + dir.string() + ": " + std::strerror(errno);
+    return Error{"data directory " + dir.string() + ": " + last_os_error()};
   }
   if (status.st_uid != ::getuid()) {
-    return "data directory " + dir.string() + " belongs to another user (uid " +
-           std::to_string(status.st_uid) + "); use a directory of your own";
+    return Error{"data directory " + dir.string() + " belongs to another user (uid " +
+                 std::to_string(status.st_uid) + "); use a directory of your own"};
   }
   if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
     char mode[8];
     std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
-    return "data directory " + dir.string() + " may be changed by other users (mode " + mode +
-           "); chmod go-w it, or use a directory of your own";
+    return Error{"data directory " + dir.string() + " may be changed by other users (mode " + mode +
+                 "); chmod go-w it, or use a directory of your own"};
   }
-  return std::nullopt;
+  return {};
 }
 
 Expected<std::filesystem::path> locate_data_dir(const std::optional<std::filesystem::path>& chosen,
@@ -80,7 +81,7 @@ Expected<std::filesystem::path> prepare_data_dir(const std::optional<std::filesy
   dir = make_private_dirs(*dir);
   if (!dir) return dir;
   // Another user who may add or replace its files could take the lock or plant the runtime file.
-  if (std::optional<std::string> problem = shared_data_dir(*dir)) return Error{*problem};
+  TRY(check_own_data_dir(*dir));
   return dir;
 }
 

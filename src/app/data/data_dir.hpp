@@ -22,13 +22,13 @@ Expected<std::filesystem::path> locate_data_dir(const std::optional<std::filesys
 // The same, and makes sure the directory exists: every missing part is created with mode 0700
 // (the data is the user's alone); an existing directory is left as it is. Fails, naming the
 // directory, when something that is not a directory is in the way or it cannot be created, and
-// when it is not this user's alone (see shared_data_dir).
+// when it is not this user's alone (see check_own_data_dir).
 Expected<std::filesystem::path> prepare_data_dir(const std::optional<std::filesystem::path>& chosen,
                                                  const EnvironmentLookup& environment = ::getenv);
 
-// Why `dir` is not safe as a data directory: it belongs to another user, or others may write
-// to it (group or other write bits). None when it is this user's own.
-std::optional<std::string> shared_data_dir(const std::filesystem::path& dir);
+// Done when `dir` is this user's own; else why it is not safe as a data directory: it belongs
+// to another user, or others may write to it (group or other write bits).
+Expected<void> check_own_data_dir(const std::filesystem::path& dir);
 
 // The key-value store's file in a data directory.
 std::filesystem::path store_file(const std::filesystem::path& data_dir);

@@ -6,14 +6,11 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <system_error>
+
+#include "platform/os_error.hpp"
 
 namespace tvremote {
 namespace {
-
-std::string os_error() {
-  return std::error_code(errno, std::generic_category()).message();
-}
 
 bool write_all(int fd, const std::string& text) {
   std::size_t done = 0;
@@ -35,34 +32,34 @@ std::string mode_text(mode_t mode) {
 
 }  // namespace
 
-Expected<bool> write_private_file(const std::filesystem::path& file, const std::string& text,
+Expected<void> write_private_file(const std::filesystem::path& file, const std::string& text,
                                   FileSync sync) {
   const std::filesystem::path temporary =
       file.string() + ".tmp-" + std::to_string(static_cast<long>(::getpid()));
   ::unlink(temporary.c_str());
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return Error{"cannot write " + temporary.string() + ": " + os_error()};
+  if (fd < 0) return Error{"cannot write " + temporary.string() + ": " + last_os_error()};
   const bool written = write_all(fd, text) && (sync == FileSync::NotNeeded || ::fsync(fd) == 0);
-  const std::string why = written ? std::string() : os_error();
+  const std::string why = written ? std::string() : last_os_error();
   ::close(fd);
   if (!written || ::rename(temporary.c_str(), file.c_str()) != 0) {
-    const std::string reason = written ? os_error() : why;
+    const std::string reason = written ? last_os_error() : why;
     ::unlink(temporary.c_str());
     return Error{"cannot write " + file.string() + ": " + reason};
   }
-  return true;
+  return {};
 }
 
 Expected<std::optional<std::string>> read_private_file(const std::filesystem::path& file) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) {
     if (errno == ENOENT) return std::optional<std::string>();
-    return Error{"cannot read " + file.string() + ": " + os_error()};
+    return Error{"cannot read " + file.string() + ": " + last_os_error()};
   }
   struct stat info {};
   std::string problem;
   if (::fstat(fd, &info) != 0) {
-    problem = os_error();
+    problem = last_os_error();
   } else if (!S_ISREG(info.st_mode)) {
     problem = "not a regular file";
   } else if (info.st_uid != ::getuid()) {
@@ -75,7 +72,7 @@ Expected<std::optional<std::string>> read_private_file(const std::filesystem::pa
   while (problem.empty()) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) problem = os_error();
+    if (got < 0) problem = last_os_error();
     if (got <= 0) break;
     text.append(buffer, static_cast<std::size_t>(got));
   }

@@ -14,7 +14,7 @@ enum class FileSync { ToDisk, NotNeeded };
 
 // Writes `text` to `file`, readable by this user alone (mode 0600), atomically: a reader finds
 // the old file or the new one, never half of one.
-Expected<bool> write_private_file(const std::filesystem::path& file, const std::string& text,
+Expected<void> write_private_file(const std::filesystem::path& file, const std::string& text,
                                   FileSync sync = FileSync::ToDisk);
 
 // The text of `file` when it is a regular file of this user's that nobody else may read; none

@@ -28,7 +28,7 @@ std::filesystem::path running_app_file(const std::filesystem::path& data_dir) {
   return data_dir / "tvremote.running";
 }
 
-Expected<bool> publish_running_app(const std::filesystem::path& data_dir, const RunningApp& app) {
+Expected<void> publish_running_app(const std::filesystem::path& data_dir, const RunningApp& app) {
   const std::string text =
       nlohmann::json{{"pid", app.pid}, {"url", app.url}, {"token", app.token}}.dump() + "\n";
   return write_private_file(running_app_file(data_dir), text, FileSync::NotNeeded);
@@ -72,7 +72,7 @@ void withdraw_running_app(const std::filesystem::path& data_dir) {
 
 std::optional<RunningApp> find_running_app(const std::filesystem::path& data_dir) {
   // In a directory that others may change, they may have planted the file or taken the lock.
-  if (shared_data_dir(data_dir)) return std::nullopt;
+  if (!check_own_data_dir(data_dir)) return std::nullopt;
   std::optional<RunningApp> app = read_running_app(data_dir);
   // A live pid alone proves little: after a crash and a reboot it may be another program's.
   // The app holds the data directory's lock for as long as it runs.

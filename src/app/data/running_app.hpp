@@ -20,7 +20,7 @@ struct RunningApp {
 
 // Writes the runtime file of the data directory, readable by this user alone (mode 0600),
 // atomically: a reader finds the old file or the new one, never half of one.
-Expected<bool> publish_running_app(const std::filesystem::path& data_dir, const RunningApp& app);
+Expected<void> publish_running_app(const std::filesystem::path& data_dir, const RunningApp& app);
 // Removes it, when it is this process's; at a clean exit.
 void withdraw_running_app(const std::filesystem::path& data_dir);
 // The app that the runtime file names, when that process is still alive and this user's, a

@@ -13,8 +13,7 @@ std::filesystem::path token_file(const std::filesystem::path& data_dir) {
 
 Expected<AccessToken> renew_kept_token(const std::filesystem::path& data_dir) {
   AccessToken token = AccessToken::generate();
-  const Expected<bool> written = write_private_file(token_file(data_dir), token.value() + "\n");
-  if (!written) return Error{written.error()};
+  TRY(write_private_file(token_file(data_dir), token.value() + "\n"));
   return token;
 }
 

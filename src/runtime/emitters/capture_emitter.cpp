@@ -7,12 +7,13 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <ostream>
 #include <string_view>
 #include <utility>
+
+#include "platform/os_error.hpp"
 
 namespace tvremote {
 namespace {
@@ -85,7 +86,7 @@ std::string CaptureEmitter::description() const {
   return stream_ != nullptr ? "capture (in memory)" : "capture " + file_.string();
 }
 
-Expected<bool> CaptureEmitter::send(const IrSignal& signal) {
+Expected<void> CaptureEmitter::send(const IrSignal& signal) {
   const Expected<PulsePattern> pattern = build_pulse_pattern(signal);
   if (!pattern) return refuse("signal refused: " + pattern.error());
   return stream_ != nullptr ? write_to_stream(*pattern) : append_to_file(*pattern);
@@ -110,7 +111,7 @@ Error CaptureEmitter::refuse(const std::string& reason) {
   return refused;
 }
 
-Expected<bool> CaptureEmitter::open_part(int part, off_t& size) {
+Expected<void> CaptureEmitter::open_part(int part, off_t& size) {
   close_file();
   const std::filesystem::path path = part_path(part);
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
@@ -118,7 +119,7 @@ Expected<bool> CaptureEmitter::open_part(int part, off_t& size) {
   if (fd < 0 || ::fstat(fd, &status) != 0) {
     const int error = errno;
     if (fd >= 0) ::close(fd);
-    return refuse("cannot open " + path.string() + ": " + std::strerror(error));
+    return refuse("cannot open " + path.string() + ": " + os_error(error));
   }
   fd_ = fd;
   part_ = part;
@@ -128,10 +129,10 @@ Expected<bool> CaptureEmitter::open_part(int part, off_t& size) {
   const PartContents contents = size > 0 ? read_part(path) : PartContents{};
   carrier_ = contents.carrier;
   values_ = contents.values;
-  return true;
+  return {};
 }
 
-Expected<bool> CaptureEmitter::open_current(off_t& size) {
+Expected<void> CaptureEmitter::open_current(off_t& size) {
   if (fd_ >= 0) {
     struct stat status {};
     if (::stat(part_path(part_).c_str(), &status) == 0 && status.st_dev == device_ &&
@@ -141,7 +142,7 @@ Expected<bool> CaptureEmitter::open_current(off_t& size) {
         carrier_.reset();
         values_ = 0;
       }
-      return true;
+      return {};
     }
   }
   int last = 1;
@@ -150,16 +151,16 @@ Expected<bool> CaptureEmitter::open_current(off_t& size) {
   return open_part(last, size);
 }
 
-Expected<bool> CaptureEmitter::append_to_file(const PulsePattern& pattern) {
+Expected<void> CaptureEmitter::append_to_file(const PulsePattern& pattern) {
   off_t size = 0;
-  if (Expected<bool> opened = open_current(size); !opened) return opened;
+  TRY(open_current(size));
   // The gap in front of a signal after another is one more value.
   const auto values_after = [&] { return values_ + (size > 0 ? 1 : 0) + pattern.durations.size(); };
   while (size > 0) {
     const bool other_carrier = carrier_ && *carrier_ != pattern.carrier_hz;
     const bool too_many = values_after() > kIrCtlMaxValues;
     if (!other_carrier && !too_many) break;
-    if (Expected<bool> opened = open_part(part_ + 1, size); !opened) return opened;
+    TRY(open_part(part_ + 1, size));
     log_.info("IR capture: a signal at " + std::to_string(pattern.carrier_hz) + " Hz goes on in " +
               part_path(part_).string() +
               (other_carrier ? ", since ir-ctl sends a file at one carrier"
@@ -170,21 +171,21 @@ Expected<bool> CaptureEmitter::append_to_file(const PulsePattern& pattern) {
   const ssize_t written = ::write(fd_, text.data(), text.size());
   if (written < 0 || static_cast<std::size_t>(written) != text.size()) {
     const std::string failure =
-        written < 0 ? std::strerror(errno) : "the write was cut short (disk full?)";
+        written < 0 ? last_os_error() : "the write was cut short (disk full?)";
     return refuse("cannot write " + part_path(part_).string() + ": " + failure);
   }
   carrier_ = pattern.carrier_hz;
   values_ = values_after();
-  return true;
+  return {};
 }
 
-Expected<bool> CaptureEmitter::write_to_stream(const PulsePattern& pattern) {
+Expected<void> CaptureEmitter::write_to_stream(const PulsePattern& pattern) {
   const std::string text = capture_text(pattern, std::chrono::system_clock::now(), stream_written_);
   stream_->write(text.data(), static_cast<std::streamsize>(text.size()));
   stream_->flush();
   if (!*stream_) return refuse("cannot write to the capture stream");
   stream_written_ = true;
-  return true;
+  return {};
 }
 
 }  // namespace tvremote

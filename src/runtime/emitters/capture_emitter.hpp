@@ -54,17 +54,17 @@ class CaptureEmitter : public IrEmitter {
   CaptureEmitter& operator=(const CaptureEmitter&) = delete;
   ~CaptureEmitter() override;
 
-  Expected<bool> send(const IrSignal& signal) override;
+  Expected<void> send(const IrSignal& signal) override;
   std::string description() const override;
 
  private:
-  Expected<bool> append_to_file(const PulsePattern& pattern);
-  Expected<bool> write_to_stream(const PulsePattern& pattern);
+  Expected<void> append_to_file(const PulsePattern& pattern);
+  Expected<void> write_to_stream(const PulsePattern& pattern);
   // Leaves the part to write to open, and its size in `size`: the part already open unless
   // the path no longer leads to it, else the last part there is.
-  Expected<bool> open_current(off_t& size);
+  Expected<void> open_current(off_t& size);
   // Closes the open part, if any, and opens part `part` (1: the file itself).
-  Expected<bool> open_part(int part, off_t& size);
+  Expected<void> open_part(int part, off_t& size);
   // Logs `reason` and returns it.
   Error refuse(const std::string& reason);
   void close_file();

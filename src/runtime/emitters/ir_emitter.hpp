@@ -14,7 +14,7 @@ class IrEmitter {
   // Sends the once sequence, then the repeat sequence once. True only when the emitter took
   // the whole signal; otherwise the Error says why (the emitter logs it too), and nothing is
   // retried.
-  virtual Expected<bool> send(const IrSignal& signal) = 0;
+  virtual Expected<void> send(const IrSignal& signal) = 0;
   // What the emitter is, for logs: "lirc /dev/lirc0", "capture /tmp/ir.txt".
   virtual std::string description() const = 0;
 };

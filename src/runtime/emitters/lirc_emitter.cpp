@@ -4,9 +4,9 @@
 #include <linux/lirc.h>
 
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
+#include "platform/os_error.hpp"
 #include "runtime/emitters/lirc_devices.hpp"
 #include "runtime/emitters/pulse_pattern.hpp"
 
@@ -27,7 +27,7 @@ std::string why(int error_number) {
     case ENOTTY:
       return "it is not an IR device";
     default:
-      return std::strerror(error_number);
+      return os_error(error_number);
   }
 }
 
@@ -44,13 +44,13 @@ std::string LircEmitter::description() const {
   return "lirc " + device_.string();
 }
 
-Expected<bool> LircEmitter::send(const IrSignal& signal) {
+Expected<void> LircEmitter::send(const IrSignal& signal) {
   const Expected<PulsePattern> pattern = build_pulse_pattern(signal);
   if (!pattern) return refuse("signal refused: " + pattern.error());
   if (fd_ < 0) {
-    if (Expected<bool> opened = open_device(); !opened) return opened;
+    TRY(open_device());
   }
-  if (Expected<bool> set = set_carrier(pattern->carrier_hz); !set) return set;
+  TRY(set_carrier(pattern->carrier_hz));
 
   const std::size_t bytes = pattern->durations.size() * sizeof(std::uint32_t);
   const ssize_t written = calls_.write(fd_, pattern->durations.data(), bytes);
@@ -60,10 +60,10 @@ Expected<bool> LircEmitter::send(const IrSignal& signal) {
     return refuse("sent only " + std::to_string(sent / sizeof(std::uint32_t)) + " of " +
                   std::to_string(pattern->durations.size()) + " durations");
   }
-  return true;
+  return {};
 }
 
-Expected<bool> LircEmitter::open_device() {
+Expected<void> LircEmitter::open_device() {
   fd_ = calls_.open(device_.c_str(), O_RDWR | O_CLOEXEC);
   if (fd_ < 0) return fail("cannot open", errno);
   const std::optional<std::uint32_t> features = read_lirc_features(calls_, fd_);
@@ -77,25 +77,25 @@ Expected<bool> LircEmitter::open_device() {
     return fail("cannot switch to pulse mode", errno);
   }
   features_ = *features;
-  return true;
+  return {};
 }
 
-Expected<bool> LircEmitter::set_carrier(std::uint32_t carrier_hz) {
+Expected<void> LircEmitter::set_carrier(std::uint32_t carrier_hz) {
   if ((features_ & LIRC_CAN_SET_SEND_CARRIER) == 0) {
     if (!fixed_carrier_logged_) {
       log_.info("IR transmitter " + device_.string() +
                 ": the carrier cannot be set; sending at the device's fixed carrier");
       fixed_carrier_logged_ = true;
     }
-    return true;
+    return {};
   }
-  if (carrier_hz == carrier_hz_) return true;
+  if (carrier_hz == carrier_hz_) return {};
   std::uint32_t carrier = carrier_hz;
   if (calls_.ioctl_u32(fd_, LIRC_SET_SEND_CARRIER, &carrier) != 0) {
     return fail("cannot set the carrier to " + std::to_string(carrier_hz) + " Hz", errno);
   }
   carrier_hz_ = carrier_hz;
-  return true;
+  return {};
 }
 
 void LircEmitter::close_device() {

@@ -76,33 +76,33 @@ CurlHttpClient::~CurlHttpClient() {
   curl_->multi_cleanup(multi_);
 }
 
-std::optional<std::string> CurlHttpClient::start() {
+Expected<void> CurlHttpClient::start() {
   const Expected<const CurlLibrary*>& library = curl_library();
-  if (!library) return "cannot start the HTTP client: " + library.error();
+  if (!library) return Error{"cannot start the HTTP client: " + library.error()};
   curl_ = *library;
   multi_ = curl_->multi_init();
-  if (multi_ == nullptr) return "cannot start the HTTP client: out of memory";
+  if (multi_ == nullptr) return Error{"cannot start the HTTP client: out of memory"};
   try {
     worker_ = std::thread([this] { run(); });
   } catch (const std::system_error& error) {
     curl_->multi_cleanup(multi_);
     multi_ = nullptr;
-    return std::string("cannot start the HTTP client: ") + error.what();
+    return Error{std::string("cannot start the HTTP client: ") + error.what()};
   }
-  return std::nullopt;
+  return {};
 }
 
 Pending<HttpResponse> CurlHttpClient::get(std::string url) {
   Pending<HttpResponse> result;
-  std::optional<std::string> problem;
+  Expected<void> started;
   {
     std::lock_guard lock(mutex_);
-    if (!worker_.joinable()) problem = start();
-    if (!problem) queue_.push_back(Request{std::move(url), result});
+    if (!worker_.joinable()) started = start();
+    if (started) queue_.push_back(Request{std::move(url), result});
   }
-  if (problem) {
+  if (!started) {
     HttpResponse failed;
-    failed.error = std::move(*problem);
+    failed.error = started.error();
     post_to_main_(
         [result, failed = std::move(failed)]() mutable { result.complete(std::move(failed)); });
     return result;

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/expected.hpp"
 #include "platform/http_client.hpp"
 
 // libcurl's own declaration; repeating a typedef is allowed, so curl.h may come later.
@@ -54,7 +55,7 @@ class CurlHttpClient : public HttpClient {
   };
 
   // Sets libcurl up and starts the worker; the reason when it cannot. Under mutex_.
-  std::optional<std::string> start();
+  Expected<void> start();
   void run();
   // Empty when the client is shutting down mid-transfer.
   std::optional<HttpResponse> transfer(const std::string& url);

@@ -11,14 +11,12 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/os_error.hpp"
+
 namespace tvremote {
 namespace {
 
 constexpr const char* kLockFileName = "tvremote.lock";
-
-std::string last_os_error() {
-  return std::error_code(errno, std::generic_category()).message();
-}
 
 // The holder writes its pid into the file, so a refused start can say who is in the way.
 std::string holder_of(int fd) {

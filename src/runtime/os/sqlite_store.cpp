@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <limits>
 #include <optional>
@@ -17,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/os_error.hpp"
 #include "runtime/os/store_schema.hpp"
 
 namespace tvremote {
@@ -113,7 +113,7 @@ std::string describe_failure(const std::string& file, std::string_view action, i
   // "disk I/O error" alone does not say which; the system's reason does.
   const int system_error = sqlite3_system_errno(db);
   if ((primary(code) == SQLITE_IOERR || primary(code) == SQLITE_CANTOPEN) && system_error != 0)
-    failure += " (" + std::string(std::strerror(system_error)) + ")";
+    failure += " (" + os_error(system_error) + ")";
   return failure;
 }
 
@@ -123,18 +123,16 @@ std::string untouched(const std::string& file, std::string_view problem) {
 
 // A zero-length file is a database that was created but never written; anything else must
 // carry SQLite's header before SQLite is allowed near it.
-std::optional<std::string> check_header(const std::filesystem::path& file) {
+Expected<void> check_header(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in)
-    return "cannot read store " + file.string() + ": " +
-           std::error_code(errno, std::generic_category()).message();
+  if (!in) return Error{"cannot read store " + file.string() + ": " + last_os_error()};
   std::array<char, kSqliteHeaderSize> header{};
   in.read(header.data(), header.size());
   const auto got = static_cast<std::size_t>(in.gcount());
-  if (got == 0) return std::nullopt;
+  if (got == 0) return {};
   if (got < header.size() || std::string_view(header.data(), kSqliteMagic.size()) != kSqliteMagic)
-    return untouched(file.string(), "is not an SQLite database");
-  return std::nullopt;
+    return Error{untouched(file.string(), "is not an SQLite database")};
+  return {};
 }
 
 // The first column of the first row of `sql`, as text; `action` names what it is for.
@@ -161,25 +159,22 @@ Expected<Contents> check_contents(sqlite3* db, const std::string& file) {
   }
   if (*check != "ok") return Error{untouched(file, "is damaged (" + *check + ")")};
 
-  Expected<std::string> id = first_value(db, file, "PRAGMA application_id");
-  if (!id) return Error{id.error()};
-  if (*id == std::to_string(kStoreApplicationId)) {
-    if (std::optional<std::string> problem = foreign_schema(db)) {
-      return Error{untouched(file, *problem)};
-    }
+  TRY_VALUE(id, first_value(db, file, "PRAGMA application_id"));
+  if (id == std::to_string(kStoreApplicationId)) {
+    const Expected<void> schema = check_own_schema(db);
+    if (!schema) return Error{untouched(file, schema.error())};
     return Contents::Ours;
   }
-  Expected<std::string> objects = first_value(db, file, "SELECT count(*) FROM sqlite_schema");
-  if (!objects) return Error{objects.error()};
-  if (*id == "0" && *objects == "0") return Contents::Fresh;
+  TRY_VALUE(objects, first_value(db, file, "SELECT count(*) FROM sqlite_schema"));
+  if (id == "0" && objects == "0") return Contents::Fresh;
   return Error{untouched(file, "is an SQLite database of another program")};
 }
 
-std::optional<std::string> prepare_for_writes(sqlite3* db, const std::string& file,
-                                              Contents contents, StoreDurability durability) {
-  Expected<std::string> mode = first_value(db, file, "PRAGMA journal_mode = WAL", "set it up");
-  if (!mode) return mode.error();
-  if (*mode != "wal") return "store " + file + ": cannot switch to WAL mode (still " + *mode + ")";
+Expected<void> prepare_for_writes(sqlite3* db, const std::string& file, Contents contents,
+                                  StoreDurability durability) {
+  TRY_VALUE(mode, first_value(db, file, "PRAGMA journal_mode = WAL", "set it up"));
+  if (mode != "wal")
+    return Error{"store " + file + ": cannot switch to WAL mode (still " + mode + ")"};
   int code = sqlite3_exec(db,
                           durability == StoreDurability::Full ? "PRAGMA synchronous = FULL"
                                                               : "PRAGMA synchronous = NORMAL",
@@ -187,11 +182,11 @@ std::optional<std::string> prepare_for_writes(sqlite3* db, const std::string& fi
   if (code == SQLITE_OK && contents == Contents::Fresh)
     code = sqlite3_exec(db, create_schema_sql().c_str(), nullptr, nullptr, nullptr);
   if (code != SQLITE_OK) {
-    std::string failure = describe_failure(file, "set it up", code, db);
+    Error failure{describe_failure(file, "set it up", code, db)};
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     return failure;
   }
-  return std::nullopt;
+  return {};
 }
 
 Expected<Statement> prepare(sqlite3* db, const std::string& file, const char* sql) {
@@ -205,14 +200,14 @@ Expected<Statement> prepare(sqlite3* db, const std::string& file, const char* sq
 // SQLite opens some files for reading only without saying so (a file it may not write, or one
 // made by a newer SQLite whose format it can read but not write). Taking the write lock does
 // not show it; a statement that writes does, and this one changes nothing.
-std::optional<std::string> prove_writable(sqlite3* db, const std::string& file) {
+Expected<void> prove_writable(sqlite3* db, const std::string& file) {
   int code = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   if (code == SQLITE_OK)
     code = sqlite3_exec(db, "DELETE FROM entries WHERE 0", nullptr, nullptr, nullptr);
-  std::optional<std::string> failure;
-  if (code != SQLITE_OK) failure = describe_failure(file, "write to it", code, db);
+  Expected<void> written;
+  if (code != SQLITE_OK) written = Error{describe_failure(file, "write to it", code, db)};
   sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-  return failure;
+  return written;
 }
 
 // An empty view may have a null data pointer, which SQLite would bind as NULL.
@@ -285,7 +280,7 @@ class CreatedStoreFiles {
 
 std::string creation_failure(const std::filesystem::path& file, int error) {
   return "cannot open store " + file.string() + ": " +
-         (error == ENOSPC ? std::string("the disk is full") : std::strerror(error));
+         (error == ENOSPC ? std::string("the disk is full") : os_error(error));
 }
 
 // Takes `draft`'s place at `file` unless something is there by now, so that whatever is there
@@ -323,7 +318,7 @@ void keep_private(const std::filesystem::path& file) {
 // Makes a new, empty store: built beside its place without syncs, synced once whole, then moved
 // in. Built in place, switching it to WAL would go through a rollback journal and sync six
 // times on a first start; and a store cut short by a power loss never shows under the name.
-std::optional<std::string> create_fresh(const std::filesystem::path& file) {
+Expected<void> create_fresh(const std::filesystem::path& file) {
   std::filesystem::path draft = file;
   draft += ".new-" + std::to_string(static_cast<long>(::getpid()));
   const auto remove_draft = [&] {
@@ -334,7 +329,7 @@ std::optional<std::string> create_fresh(const std::filesystem::path& file) {
   remove_draft();  // a crashed start's, with this pid
   // SQLite gives its log files the store's mode: the settings are for this user's eyes alone.
   const int fd = ::open(draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return creation_failure(file, errno);
+  if (fd < 0) return Error{creation_failure(file, errno)};
   ::close(fd);
   sqlite3* raw = nullptr;
   int code = sqlite3_open_v2(draft.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
@@ -343,7 +338,7 @@ std::optional<std::string> create_fresh(const std::filesystem::path& file) {
       "PRAGMA synchronous = OFF; PRAGMA journal_mode = WAL;" + create_schema_sql();
   if (code == SQLITE_OK) code = sqlite3_exec(db.get(), setup.c_str(), nullptr, nullptr, nullptr);
   if (code != SQLITE_OK) {
-    std::string failure = describe_failure(file.string(), "set it up", code, db.get());
+    Error failure{describe_failure(file.string(), "set it up", code, db.get())};
     db.reset();
     remove_draft();
     return failure;
@@ -352,13 +347,13 @@ std::optional<std::string> create_fresh(const std::filesystem::path& file) {
   int error = sync_path(draft);
   if (error == 0) error = move_in_unless_taken(draft, file);
   remove_draft();  // the draft itself when it stayed, and what SQLite left beside it
-  if (error != 0) return creation_failure(file, error);
+  if (error != 0) return Error{creation_failure(file, error)};
   error = sync_path(file.parent_path().empty() ? "." : file.parent_path());
   if (error != 0) {
     ::unlink(file.c_str());
-    return creation_failure(file, error);
+    return Error{creation_failure(file, error)};
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace
@@ -376,13 +371,13 @@ Expected<std::unique_ptr<SqliteStore>> SqliteStore::open(const std::filesystem::
   if (exists) {
     if (!std::filesystem::is_regular_file(file, status_error))
       return Error{untouched(name, "is not a regular file")};
-    if (std::optional<std::string> problem = check_header(file)) return Error{*problem};
+    TRY(check_header(file));
     keep_private(file);
   } else {
     created.emplace(file);
-    if (std::optional<std::string> problem = create_fresh(file)) {
+    if (Expected<void> made = create_fresh(file); !made) {
       created->keep();  // not ours: it failed, or someone else's file is there now
-      return Error{*problem};
+      return Error{made.error()};
     }
   }
 
@@ -400,22 +395,17 @@ Expected<std::unique_ptr<SqliteStore>> SqliteStore::open(const std::filesystem::
   // Closing after a failed check must not copy a leftover write-ahead log into the file.
   sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
-  Expected<Contents> contents = check_contents(db.get(), name);
-  if (!contents) return Error{contents.error()};
-  if (std::optional<std::string> problem =
-          prepare_for_writes(db.get(), name, *contents, durability))
-    return Error{*problem};
-  if (std::optional<std::string> problem = prove_writable(db.get(), name)) return Error{*problem};
+  TRY_VALUE(contents, check_contents(db.get(), name));
+  TRY(prepare_for_writes(db.get(), name, contents, durability));
+  TRY(prove_writable(db.get(), name));
   sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
-  Expected<Entries> entries = load_entries<Entries>(db.get(), name);
-  if (!entries) return Error{entries.error()};
-  Expected<Statement> upsert_statement = prepare(db.get(), name, kUpsert);
-  if (!upsert_statement) return Error{upsert_statement.error()};
+  TRY_VALUE(entries, load_entries<Entries>(db.get(), name));
+  TRY_VALUE(upsert_statement, prepare(db.get(), name, kUpsert));
 
   std::unique_ptr<SqliteStore> store(
-      new SqliteStore(db.release(), std::move(busy_wait), name, std::move(entries).value()));
-  store->upsert_ = std::move(upsert_statement).value().release();
+      new SqliteStore(db.release(), std::move(busy_wait), name, std::move(entries)));
+  store->upsert_ = upsert_statement.release();
   if (created) created->keep();
   return store;
 }

@@ -47,11 +47,10 @@ Expected<Statement> prepare(sqlite3* db, const std::string& file, const char* sq
 }
 
 Expected<bool> is_ours(sqlite3* db, const std::string& file) {
-  Expected<Statement> id = prepare(db, file, "PRAGMA application_id");
-  if (!id) return Error{id.error()};
-  if (sqlite3_step(id->get()) != SQLITE_ROW)
+  TRY_VALUE(id, prepare(db, file, "PRAGMA application_id"));
+  if (sqlite3_step(id.get()) != SQLITE_ROW)
     return failure(file, std::string("cannot be read: ") + sqlite3_errmsg(db));
-  return sqlite3_column_int(id->get(), 0) == kStoreApplicationId;
+  return sqlite3_column_int(id.get(), 0) == kStoreApplicationId;
 }
 
 }  // namespace
@@ -72,22 +71,20 @@ Expected<std::vector<StoredEntry>> list_store(const std::filesystem::path& path)
   }
   sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
 
-  Expected<bool> ours = is_ours(db.get(), file);
-  if (!ours) return Error{ours.error()};
-  if (!*ours) return failure(file, "is not a tvremote store");
-  if (std::optional<std::string> problem = foreign_schema(db.get())) {
-    return failure(file, *problem + "; it was not read");
+  TRY_VALUE(ours, is_ours(db.get(), file));
+  if (!ours) return failure(file, "is not a tvremote store");
+  if (const Expected<void> schema = check_own_schema(db.get()); !schema) {
+    return failure(file, schema.error() + "; it was not read");
   }
   // However the file was made, the listing ends; the busy wait is bounded on its own.
   Deadline deadline = std::chrono::steady_clock::now() + kReadTimeLimit;
   sqlite3_progress_handler(db.get(), kStepsBetweenChecks, past_deadline, &deadline);
 
-  Expected<Statement> rows = prepare(db.get(), file, kListAll);
-  if (!rows) return Error{rows.error()};
+  TRY_VALUE(rows, prepare(db.get(), file, kListAll));
   std::vector<StoredEntry> entries;
   int step = SQLITE_ROW;
-  while ((step = sqlite3_step(rows->get())) == SQLITE_ROW) {
-    sqlite3_stmt* row = rows->get();
+  while ((step = sqlite3_step(rows.get())) == SQLITE_ROW) {
+    sqlite3_stmt* row = rows.get();
     const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
     StoredEntry entry{std::string(key != nullptr ? key : "",
                                   static_cast<std::size_t>(sqlite3_column_bytes(row, 0))),

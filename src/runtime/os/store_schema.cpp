@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <string>
 
 namespace tvremote {
 namespace {
@@ -24,7 +25,7 @@ std::string printable(sqlite3_stmt* statement, int index) {
 
 }  // namespace
 
-std::optional<std::string> foreign_schema(sqlite3* db) {
+Expected<void> check_own_schema(sqlite3* db) {
   sqlite3_stmt* raw = nullptr;
   int code = sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_schema", -1, &raw, nullptr);
   std::unique_ptr<sqlite3_stmt, FinalizeStatement> statement(raw);
@@ -39,12 +40,13 @@ std::optional<std::string> foreign_schema(sqlite3* db) {
       continue;
     }
     // A view over an endless query would make every read endless; a trigger could undo writes.
-    return std::string(type == "index" ? "holds an " : "holds a ") + type + " \"" + name +
-           "\", which the app's store does not have";
+    return Error{std::string(type == "index" ? "holds an " : "holds a ") + type + " \"" + name +
+                 "\", which the app's store does not have"};
   }
-  if (code != SQLITE_DONE) return std::string("cannot read its schema: ") + sqlite3_errmsg(db);
-  if (!has_table) return "has no table \"entries\"";
-  return std::nullopt;
+  if (code != SQLITE_DONE)
+    return Error{std::string("cannot read its schema: ") + sqlite3_errmsg(db)};
+  if (!has_table) return Error{"has no table \"entries\""};
+  return {};
 }
 
 }  // namespace tvremote

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <optional>
-#include <string>
+#include "platform/expected.hpp"
 
 struct sqlite3;
 
@@ -11,9 +10,9 @@ namespace tvremote {
 // adopted.
 inline constexpr int kStoreApplicationId = 0x54565231;  // "TVR1"
 
-// Why the open database is not only the app's store: it holds something beside the one table
-// `entries` (a view, a trigger, another table or index), or its schema cannot be read. None
-// when it is the app's own schema.
-std::optional<std::string> foreign_schema(sqlite3* db);
+// Done when the open database holds the app's own schema alone; else why not: it holds
+// something beside the one table `entries` (a view, a trigger, another table or index), or its
+// schema cannot be read.
+Expected<void> check_own_schema(sqlite3* db);
 
 }  // namespace tvremote

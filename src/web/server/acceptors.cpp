@@ -109,18 +109,16 @@ Bound bind_listen(asio::io_context& io, const ListenAddress& listen) {
 
 }  // namespace
 
-std::optional<std::string> bind_acceptors(ServerCore& core, const ListenAddress& listen) {
-  Bound bound = bind_listen(core.io(), listen);
-  if (!bound) return bound.error();
-  core.take_acceptors(std::move(bound.value()), listen.host);
-  return std::nullopt;
+Expected<void> bind_acceptors(ServerCore& core, const ListenAddress& listen) {
+  TRY_VALUE(acceptors, bind_listen(core.io(), listen));
+  core.take_acceptors(std::move(acceptors), listen.host);
+  return {};
 }
 
-std::optional<std::string> listen_problem(const ListenAddress& listen) {
+Expected<void> try_listen(const ListenAddress& listen) {
   asio::io_context io;
-  const Bound bound = bind_listen(io, listen);
-  if (!bound) return bound.error();
-  return std::nullopt;
+  TRY(bind_listen(io, listen));
+  return {};
 }
 
 }  // namespace tvremote::server

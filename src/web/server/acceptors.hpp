@@ -1,8 +1,6 @@
 #pragma once
 
-#include <optional>
-#include <string>
-
+#include "platform/expected.hpp"
 #include "web/listen_address.hpp"
 #include "web/server/server_core.hpp"
 
@@ -12,10 +10,10 @@ namespace tvremote::server {
 // A `localhost` listen holds both loopback addresses on one port, so that no other program can
 // take the half a browser may try first. The error names the address that could not be bound
 // and says why (a port in use among them).
-std::optional<std::string> bind_acceptors(ServerCore& core, const ListenAddress& listen);
+Expected<void> bind_acceptors(ServerCore& core, const ListenAddress& listen);
 
-// Binds `listen` as the server would and lets it go at once: why the server could not listen
-// there now, or none.
-std::optional<std::string> listen_problem(const ListenAddress& listen);
+// Binds `listen` as the server would and lets it go at once, or says why the server could not
+// listen there now.
+Expected<void> try_listen(const ListenAddress& listen);
 
 }  // namespace tvremote::server

@@ -1,10 +1,5 @@
 #include "web/server/app_answers.hpp"
 
-// GCC 12 pairs the coroutine frames' own operator delete (Asio's) with the global operator new
-// and warns about a mismatch that is not there.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,5 +74,3 @@ asio::awaitable<WebResponse> answer(ServerCore& core, Routed routed) {
 }
 
 }  // namespace tvremote::server
-
-#pragma GCC diagnostic pop

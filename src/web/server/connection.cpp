@@ -1,10 +1,5 @@
 #include "web/server/connection.hpp"
 
-// GCC 12 pairs the coroutine frames' own operator delete (Asio's) with the global operator new
-// and warns about a mismatch that is not there.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 #include <array>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
@@ -250,5 +245,3 @@ asio::awaitable<bool> write_response(Connection& connection, const WebResponse& 
 }
 
 }  // namespace tvremote::server
-
-#pragma GCC diagnostic pop

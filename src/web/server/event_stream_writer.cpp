@@ -1,10 +1,5 @@
 #include "web/server/event_stream_writer.hpp"
 
-// GCC 12 pairs the coroutine frames' own operator delete (Asio's) with the global operator new
-// and warns about a mismatch that is not there.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 #include <array>
 #include <boost/asio/write.hpp>
 #include <memory>
@@ -153,5 +148,3 @@ asio::awaitable<void> run_event_stream(ServerCore& core, Connection& connection,
 }
 
 }  // namespace tvremote::server
-
-#pragma GCC diagnostic pop

@@ -1,10 +1,5 @@
 #include "web/server/listener.hpp"
 
-// GCC 12 pairs the coroutine frames' own operator delete (Asio's) with the global operator new
-// and warns about a mismatch that is not there.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 
@@ -37,5 +32,3 @@ asio::awaitable<void> accept_connections(ServerCore& core, Tcp::acceptor& accept
 }
 
 }  // namespace tvremote::server
-
-#pragma GCC diagnostic pop

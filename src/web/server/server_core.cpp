@@ -1,14 +1,10 @@
 #include "web/server/server_core.hpp"
 
+#include <boost/asio/post.hpp>
+
 #include "web/phone_addresses.hpp"
-#include "web/setup_info.hpp"
-
-// GCC 12 pairs the coroutine frames' own operator delete (Asio's) with the global operator new
-// and warns about a mismatch that is not there.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 #include "web/server/connection.hpp"
+#include "web/setup_info.hpp"
 
 namespace tvremote::server {
 
@@ -85,5 +81,3 @@ void ServerCore::send_to_each_stream(const std::function<void(LiveStream&)>& sen
 }
 
 }  // namespace tvremote::server
-
-#pragma GCC diagnostic pop

@@ -1,10 +1,5 @@
 #include "web/server/web_server.hpp"
 
-// GCC 12 pairs the coroutine frames' own operator delete (Asio's) with the global operator new
-// and warns about a mismatch that is not there.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 #include <atomic>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -37,7 +32,7 @@ class WebServer::Impl {
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
 
-  std::optional<std::string> listen(const ListenAddress& listen) {
+  Expected<void> listen(const ListenAddress& listen) {
     return server::bind_acceptors(core_, listen);
   }
   void run();
@@ -133,8 +128,8 @@ void WebServer::Impl::wake_for_new_snapshot() {
 
 WebServer::WebServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-std::optional<std::string> WebServer::listen_problem(const ListenAddress& listen) {
-  return server::listen_problem(listen);
+Expected<void> WebServer::try_listen(const ListenAddress& listen) {
+  return server::try_listen(listen);
 }
 
 Expected<std::unique_ptr<WebServer>> WebServer::start(WebGateway& app, const ListenAddress& listen,
@@ -142,7 +137,7 @@ Expected<std::unique_ptr<WebServer>> WebServer::start(WebGateway& app, const Lis
   // A page that leaves mid-answer must not end the process.
   std::signal(SIGPIPE, SIG_IGN);
   auto impl = std::make_unique<Impl>(app, std::move(token), std::move(options));
-  if (std::optional<std::string> failed = impl->listen(listen)) return Error{*failed};
+  TRY(impl->listen(listen));
   impl->run();
   return std::unique_ptr<WebServer>(new WebServer(std::move(impl)));
 }
@@ -186,5 +181,3 @@ void WebServer::stop() {
 }
 
 }  // namespace tvremote
-
-#pragma GCC diagnostic pop

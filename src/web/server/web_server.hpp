@@ -68,9 +68,9 @@ class WebServer {
   static Expected<std::unique_ptr<WebServer>> start(WebGateway& app, const ListenAddress& listen,
                                                     AccessToken token,
                                                     WebServerOptions options = {});
-  // Why start() could not bind `listen` now (the port in use, say), or none; binds it as
-  // start() would and lets it go at once.
-  static std::optional<std::string> listen_problem(const ListenAddress& listen);
+  // Binds `listen` as start() would and lets it go at once, or says why start() could not bind
+  // it now (the port in use, say).
+  static Expected<void> try_listen(const ListenAddress& listen);
   // Stops serving and joins the server's thread, if it has one.
   ~WebServer();
   WebServer(const WebServer&) = delete;

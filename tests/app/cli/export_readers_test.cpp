@@ -1,6 +1,7 @@
 // The exports read back by the tools they are for: LIRC's lircd and irsend, and v4l-utils'
 // ir-ctl. Each test skips, saying why, where its tool is not installed.
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -12,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -23,6 +26,7 @@
 
 #include "ir/catalogue_entries.hpp"
 #include "ir/export_lircd.hpp"
+#include "platform/os_error.hpp"
 #include "runtime/os/os_test_support.hpp"
 #include "support/program_run.hpp"
 
@@ -64,7 +68,7 @@ class LircdProcess {
     if (listener_ < 0 ||
         ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(listener_, 16) != 0) {
-      ADD_FAILURE() << "cannot listen on " << socket_path_ << ": " << std::strerror(errno);
+      ADD_FAILURE() << "cannot listen on " << socket_path_ << ": " << tvremote::last_os_error();
       return;
     }
     const std::vector<std::string> arguments{
@@ -147,23 +151,83 @@ std::vector<std::string> listed(const std::string& output, std::size_t word) {
   return names;
 }
 
-// One model a test, so that the two run side by side: lircd keeps its remote's gap after every
-// code, which makes a model's codes take about half a minute.
-class LircdExport : public ::testing::TestWithParam<int> {
- protected:
-  static std::filesystem::path lircd_export(int model, const TempDir& dir) {
-    const std::filesystem::path config = dir.path() / "tvremote.lircd.conf";
-    export_to("lircd", model, config);
-    return config;
+std::filesystem::path lircd_export(int model, const TempDir& dir) {
+  const std::filesystem::path config = dir.path() / "tvremote.lircd.conf";
+  export_to("lircd", model, config);
+  return config;
+}
+
+class LircdExport : public ::testing::TestWithParam<int> {};
+
+// What `program` writes on standard output, run in `dir`, until it has written `lines` lines or
+// ended. irsimreceive decodes its whole file at once and then waits 20 s for more, so it is
+// ended once every line it is to give has come; a silent one is ended after 60 s.
+ProgramRun first_lines(const std::filesystem::path& program, const std::vector<std::string>& args,
+                       const std::filesystem::path& dir, std::size_t lines) {
+  ProgramRun run;
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return run;
+  std::vector<std::string> words{program.string()};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    if (::chdir(dir.c_str()) == 0) ::execv(argv[0], argv.data());
+    ::_exit(127);
   }
+  ::close(out[1]);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  char buffer[4096];
+  while (pid > 0 && std::count(run.output.begin(), run.output.end(), '\n') <
+                        static_cast<std::ptrdiff_t>(lines)) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd readable{out[0], POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) != 1) break;
+    const ssize_t got = ::read(out[0], buffer, sizeof buffer);
+    if (got <= 0) break;
+    run.output.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(out[0]);
+  if (pid > 0) {
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  return run;
+}
+
+// lircd keeps its remote's gap after every code, which makes a model's codes take about half a
+// minute one after another: each test sends one slice of a model's codes, so that the slices
+// run side by side.
+constexpr int kSendSlices = 8;
+
+struct SendSlice {
+  int model = 0;
+  int slice = 0;  // from 0 to kSendSlices - 1
 };
 
-TEST_P(LircdExport, LoadsTheConfigurationAndSendsEveryCodeAsTheAppDoes) {
+std::vector<const CatalogueEntry*> entries_of_slice(const std::vector<const CatalogueEntry*>& all,
+                                                    int slice) {
+  const auto at = [&](int part) {
+    return all.begin() + static_cast<std::ptrdiff_t>(all.size() * static_cast<std::size_t>(part) /
+                                                     std::size_t{kSendSlices});
+  };
+  return {at(slice), at(slice + 1)};
+}
+
+class LircdSend : public ::testing::TestWithParam<SendSlice> {};
+
+TEST_P(LircdSend, LoadsTheConfigurationAndSendsEachCodeAsTheAppDoes) {
   const auto lircd = find_program("lircd");
   const auto irsend = find_program("irsend");
   if (!lircd || !irsend) GTEST_SKIP() << "LIRC's lircd and irsend are not installed (scripts/deps)";
 
-  const int model = GetParam();
+  const auto [model, slice] = GetParam();
   TempDir dir;
   const std::filesystem::path config = lircd_export(model, dir);
   LircdProcess daemon(*lircd, config, dir.path());
@@ -188,10 +252,12 @@ TEST_P(LircdExport, LoadsTheConfigurationAndSendsEveryCodeAsTheAppDoes) {
       EXPECT_TRUE(remote_of_key.emplace(key, remote).second) << key << " is in two remotes";
     }
   }
-  const std::vector<const CatalogueEntry*> entries = entries_of_model(model);
-  ASSERT_EQ(remote_of_key.size(), entries.size());
+  ASSERT_EQ(remote_of_key.size(), entries_of_model(model).size());
 
-  // Every code, in field order, one irsend each; the driver appends what lircd sends.
+  // The slice's codes, in field order, one irsend each; the driver appends what lircd sends.
+  const std::vector<const CatalogueEntry*> entries =
+      entries_of_slice(entries_of_model(model), slice);
+  ASSERT_FALSE(entries.empty());
   for (const CatalogueEntry* entry : entries) {
     const std::string key(entry->key);
     ASSERT_TRUE(remote_of_key.contains(key)) << key << " is in no remote";
@@ -218,6 +284,19 @@ TEST_P(LircdExport, LoadsTheConfigurationAndSendsEveryCodeAsTheAppDoes) {
   EXPECT_FALSE(lines >> keyword) << "more was sent than the codes";
 }
 
+std::vector<SendSlice> every_send_slice() {
+  std::vector<SendSlice> slices;
+  for (int model : {1, 2})
+    for (int slice = 0; slice < kSendSlices; ++slice) slices.push_back({model, slice});
+  return slices;
+}
+
+INSTANTIATE_TEST_SUITE_P(Slices, LircdSend, ::testing::ValuesIn(every_send_slice()),
+                         [](const ::testing::TestParamInfo<SendSlice>& test) {
+                           return "Model" + std::to_string(test.param.model) + "Slice" +
+                                  std::to_string(test.param.slice);
+                         });
+
 // LIRC's simulator sends every code of the file through lircd's own sending code and decodes
 // the result with its receiving code, which names each key as the shared-frames list of
 // docs/ir-tools.md says: lircd_match() is the rule that list comes from.
@@ -237,10 +316,8 @@ TEST_P(LircdExport, ReceivesEachKeyUnderTheNameThatLircdMatchGives) {
                                       shell_quoted(config.string()));
   ASSERT_EQ(sent.status, 0) << sent.output;
   // irsimreceive leaves its driver's dummy.out where it runs.
-  const ProgramRun received = run_command("env -C " + shell_quoted(dir.path().string()) + " " +
-                                          shell_quoted(irsimreceive->string()) + " " +
-                                          shell_quoted(config.string()) + " simsend.out");
-  ASSERT_EQ(received.status, 0) << received.output;
+  const ProgramRun received = first_lines(*irsimreceive, {config.string(), "simsend.out"},
+                                          dir.path(), listed(sent.output, 0).size());
 
   // Each decoded line is "CODE REPEAT KEY REMOTE".
   const std::vector<std::string> keys = listed(sent.output, 0);
