@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/os_error.hpp"
+
 namespace tvremote {
 namespace {
 
@@ -48,7 +50,7 @@ Expected<QrMatrix> make_qr(std::string_view text) {
       &QRcode_free);
   if (!code) {
     return Error{"no QR code for a text of " + std::to_string(data.size()) +
-                 " bytes: " + std::strerror(errno)};
+                 " bytes: " + last_os_error()};
   }
   QrMatrix matrix;
   matrix.size = code->width;

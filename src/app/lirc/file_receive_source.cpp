@@ -9,6 +9,8 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/os_error.hpp"
+
 namespace tvremote {
 
 Expected<std::unique_ptr<ReceiveSource>> FileReceiveSource::open(const std::filesystem::path& path,
@@ -16,8 +18,7 @@ Expected<std::unique_ptr<ReceiveSource>> FileReceiveSource::open(const std::file
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   struct stat info {};
   if (fd < 0 || ::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    const std::string why =
-        fd < 0 ? std::error_code(errno, std::generic_category()).message() : "it is a directory";
+    const std::string why = fd < 0 ? last_os_error() : "it is a directory";
     if (fd >= 0) ::close(fd);
     return Error{"cannot read IR recording " + path.string() + ": " + why};
   }

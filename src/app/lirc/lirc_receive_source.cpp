@@ -8,15 +8,9 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/os_error.hpp"
+
 namespace tvremote {
-namespace {
-
-std::string os_error(int error_number) {
-  return std::error_code(error_number, std::generic_category()).message();
-}
-
-}  // namespace
-
 Expected<int> LircReceiveSource::open_device(const std::filesystem::path& device,
                                              LircSystemCalls& calls) {
   const int fd = calls.open(device.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

@@ -13,14 +13,12 @@
 #include <string>
 #include <system_error>
 
+#include "platform/os_error.hpp"
+
 namespace tvremote {
 namespace {
 
 constexpr int kListenBacklog = 128;
-
-std::string os_error() {
-  return std::error_code(errno, std::generic_category()).message();
-}
 
 // A socket file at `path` that nobody listens on any more.
 bool stale_socket(const std::filesystem::path& path) {
@@ -42,7 +40,8 @@ bool stale_socket(const std::filesystem::path& path) {
 std::string unsafe_directory(const std::filesystem::path& path) {
   const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
   struct stat info {};
-  if (::stat(dir.c_str(), &info) != 0) return "its directory " + dir.string() + ": " + os_error();
+  if (::stat(dir.c_str(), &info) != 0)
+    return "its directory " + dir.string() + ": " + last_os_error();
   const bool others_write = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
   if (others_write && (info.st_mode & S_ISVTX) == 0) {
     char mode[8];
@@ -72,19 +71,19 @@ Expected<LircdListener> LircdListener::unix_socket(const std::filesystem::path& 
     return Error{where + unsafe};
   if (stale_socket(path)) ::unlink(path.c_str());
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return Error{where + os_error()};
+  if (fd < 0) return Error{where + last_os_error()};
   // Set before bind, the mode is the new file's from its first moment: no other user can
   // connect in between.
   if (::fchmod(fd, 0600) != 0 ||
       ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
     const std::string why = errno == EADDRINUSE ? "in use (another lircd or app listens there, "
                                                   "or it is not a socket)"
-                                                : os_error();
+                                                : last_os_error();
     ::close(fd);
     return Error{where + why};
   }
   if (::chmod(path.c_str(), 0600) != 0 || ::listen(fd, kListenBacklog) != 0) {
-    const std::string why = os_error();
+    const std::string why = last_os_error();
     ::unlink(path.c_str());
     ::close(fd);
     return Error{where + why};
@@ -111,7 +110,7 @@ Expected<LircdListener> LircdListener::tcp(const LircdTcpAddress& address) {
       ::bind(fd, found->ai_addr, found->ai_addrlen) == 0 && ::listen(fd, kListenBacklog) == 0;
   ::freeaddrinfo(found);
   if (!listening) {
-    const std::string why = os_error();
+    const std::string why = last_os_error();
     if (fd >= 0) ::close(fd);
     return Error{where + why};
   }

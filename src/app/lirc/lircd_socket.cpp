@@ -18,6 +18,7 @@
 #include "app/lirc/lircd_mailbox.hpp"
 #include "app/lirc/lircd_presses.hpp"
 #include "app/lirc/lircd_protocol.hpp"
+#include "platform/os_error.hpp"
 
 namespace tvremote {
 namespace {
@@ -27,10 +28,6 @@ namespace {
 constexpr std::size_t kMaxUnread = 4096;
 // A client that does not read its answers is dropped once this much waits for it.
 constexpr std::size_t kMaxUnsent = 1 << 20;
-
-std::string os_error() {
-  return std::error_code(errno, std::generic_category()).message();
-}
 
 struct Client {
   int fd = -1;
@@ -122,7 +119,7 @@ void LircdSocket::Impl::run() {
     std::vector<std::uint64_t> ids;
     std::vector<pollfd> fds = poll_set(ids);
     if (::poll(fds.data(), fds.size(), poll_timeout()) < 0 && errno != EINTR) {
-      log_.error("LIRC socket: waiting for clients failed (" + os_error() +
+      log_.error("LIRC socket: waiting for clients failed (" + last_os_error() +
                  "); LIRC clients are no longer served");
       return;
     }
@@ -183,7 +180,7 @@ void LircdSocket::Impl::accept_clients(const LircdListener& listener) {
     const int fd = ::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) {
       if (errno != EAGAIN && errno != EINTR && errno != ECONNABORTED)
-        log_.error("LIRC socket: cannot take a client: " + os_error());
+        log_.error("LIRC socket: cannot take a client: " + last_os_error());
       return;
     }
     if (room) drop_client(*room);
