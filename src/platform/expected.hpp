@@ -68,4 +68,4 @@ class Expected<void> {
 #define TRY_VALUE(name, expression)                                        \
   auto name##_or_error = (expression);                                     \
   if (!name##_or_error) return ::tvremote::Error{name##_or_error.error()}; \
-  auto name = std::move(name##_or_error).value()
+  auto name = std::move(name##_or_error).value()  // NOLINT(bugprone-macro-parentheses): a name

@@ -43,7 +43,7 @@ std::string_view trim(std::string_view text) {
 
 }  // namespace
 
-AccessGuard::AccessGuard(AccessToken token, ListenAddress bound, MachineNames machine)
+AccessGuard::AccessGuard(AccessToken token, ListenAddress bound, const MachineNames& machine)
     : token_(std::move(token)), bound_(std::move(bound)), host_name_(lowercase(machine.host_name)) {
   for (const std::string& address : machine.addresses) {
     if (const auto bytes = address_bytes(address)) addresses_.push_back(*bytes);

@@ -51,7 +51,7 @@ struct MachineNames {
 class AccessGuard {
  public:
   // `bound` is the address as bound, with the real port.
-  AccessGuard(AccessToken token, ListenAddress bound, MachineNames machine = {});
+  AccessGuard(AccessToken token, ListenAddress bound, const MachineNames& machine = {});
 
   AccessVerdict check(const RequestFacts& request) const;
 
