@@ -16,8 +16,9 @@ namespace tvremote {
 // "CMD_TV_VOLUME_UP" -> "Volume up", "CMD_NUM_1" -> "Num 1".
 std::string readable_key_name(std::string_view key);
 
-// The firmware keeps at most this many characters of a button's name.
-inline constexpr std::size_t kFlipperNameLimit = 22;
+// The most visible characters of a button's name that the device keeps: its rename buffer holds
+// 22 bytes, and the terminating NUL is one of them.
+inline constexpr std::size_t kFlipperNameLimit = 21;
 
 // The readable name, its longest words cut to three letters and a dot until it fits the
 // limit: "CMD_TV_INPUT_PC_ANTENNA_TOGGLE" -> "Input pc ant. toggle". The catalogue's names stay
