@@ -31,6 +31,22 @@ IrSignal drifted(const IrSignal& signal, const Drift& drift) {
   return changed;
 }
 
+// Each entry's signal as `hear` changes it decodes to the entry's own frame.
+void expect_every_entry_decodes(const std::string& name,
+                                const std::function<IrSignal(const IrSignal&)>& hear) {
+  std::size_t decoded = 0;
+  for (const CatalogueEntry& entry : catalogue_entries()) {
+    const Expected<IrFrame> frame = decode_ir_signal(hear(entry.signal));
+    if (frame && *frame == entry.frame) {
+      ++decoded;
+    } else {
+      ADD_FAILURE() << name << ": " << entry.key << " model " << entry.model << ": "
+                    << (frame ? describe_frame(*frame) : frame.error());
+    }
+  }
+  EXPECT_EQ(decoded, 422u) << name;
+}
+
 TEST(IrDecodeCatalogue, EveryEntrySurvivesTenPercentDrift) {
   std::mt19937 random(20);
   std::uniform_real_distribution<double> jitter(0.9, 1.1);
@@ -44,17 +60,8 @@ TEST(IrDecodeCatalogue, EveryEntrySurvivesTenPercentDrift) {
       {"random within 10 % again", [&](std::size_t) { return jitter(random); }},
   };
   for (const auto& [name, drift] : drifts) {
-    std::size_t decoded = 0;
-    for (const CatalogueEntry& entry : catalogue_entries()) {
-      const Expected<IrFrame> frame = decode_ir_signal(drifted(entry.signal, drift));
-      if (frame && *frame == entry.frame) {
-        ++decoded;
-      } else {
-        ADD_FAILURE() << name << ": " << entry.key << " model " << entry.model << ": "
-                      << (frame ? describe_frame(*frame) : frame.error());
-      }
-    }
-    EXPECT_EQ(decoded, 422u) << name;
+    expect_every_entry_decodes(name,
+                               [&](const IrSignal& signal) { return drifted(signal, drift); });
   }
 }
 
@@ -107,18 +114,9 @@ TEST(IrDecodeCatalogue, EveryEntrySurvivesTwentyPercentJitterAndALostLeader) {
        }},
   };
   for (const auto& [name, hear] : hearings) {
-    std::size_t decoded = 0;
-    for (const CatalogueEntry& entry : catalogue_entries()) {
-      const Expected<IrFrame> frame =
-          decode_ir_signal(IrSignal{entry.signal.carrier_hz, hear(frame_of(entry.signal)), {}});
-      if (frame && *frame == entry.frame) {
-        ++decoded;
-      } else {
-        ADD_FAILURE() << name << ": " << entry.key << " model " << entry.model << ": "
-                      << (frame ? describe_frame(*frame) : frame.error());
-      }
-    }
-    EXPECT_EQ(decoded, 422u) << name;
+    expect_every_entry_decodes(name, [&](const IrSignal& signal) {
+      return IrSignal{signal.carrier_hz, hear(frame_of(signal)), {}};
+    });
   }
 }
 
