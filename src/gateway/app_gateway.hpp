@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,17 +26,32 @@ struct ClickReply {
   std::string covered_by;     // Covered: the panel's name or the overlay's id
 };
 
-enum class SendOutcome { Done, UnknownKey };
+// BadCode: a code that does not parse, or that no transmitter takes in one transmission.
+enum class SendOutcome { Done, UnknownKey, BadCode };
+
+// A code sent instead of a catalogue key, as a person has it at hand.
+enum class CodeForm {
+  Pronto,  // a Pronto hex text
+  Pulses,  // a pulse text as ir-ctl --receive or mode2 print it, holding one signal
+};
+
+struct SentCode {
+  CodeForm form = CodeForm::Pronto;
+  std::string text;
+
+  bool operator==(const SentCode&) const = default;
+};
 
 struct SendRequest {
   std::string key;
-  int model = 0;  // 1 or 2; 0: the stored model
+  int model = 0;                                // 1 or 2; 0: the stored model
+  std::optional<SentCode> code = std::nullopt;  // instead of the key
 };
 
 struct SendReply {
   SendOutcome outcome = SendOutcome::Done;
   bool sent = false;   // the emitter took the whole signal
-  std::string reason;  // UnknownKey: why
+  std::string reason;  // UnknownKey, BadCode: why
   std::uint64_t version = 0;
 };
 
@@ -123,7 +139,8 @@ class AppGateway {
   virtual void act_on_overlay(const std::string& id, OverlayAction action,
                               AppCallPtr<OverlayReply> call) = 0;
 
-  // One catalogue key sent as a key press of the main screen would send it, from any scene.
+  // One catalogue key (or a code instead) sent as a key press of the main screen would send
+  // it, from any scene: a refused key or code changes nothing.
   virtual void send_key(const SendRequest& request, AppCallPtr<SendReply> call) = 0;
   // Stores `model` (1 or 2) as the remote's model, as the model screen's buttons store it.
   virtual void use_model(int model, AppCallPtr<UseModelReply> call) = 0;

@@ -134,11 +134,28 @@ Expected<SendBody> parse_send_body(std::string_view body) {
   const Expected<nlohmann::json> object = parse_object(body);
   if (!object) return Error{object.error()};
   for (const auto& [key, value] : object->items()) {
-    if (key != "key" && key != "model") {
-      return Error{"unknown member \"" + key + "\" (expected \"key\" and \"model\")"};
+    if (key != "key" && key != "model" && key != "pronto" && key != "pulses") {
+      return Error{"unknown member \"" + key +
+                   "\" (expected \"key\" and \"model\", or \"pronto\" or \"pulses\")"};
     }
   }
   const auto key = object->find("key");
+  const auto pronto = object->find("pronto");
+  const auto pulses = object->find("pulses");
+  const int given = (key != object->end()) + (pronto != object->end()) + (pulses != object->end());
+  if (given > 1) return Error{"give one of \"key\", \"pronto\" and \"pulses\""};
+  if (pronto != object->end() || pulses != object->end()) {
+    const auto& text = pronto != object->end() ? *pronto : *pulses;
+    if (!text.is_string()) {
+      return Error{pronto != object->end() ? "\"pronto\" must be a Pronto hex text"
+                                           : "\"pulses\" must be a text of pulses and spaces"};
+    }
+    if (object->contains("model")) return Error{"\"model\" goes with \"key\" only"};
+    SendRequest request;
+    request.code = SentCode{pronto != object->end() ? CodeForm::Pronto : CodeForm::Pulses,
+                            text.get<std::string>()};
+    return SendBody{std::move(request), std::nullopt};
+  }
   if (key == object->end() || !key->is_string() || key->get_ref<const std::string&>().empty()) {
     return Error{"\"key\" must be a catalogue key such as \"CMD_TV_POWER_TOGGLE\""};
   }

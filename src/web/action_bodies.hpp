@@ -23,7 +23,8 @@ struct OverlayRequest {
 };
 // {"id": "ID", "action": "close"|"click"}
 Expected<OverlayRequest> parse_overlay_body(std::string_view body);
-// {"key": "CMD_…", "model": N}, the model optional. Any whole number is a well-formed model;
+// {"key": "CMD_…", "model": N}, the model optional; or {"pronto": "0000 006D …"} or
+// {"pulses": "+4500 -4500 …"} for a code instead of a key. Any whole number is a well-formed model;
 // one that names no remote (not 1 or 2) is kept as written in `unknown_model`, so that it is
 // answered as an unknown model rather than as a bad body.
 struct SendBody {

@@ -102,6 +102,7 @@ Routed overlay_action(const WebRequest& request, WebGateway& app) {
 WebResponse send_response(const Expected<SendReply>& reply) {
   if (!reply) return error_response(503, reply.error());
   if (reply->outcome == SendOutcome::UnknownKey) return error_response(404, reply->reason);
+  if (reply->outcome == SendOutcome::BadCode) return error_response(400, reply->reason);
   return json_response(200, {{"sent", reply->sent}, {"version", reply->version}});
 }
 

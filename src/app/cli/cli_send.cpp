@@ -1,4 +1,5 @@
 #include <chrono>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "app/data/app_data.hpp"
 #include "app/data/data_dir.hpp"
 #include "app/data/running_app.hpp"
+#include "app/key_sender.hpp"
 #include "app/scenes/scene_builders.hpp"
 #include "ir/plugin_my_custom.hpp"
 #include "platform/singleton.hpp"
@@ -27,7 +29,9 @@ constexpr int kNotSent = 1;
 constexpr std::chrono::seconds kToastWait{5};
 
 struct SendOptions {
-  std::string key;
+  std::optional<std::string> key;
+  std::optional<std::string> pronto;
+  std::optional<std::filesystem::path> pulses;
   // None: a running app sends its stored model's code; a send on its own sends model 1.
   std::optional<int> model;
   // None: "auto"; a running app uses its own emitter either way.
@@ -40,13 +44,58 @@ void build_send_scene(SceneObject& root) {
   add_long_lived_objects(root, AdComponentValues{});
 }
 
+// Far more than any signal that fits in one transmission.
+constexpr std::uintmax_t kMostPulseFileBytes = 1 << 20;
+
+Expected<std::string> read_pulse_file(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error) return Error{"cannot read " + path.string() + ": " + error.message()};
+  if (size > kMostPulseFileBytes) {
+    return Error{path.string() + " is " + std::to_string(size) +
+                 " bytes; a file of one signal is far shorter"};
+  }
+  std::ifstream file(path, std::ios::binary);
+  std::string text(std::istreambuf_iterator<char>(file), {});
+  if (!file && !file.eof()) return Error{"cannot read " + path.string()};
+  return text;
+}
+
+// The request the options make: a key or a code; a pulse file is read whole.
+Expected<SendRequest> request_of(const SendOptions& options) {
+  SendRequest request;
+  if (options.key) {
+    request.key = *options.key;
+    request.model = options.model.value_or(0);
+  } else if (options.pronto) {
+    request.code = SentCode{CodeForm::Pronto, *options.pronto};
+  } else if (options.pulses) {
+    const Expected<std::string> text = read_pulse_file(*options.pulses);
+    if (!text) return Error{text.error()};
+    request.code = SentCode{CodeForm::Pulses, *text};
+  } else {
+    return Error{"name a KEY, or give --pronto or --pulses"};
+  }
+  return request;
+}
+
+// The Pronto text that a send on its own sends: a code as the app would check it, or the key's
+// code for its model.
+Expected<std::string> code_of(const SendRequest& request) {
+  if (request.code) return sendable_pronto(*request.code);
+  // Without --model a running app picks its stored model; every catalogue key has a code for
+  // model 1, so checking model 1 checks the key.
+  const Expected<std::string_view> found =
+      catalogue_code(request.key, request.model != 0 ? request.model : 1);
+  if (!found) return Error{found.error()};
+  return std::string(*found);
+}
+
 // One key press on a minimal run of the engine: the bridge's own path, from the haptic
 // setting in the store to the interstitial request.
 int send_key(const SendOptions& options) {
-  // Without --model a running app picks its stored model; every catalogue key has a code for
-  // model 1, so checking model 1 checks the key.
-  const int model = options.model.value_or(1);
-  const Expected<std::string_view> found = catalogue_code(options.key, model);
+  const Expected<SendRequest> request = request_of(options);
+  const Expected<std::string> found = request ? code_of(*request) : Error{request.error()};
   if (!found) {
     std::cerr << "tvremote: " << found.error() << '\n';
     return kBadInputStatus;
@@ -65,7 +114,10 @@ int send_key(const SendOptions& options) {
                      "through its own emitter; --ir "
                   << *options.ir << " is ignored\n";
       }
-      const Expected<bool> sent = send_through_running_app(*running, options.key, options.model);
+      // A checked code goes as the Pronto text that it makes.
+      SendRequest handed = *request;
+      if (handed.code) handed.code = SentCode{CodeForm::Pronto, code};
+      const Expected<bool> sent = send_through_running_app(*running, handed);
       if (!sent) {
         std::cerr << "tvremote: " << sent.error() << '\n';
         return kNotSent;
@@ -119,11 +171,24 @@ int send_key(const SendOptions& options) {
 void add_send_command(CLI::App& app, CommandRunner& run) {
   auto options = std::make_shared<SendOptions>();
   CLI::App* send = app.add_subcommand(
-      "send", "Send one key's IR code the way a key press does; exit 1 if it was not sent");
-  send->add_option("KEY", options->key, "Catalogue key, e.g. CMD_TV_VOLUME_UP")->required();
-  send->add_option("--model", options->model,
-                   "Remote model, 1 or 2 (default: a running app's stored model, else 1)")
-      ->check(CLI::Range(1, 2));
+      "send",
+      "Send one key's IR code (or any code) the way a key press does; exit 1 if it was not sent");
+  CLI::Option* key = send->add_option("KEY", options->key, "Catalogue key, e.g. CMD_TV_VOLUME_UP");
+  CLI::Option* model =
+      send->add_option("--model", options->model,
+                       "Remote model, 1 or 2 (default: a running app's stored model, else 1)")
+          ->check(CLI::Range(1, 2))
+          ->needs(key);
+  CLI::Option* pronto =
+      send->add_option("--pronto", options->pronto, "A Pronto hex code to send instead of a key")
+          ->excludes(key);
+  send->add_option("--pulses", options->pulses,
+                   "A file of one signal as ir-ctl --receive or mode2 print it (38 kHz unless it "
+                   "names a carrier), to send instead of a key")
+      ->excludes(key)
+      ->excludes(pronto)
+      ->excludes(model);
+  pronto->excludes(model);
   send->add_option("--ir", options->ir, kIrOptionHelp);
   send->add_option("--data-dir", options->data_dir, kDataDirOptionHelp);
   send->callback([&run, options] { run = [options] { return send_key(*options); }; });

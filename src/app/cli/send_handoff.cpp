@@ -15,19 +15,25 @@ std::size_t keep_body(char* data, std::size_t size, std::size_t count, void* bod
   return size * count;
 }
 
+nlohmann::json body_of(const SendRequest& request) {
+  if (request.code) {
+    return {{request.code->form == CodeForm::Pronto ? "pronto" : "pulses", request.code->text}};
+  }
+  nlohmann::json body{{"key", request.key}};
+  if (request.model != 0) body["model"] = request.model;
+  return body;
+}
+
 }  // namespace
 
-Expected<bool> send_through_running_app(const RunningApp& app, const std::string& key,
-                                        std::optional<int> model) {
+Expected<bool> send_through_running_app(const RunningApp& app, const SendRequest& request) {
   const Expected<const CurlLibrary*>& library = curl_library();
   if (!library) return Error{"cannot ask the running app at " + app.url + ": " + library.error()};
   const CurlLibrary& lib = **library;
   std::unique_ptr<CURL, decltype(lib.easy_cleanup)> curl(lib.easy_init(), lib.easy_cleanup);
   if (!curl) return Error{"cannot start an HTTP request"};
   const std::string url = app.url + "/api/send";
-  nlohmann::json request{{"key", key}};
-  if (model) request["model"] = *model;
-  const std::string body = request.dump();
+  const std::string body = body_of(request).dump();
   const std::string authorization = "Authorization: Bearer " + app.token;
   std::unique_ptr<curl_slist, decltype(lib.slist_free_all)> headers(nullptr, lib.slist_free_all);
   headers.reset(lib.slist_append(headers.release(), authorization.c_str()));

@@ -195,7 +195,7 @@ int serve(const ServeOptions& options) {
   EngineGateway gateway(
       engine, runtime.toasts(), runtime.log(), kMainThreadAnswerTimeout, app_overlay_hooks(runtime),
       [&runtime, store = data->store.get()](const SendRequest& request) {
-        return send_catalogue_key(*store, runtime.signals(), request);
+        return send_request(*store, runtime.signals(), request);
       },
       [&runtime] { return runtime.signals().events(); },
       [store = data->store.get()](int model) { return store_model(*store, model); });

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/data/app_data.hpp"
+#include "ir/code_list.hpp"
 #include "support/raw_http.hpp"
 #include "support/spawned_program.hpp"
 
@@ -237,6 +238,51 @@ TEST_F(ServeProcessTest, KeysFromScriptsAndTheSendCommandGoThroughTheRunningApp)
   app.signal(SIGTERM);
   EXPECT_EQ(app.wait_exit(), 0);
   EXPECT_FALSE(std::filesystem::exists(runtime_file)) << "a clean exit removes the runtime file";
+}
+
+TEST_F(ServeProcessTest, AnyCodeGoesThroughTheRunningAppAndABadOneIsRefusedWithTheReason) {
+  const std::string capture = (dir_ / "ir.txt").string();
+  Program app(args({"--ir", "capture:" + capture}));
+  const StartLine start = start_line_of(app.read_until(kStartLine));
+  ASSERT_NE(start.port, 0);
+  ASSERT_THAT(request(start, "GET", "/api/state"), HasSubstr("200 OK"));
+
+  const std::string power(CodeList::CMD_TV_POWER_TOGGLE[0]);
+  EXPECT_THAT(request(start, "POST", "/api/send", R"({"pronto":")" + power + R"("})"),
+              HasSubstr(R"("sent":true)"));
+  EXPECT_THAT(request(start, "POST", "/api/send", R"({"pulses":"+9000 -4500 +560 -40000"})"),
+              HasSubstr(R"("sent":true)"));
+  const std::string malformed =
+      request(start, "POST", "/api/send", R"({"pronto":"0000 006D 0001"})");
+  EXPECT_THAT(malformed, HasSubstr("400 Bad Request"));
+  EXPECT_THAT(malformed, HasSubstr("only 3 words"));
+  std::string too_long = "0000 006D 0258 0000";
+  for (int i = 0; i < 2 * 600; ++i) too_long += " 0010";
+  const std::string refused =
+      request(start, "POST", "/api/send", R"({"pronto":")" + too_long + R"("})");
+  EXPECT_THAT(refused, HasSubstr("400 Bad Request"));
+  EXPECT_THAT(refused, HasSubstr("at most 1024 fit in one transmission"));
+
+  // The send command hands its code to the running app, which sends it through its emitter.
+  const std::filesystem::path pulses = dir_ / "press.txt";
+  std::ofstream(pulses) << "+9000 -4500 +560\n";
+  Program send({"send", "--pulses", pulses.string(), "--data-dir", (dir_ / "data").string()});
+  EXPECT_EQ(send.wait_exit(), 0) << send.read_all();
+
+  const std::string monitor = request(start, "GET", "/api/signals?since=0");
+  EXPECT_THAT(monitor, HasSubstr(R"("keys":[{"key":"CMD_TV_POWER_TOGGLE","model":1}])"))
+      << "a code that a key sends shows as that key";
+  std::ifstream file(capture);
+  const std::string captured((std::istreambuf_iterator<char>(file)), {});
+  std::size_t signals = 0;
+  for (std::size_t at = captured.find("# sent"); at != std::string::npos;
+       at = captured.find("# sent", at + 1)) {
+    ++signals;
+  }
+  EXPECT_EQ(signals, 3u) << captured;
+
+  app.signal(SIGTERM);
+  EXPECT_EQ(app.wait_exit(), 0);
 }
 
 TEST_F(ServeProcessTest, ABadConfigurationIsRefusedNamingTheKey) {
