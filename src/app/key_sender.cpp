@@ -61,8 +61,24 @@ Expected<std::string> sendable_pronto(const SentCode& code) {
   return pronto;
 }
 
+Expected<std::string> learned_key_pronto(const LearnedKey& key) {
+  const Expected<std::string> pronto = pronto_text_of(signal_of(key));
+  if (!pronto) return Error{"learned key \"" + key.name + "\": " + pronto.error()};
+  return sendable_pronto(SentCode{CodeForm::Pronto, *pronto});
+}
+
 SendReply send_request(KeyValueStore& store, const SignalMonitor& monitor,
-                       const SendRequest& request) {
+                       const SendRequest& request, const KeyLearner* learned) {
+  if (!request.learned.empty()) {
+    const LearnedKey* key = learned ? learned->find(request.learned) : nullptr;
+    if (!key) {
+      return SendReply{SendOutcome::UnknownKey, false,
+                       "no learned key named \"" + request.learned + "\"", 0};
+    }
+    const Expected<std::string> pronto = learned_key_pronto(*key);
+    if (!pronto) return SendReply{SendOutcome::BadCode, false, pronto.error(), 0};
+    return send_through_bridge(monitor, *pronto);
+  }
   if (!request.code) return send_catalogue_key(store, monitor, request);
   const Expected<std::string> pronto = sendable_pronto(*request.code);
   if (!pronto) return SendReply{SendOutcome::BadCode, false, pronto.error(), 0};

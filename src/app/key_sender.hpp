@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/key_learner.hpp"
 #include "app/signal_monitor.hpp"
 #include "gateway/app_gateway.hpp"
 #include "platform/expected.hpp"
@@ -21,9 +22,13 @@ SendReply send_catalogue_key(KeyValueStore& store, const SignalMonitor& monitor,
 // A pulse text without a carrier line is sent at 38 kHz, as ir-ctl sends one.
 Expected<std::string> sendable_pronto(const SentCode& code);
 
+// The Pronto text that sends a learned key, checked as sendable_pronto checks a code.
+Expected<std::string> learned_key_pronto(const LearnedKey& key);
+
 // Main thread: the request's code (checked as sendable_pronto checks it; a refused one changes
-// nothing) through the same path as a catalogue key, or else its catalogue key.
+// nothing) or learned key (one of `learned`'s) through the same path as a catalogue key, or
+// else its catalogue key.
 SendReply send_request(KeyValueStore& store, const SignalMonitor& monitor,
-                       const SendRequest& request);
+                       const SendRequest& request, const KeyLearner* learned = nullptr);
 
 }  // namespace tvremote

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -46,6 +47,7 @@ struct SendRequest {
   std::string key;
   int model = 0;                                // 1 or 2; 0: the stored model
   std::optional<SentCode> code = std::nullopt;  // instead of the key
+  std::string learned = {};                     // instead of the key: a learned key's name
 };
 
 struct SendReply {
@@ -58,6 +60,25 @@ struct SendReply {
 struct UseModelReply {
   bool stored = false;
   std::string failure;  // not stored: why
+  std::uint64_t version = 0;
+};
+
+// A learning starts with a name; the state alone is asked for with none.
+struct LearnRequest {
+  std::optional<std::string> name;
+};
+
+// BadName: a name that no button can carry. NoReceiver: the app hears no IR.
+enum class LearnOutcome { Done, BadName, NoReceiver };
+
+struct LearnReply {
+  LearnOutcome outcome = LearnOutcome::Done;
+  std::string failure;   // BadName, NoReceiver: why
+  std::string learning;  // the name whose presses the app waits for; empty: none
+  std::size_t presses_heard = 0;
+  std::size_t presses_needed = 0;
+  std::string last;               // what the latest press or learning came to, for a person
+  std::vector<std::string> keys;  // the learned keys, in the file's order
   std::uint64_t version = 0;
 };
 
@@ -144,6 +165,14 @@ class AppGateway {
   virtual void send_key(const SendRequest& request, AppCallPtr<SendReply> call) = 0;
   // Stores `model` (1 or 2) as the remote's model, as the model screen's buttons store it.
   virtual void use_model(int model, AppCallPtr<UseModelReply> call) = 0;
+  // Starts learning a key from the next presses the IR receiver hears (replacing a learning
+  // under way), or only tells where learning stands. A gateway of an app that learns nothing
+  // says so.
+  virtual void learn(const LearnRequest& request, AppCallPtr<LearnReply> call) {
+    (void)request;
+    call->answer(
+        LearnReply{LearnOutcome::NoReceiver, "this app learns no keys", {}, 0, 0, {}, {}, 0});
+  }
 
   // Log lines with a sequence number above `since`, oldest first. Any thread; never waits for
   // the main thread.

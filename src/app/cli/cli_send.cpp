@@ -13,6 +13,7 @@
 #include "app/data/app_data.hpp"
 #include "app/data/data_dir.hpp"
 #include "app/data/running_app.hpp"
+#include "app/key_learner.hpp"
 #include "app/key_sender.hpp"
 #include "app/scenes/scene_builders.hpp"
 #include "ir/plugin_my_custom.hpp"
@@ -32,6 +33,7 @@ struct SendOptions {
   std::optional<std::string> key;
   std::optional<std::string> pronto;
   std::optional<std::filesystem::path> pulses;
+  std::optional<std::string> learned;
   // None: a running app sends its stored model's code; a send on its own sends model 1.
   std::optional<int> model;
   // None: "auto"; a running app uses its own emitter either way.
@@ -73,15 +75,31 @@ Expected<SendRequest> request_of(const SendOptions& options) {
     const Expected<std::string> text = read_pulse_file(*options.pulses);
     if (!text) return Error{text.error()};
     request.code = SentCode{CodeForm::Pulses, *text};
+  } else if (options.learned) {
+    request.learned = *options.learned;
   } else {
-    return Error{"name a KEY, or give --pronto or --pulses"};
+    return Error{"name a KEY, or give --pronto, --pulses or --learned"};
   }
   return request;
 }
 
+Expected<std::string> learned_code(const std::string& name,
+                                   const std::optional<std::filesystem::path>& data_dir) {
+  const Expected<std::filesystem::path> dir = locate_data_dir(data_dir);
+  if (!dir) return Error{dir.error()};
+  const Expected<std::vector<LearnedKey>> keys = read_learned_keys_file(*dir / kLearnedKeysFile);
+  if (!keys) return Error{keys.error()};
+  for (const LearnedKey& key : *keys) {
+    if (key.name == name) return learned_key_pronto(key);
+  }
+  return Error{"no learned key named \"" + name + "\" in " + (*dir / kLearnedKeysFile).string()};
+}
+
 // The Pronto text that a send on its own sends: a code as the app would check it, or the key's
 // code for its model.
-Expected<std::string> code_of(const SendRequest& request) {
+Expected<std::string> code_of(const SendRequest& request,
+                              const std::optional<std::filesystem::path>& data_dir) {
+  if (!request.learned.empty()) return learned_code(request.learned, data_dir);
   if (request.code) return sendable_pronto(*request.code);
   // Without --model a running app picks its stored model; every catalogue key has a code for
   // model 1, so checking model 1 checks the key.
@@ -95,7 +113,8 @@ Expected<std::string> code_of(const SendRequest& request) {
 // setting in the store to the interstitial request.
 int send_key(const SendOptions& options) {
   const Expected<SendRequest> request = request_of(options);
-  const Expected<std::string> found = request ? code_of(*request) : Error{request.error()};
+  const Expected<std::string> found =
+      request ? code_of(*request, options.data_dir) : Error{request.error()};
   if (!found) {
     std::cerr << "tvremote: " << found.error() << '\n';
     return kBadInputStatus;
@@ -182,11 +201,19 @@ void add_send_command(CLI::App& app, CommandRunner& run) {
   CLI::Option* pronto =
       send->add_option("--pronto", options->pronto, "A Pronto hex code to send instead of a key")
           ->excludes(key);
-  send->add_option("--pulses", options->pulses,
-                   "A file of one signal as ir-ctl --receive or mode2 print it (38 kHz unless it "
-                   "names a carrier), to send instead of a key")
+  CLI::Option* pulses =
+      send->add_option("--pulses", options->pulses,
+                       "A file of one signal as ir-ctl --receive or mode2 print it (38 kHz unless "
+                       "it names a carrier), to send instead of a key")
+          ->excludes(key)
+          ->excludes(pronto)
+          ->excludes(model);
+  send->add_option("--learned", options->learned,
+                   "The name of a key learned from the TV's own remote (tvremote learn NAME), "
+                   "to send instead of a key")
       ->excludes(key)
       ->excludes(pronto)
+      ->excludes(pulses)
       ->excludes(model);
   pronto->excludes(model);
   send->add_option("--ir", options->ir, kIrOptionHelp);

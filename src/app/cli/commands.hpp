@@ -12,6 +12,7 @@ using CommandRunner = std::function<int()>;
 
 void add_catalogue_commands(CLI::App& app, CommandRunner& run);  // codes, code, decode
 void add_send_command(CLI::App& app, CommandRunner& run);        // send
+void add_learn_command(CLI::App& app, CommandRunner& run);       // learn
 void add_export_command(CLI::App& app, CommandRunner& run);      // export
 void add_prefs_command(CLI::App& app, CommandRunner& run);       // prefs
 void add_token_command(CLI::App& app, CommandRunner& run);       // token --new

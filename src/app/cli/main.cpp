@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
     tvremote::CommandRunner run;
     tvremote::add_catalogue_commands(app, run);
     tvremote::add_send_command(app, run);
+    tvremote::add_learn_command(app, run);
     tvremote::add_export_command(app, run);
     tvremote::add_prefs_command(app, run);
     tvremote::add_token_command(app, run);

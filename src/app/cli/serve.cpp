@@ -21,6 +21,7 @@
 #include "app/data/token_file.hpp"
 #include "app/gateway/engine_gateway.hpp"
 #include "app/gateway/server_waiter.hpp"
+#include "app/key_learner.hpp"
 #include "app/key_sender.hpp"
 #include "app/lirc/ir_receiver.hpp"
 #include "app/lirc/lircd_socket.hpp"
@@ -145,22 +146,25 @@ UseModelReply store_model(KeyValueStore& store, int model) {
   return UseModelReply{true, {}, 0};
 }
 
-// Each signal the receiver hears goes to the monitor on the main thread.
+// Each signal the receiver hears goes to the monitor, and to a learning under way, on the main
+// thread.
 Expected<std::unique_ptr<IrReceiver>> start_receiver(const std::string& setting_text,
-                                                     AppRuntime& runtime) {
+                                                     AppRuntime& runtime, KeyLearner& learner) {
   const Expected<ReceiverSetting> setting = parse_receiver_setting(setting_text);
   if (!setting) return Error{"--ir-receive: " + setting.error()};
   Expected<std::unique_ptr<ReceiveSource>> source = open_receive_source(*setting, runtime.log());
   if (!source) return Error{"--ir-receive: " + source.error()};
-  return std::make_unique<IrReceiver>(std::move(source.value()), [&runtime](RecordedSignal heard) {
-    runtime.engine().post([&runtime, heard = std::move(heard)] {
-      SignalRecord record;
-      record.time = std::chrono::system_clock::now();
-      record.signal = IrSignal{heard.carrier_hz, heard.durations, {}};
-      record.received = true;
-      runtime.signals().record(std::move(record));
-    });
-  });
+  return std::make_unique<IrReceiver>(
+      std::move(source.value()), [&runtime, &learner](RecordedSignal heard) {
+        runtime.engine().post([&runtime, &learner, heard = std::move(heard)] {
+          SignalRecord record;
+          record.time = std::chrono::system_clock::now();
+          record.signal = IrSignal{heard.carrier_hz, heard.durations, {}};
+          record.received = true;
+          runtime.signals().record(std::move(record));
+          learner.heard(heard);
+        });
+      });
 }
 
 int serve(const ServeOptions& options) {
@@ -178,6 +182,9 @@ int serve(const ServeOptions& options) {
   Expected<AccessToken> token = kept_token(*data_dir);
   if (!token) return fail_to_start(token.error());
   AppScenes scenes = make_app_scenes(config->scenes);
+  Expected<std::unique_ptr<KeyLearner>> learner = KeyLearner::open(
+      *data_dir / kLearnedKeysFile, options.ir_receive ? Hearing::Receiver : Hearing::None);
+  if (!learner) return fail_to_start(learner.error());
 
   RealClock clock;
   AppRuntime runtime(AppRuntimeOptions{
@@ -194,11 +201,12 @@ int serve(const ServeOptions& options) {
 
   EngineGateway gateway(
       engine, runtime.toasts(), runtime.log(), kMainThreadAnswerTimeout, app_overlay_hooks(runtime),
-      [&runtime, store = data->store.get()](const SendRequest& request) {
-        return send_request(*store, runtime.signals(), request);
+      [&runtime, store = data->store.get(), learned = learner->get()](const SendRequest& request) {
+        return send_request(*store, runtime.signals(), request, learned);
       },
       [&runtime] { return runtime.signals().events(); },
-      [store = data->store.get()](int model) { return store_model(*store, model); });
+      [store = data->store.get()](int model) { return store_model(*store, model); },
+      [learned = learner->get()](const LearnRequest& request) { return learned->learn(request); });
   WebServerOptions web_options;
   web_options.on_first_visit = [&launch] { launch.open(); };
   web_options.run_by_caller = true;
@@ -216,7 +224,8 @@ int serve(const ServeOptions& options) {
   }
   std::unique_ptr<IrReceiver> receiver;
   if (options.ir_receive) {
-    Expected<std::unique_ptr<IrReceiver>> started = start_receiver(*options.ir_receive, runtime);
+    Expected<std::unique_ptr<IrReceiver>> started =
+        start_receiver(*options.ir_receive, runtime, **learner);
     if (!started) return fail_to_start(started.error());
     receiver = std::move(started.value());
   }

@@ -35,12 +35,13 @@ ClickOutcome outcome_of(ClickResult result) {
 EngineGateway::EngineGateway(RuntimeEngine& engine, const ToastLayer& toasts, const RuntimeLog& log,
                              std::chrono::milliseconds timeout, OverlayHooks overlays,
                              KeySender send_key, SnapshotPublisher::SignalSource signals,
-                             ModelStorer use_model)
+                             ModelStorer use_model, KeyLearning learn)
     : engine_(engine),
       log_(log),
       timeout_(timeout),
       overlays_(std::move(overlays)),
       send_key_(std::move(send_key)),
+      learn_(std::move(learn)),
       use_model_(std::move(use_model)),
       publisher_(engine, toasts, overlays_.list, feed_, std::move(signals)) {}
 
@@ -164,6 +165,18 @@ void EngineGateway::use_model(int model, AppCallPtr<UseModelReply> call) {
   on_main<UseModelReply>(std::move(call), [this, model](const AppCallPtr<UseModelReply>& taken) {
     UseModelReply reply =
         use_model_ ? use_model_(model) : UseModelReply{false, "this app stores no model", 0};
+    reply.version = publisher_.publish();
+    taken->answer(std::move(reply));
+  });
+}
+
+void EngineGateway::learn(const LearnRequest& request, AppCallPtr<LearnReply> call) {
+  if (!learn_) {
+    AppGateway::learn(request, std::move(call));
+    return;
+  }
+  on_main<LearnReply>(std::move(call), [this, request](const AppCallPtr<LearnReply>& taken) {
+    LearnReply reply = learn_(request);
     reply.version = publisher_.publish();
     taken->answer(std::move(reply));
   });
