@@ -62,9 +62,9 @@ class SendingApp {
         .http = HttpAccess::None});
     gateway_ = std::make_unique<EngineGateway>(
         runtime_->engine(), runtime_->toasts(), runtime_->log(), kMainThreadAnswerTimeout,
-        OverlayHooks{}, [this](const SendRequest& send) {
+        GatewayHooks{.send_key = [this](const SendRequest& send) {
           return send_catalogue_key(*store_, runtime_->signals(), send);
-        });
+        }});
     auto server = WebServer::start(*gateway_, {"127.0.0.1", 0}, AccessToken(kToken));
     if (!server) throw std::runtime_error(server.error());
     server_ = std::move(server.value());

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "ads/admob_server.hpp"
+#include "app/monitored_emitter.hpp"
 #include "ir/pronto.hpp"
 #include "runtime/sim/sim_ad_networks.hpp"
 

@@ -4,15 +4,12 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <memory>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "app/signal_record_json.hpp"
 #include "platform/ir_signal.hpp"
-#include "platform/log.hpp"
-#include "runtime/emitters/ir_emitter.hpp"
 #include "web/snapshot.hpp"
 
 namespace tvremote {
@@ -28,15 +25,6 @@ struct SignalRecord {
   bool received = false;
 };
 
-inline constexpr std::size_t kMonitoredSignals = 50;
-
-// What a record's text says that follows from its signal alone (and whether it was heard),
-// as members of the record's JSON object: the keys, decode, carrier and duration; then the
-// model to use and the durations, with the object's closing brace.
-struct SignalText {
-  std::string what;
-  std::string rest;
-};
 
 // The latest signals that went to the emitter, for the page's IR monitor. Written on the main
 // thread (where the emitter runs), read from any thread.
@@ -53,63 +41,12 @@ class SignalMonitor {
   SignalLog events() const;
 
  private:
-  // Under the lock: the text of the record's signal, made once for a signal sent again.
-  const SignalText& text_of(const SignalRecord& record);
-
-  struct KnownSignal {
-    IrSignal signal;
-    bool received;
-    SignalText text;
-  };
-  // The texts of the latest different signals, the latest first: a few keys, pressed over and
-  // over, are most of what a monitor sees.
-  static constexpr std::size_t kRecentTexts = 8;
-
   mutable std::mutex mutex_;
-  std::vector<KnownSignal> recent_texts_;
+  SignalRecordWriter writer_;
   std::deque<SignalRecord> records_;
   SignalLog events_;
   std::uint64_t last_seq_ = 0;
   std::function<void(const SignalRecord&)> on_record_;
 };
-
-// An emitter that tells the monitor of every signal it passes on: the inner emitter is made
-// with a log that also keeps its last error line, which is the reason of a failed send.
-class MonitoredEmitter final : public IrEmitter {
- public:
-  using InnerFactory = std::function<std::unique_ptr<IrEmitter>(Log& log)>;
-  // Null when `make_inner` makes no emitter: a run without one has nothing to monitor.
-  static std::unique_ptr<IrEmitter> wrap(const InnerFactory& make_inner, Log& log,
-                                         SignalMonitor& monitor);
-
-  bool send(const IrSignal& signal) override;
-  std::string description() const override { return inner_->description(); }
-
- private:
-  class ReasonLog final : public Log {
-   public:
-    explicit ReasonLog(Log& log) : log_(log) {}
-    void info(std::string_view line) override { log_.info(line); }
-    void error(std::string_view line) override;
-    std::string take_last_error();
-
-   private:
-    Log& log_;
-    std::mutex mutex_;
-    std::string last_error_;
-  };
-
-  MonitoredEmitter(std::unique_ptr<ReasonLog> log, SignalMonitor& monitor);
-
-  std::unique_ptr<ReasonLog> log_;
-  std::unique_ptr<IrEmitter> inner_;
-  SignalMonitor& monitor_;
-};
-
-// A record as the page shows it, as JSON text: time, the catalogue keys that send exactly this
-// signal (for a received one, those that carry its frame), what it decodes to, its duration,
-// the outcome, and the durations for its waveform. A received signal whose frame only one
-// model's entries carry names that model as "use_model".
-std::string signal_record_json(const SignalRecord& record);
 
 }  // namespace tvremote

@@ -10,21 +10,22 @@ std::set<int> models_carrying(const IrFrame& frame) {
   return models;
 }
 
-ModelIdentification identify_model(const std::vector<RecordedSignal>& signals) {
+void ModelTally::add(const RecordedSignal& signal) {
+  const Expected<IrFrame> frame =
+      decode_ir_signal(IrSignal{signal.carrier_hz, signal.durations, {}});
+  if (!frame) return;
+  const std::set<int> models = models_carrying(*frame);
+  any_match_ = any_match_ || !models.empty();
+  if (models.size() == 1) voted_for_.insert(*models.begin());
+}
+
+ModelIdentification ModelTally::result() const {
   ModelIdentification found;
-  bool any_match = false;
-  for (const RecordedSignal& signal : signals) {
-    const Expected<IrFrame> frame =
-        decode_ir_signal(IrSignal{signal.carrier_hz, signal.durations, {}});
-    if (!frame) continue;
-    const std::set<int> models = models_carrying(*frame);
-    any_match = any_match || !models.empty();
-    if (models.size() == 1) found.voted_for.insert(*models.begin());
-  }
-  if (found.voted_for.size() == 1) {
+  found.voted_for = voted_for_;
+  if (voted_for_.size() == 1) {
     found.verdict = ModelVerdict::One;
-    found.model = *found.voted_for.begin();
-  } else if (any_match) {
+    found.model = *voted_for_.begin();
+  } else if (any_match_) {
     found.verdict = ModelVerdict::Both;
   }
   return found;

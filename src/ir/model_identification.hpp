@@ -27,6 +27,15 @@ struct ModelIdentification {
 // The models whose catalogue entries carry `frame` (empty, {1}, {2} or {1, 2}).
 std::set<int> models_carrying(const IrFrame& frame);
 
-ModelIdentification identify_model(const std::vector<RecordedSignal>& signals);
+// The votes of signals seen one at a time, so that a long recording need not be held whole.
+class ModelTally {
+ public:
+  void add(const RecordedSignal& signal);
+  ModelIdentification result() const;
+
+ private:
+  std::set<int> voted_for_;
+  bool any_match_ = false;
+};
 
 }  // namespace tvremote

@@ -38,7 +38,9 @@ AccessGuard::AccessGuard(AccessToken token, ListenAddress bound)
     : token_(std::move(token)), bound_(std::move(bound)) {}
 
 AccessVerdict AccessGuard::check(const RequestFacts& request) const {
-  if (request.repeated_host || request.repeated_origin) return AccessVerdict::RepeatedHeader;
+  if (request.repeated_host || request.repeated_origin || request.repeated_authorization) {
+    return AccessVerdict::RepeatedHeader;
+  }
   if (!allows_host(request.host)) return AccessVerdict::WrongHost;
   if (request.is_post && request.has_origin && !allows_origin(request.origin)) {
     return AccessVerdict::ForeignOrigin;
@@ -48,8 +50,9 @@ AccessVerdict AccessGuard::check(const RequestFacts& request) const {
 }
 
 bool AccessGuard::carries_token(const RequestFacts& request) const {
-  constexpr std::string_view kBearer = "Bearer ";
-  return request.authorization.substr(0, kBearer.size()) == kBearer &&
+  // The scheme's name is case-insensitive; the token is not.
+  constexpr std::string_view kBearer = "bearer ";
+  return lowercase(request.authorization.substr(0, kBearer.size())) == kBearer &&
          token_.matches(trim(request.authorization.substr(kBearer.size())));
 }
 

@@ -11,18 +11,20 @@ namespace tvremote {
 // What the guard needs to know of a request; empty views stand for absent headers.
 struct RequestFacts {
   bool is_post = false;
-  std::string_view host;           // Host header
-  bool repeated_host = false;      // more than one Host header
-  bool has_origin = false;         // an Origin header, even an empty one, was sent
-  bool repeated_origin = false;    // more than one Origin header
-  std::string_view origin;         // Origin header
-  bool wants_token = true;         // false for the page's own files
-  std::string_view authorization;  // Authorization header
+  std::string_view host;                // Host header
+  bool repeated_host = false;           // more than one Host header
+  bool has_origin = false;              // an Origin header, even an empty one, was sent
+  bool repeated_origin = false;         // more than one Origin header
+  bool repeated_authorization = false;  // more than one Authorization header
+  std::string_view origin;              // Origin header
+  bool wants_token = true;              // false for the page's own files
+  std::string_view authorization;       // Authorization header
 };
 
 enum class AccessVerdict {
   Allowed,
-  // 400: two Host or two Origin headers; which one a check read would be the client's choice.
+  // 400: two Host, Origin or Authorization headers; which one a check read would be the
+  // client's choice.
   RepeatedHeader,
   WrongHost,      // 403: a name the server does not serve (DNS rebinding)
   ForeignOrigin,  // 403: a POST made by another site's page

@@ -59,6 +59,11 @@ class ShapeCheck final : public nlohmann::json_sax<nlohmann::json> {
 };
 
 Expected<nlohmann::json> parse_object(std::string_view body) {
+  // The parser takes a NUL byte for the end of its input and would read only what comes before
+  // it; JSON holds no raw NUL anywhere, so such a body is refused whole.
+  if (body.find('\0') != std::string_view::npos) {
+    return Error{"the body is not valid JSON: it holds a NUL byte"};
+  }
   ShapeCheck shape;
   const bool well_formed = nlohmann::json::sax_parse(body, &shape);
   if (shape.too_deep) {

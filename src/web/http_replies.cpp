@@ -44,6 +44,31 @@ std::string echoed(std::string_view text) {
   return std::string(text.substr(0, kMaxEchoed)) + "…";
 }
 
+namespace {
+
+std::optional<WebResponse> refusal_for(AccessVerdict verdict, const WebRequest& request) {
+  switch (verdict) {
+    case AccessVerdict::Allowed:
+      return std::nullopt;
+    case AccessVerdict::RepeatedHeader:
+      return error_response(400,
+                            "a request may carry one Host and at most one Origin and one "
+                            "Authorization header");
+    case AccessVerdict::WrongHost:
+      return error_response(403,
+                            "this server does not serve the host \"" + echoed(request.host) + "\"");
+    case AccessVerdict::ForeignOrigin:
+      return error_response(403, "requests from another site's page are refused");
+    case AccessVerdict::NoToken:
+      return error_response(401,
+                            "the access token is missing or wrong: open the address that "
+                            "tvremote printed at start");
+  }
+  return error_response(500, "internal error");
+}
+
+}  // namespace
+
 GuardResult guard_request(const AccessGuard& guard, const WebRequest& request) {
   const RequestFacts facts{
       .is_post = request.method == "POST",
@@ -51,27 +76,16 @@ GuardResult guard_request(const AccessGuard& guard, const WebRequest& request) {
       .repeated_host = request.host_headers > 1,
       .has_origin = request.origin_headers > 0,
       .repeated_origin = request.origin_headers > 1,
+      .repeated_authorization = request.authorization_headers > 1,
       .origin = request.origin,
       // The page finds its token itself, or says which address to open.
       .wants_token = find_page_asset(request.path) == nullptr,
       .authorization = request.authorization,
   };
-  switch (guard.check(facts)) {
-    case AccessVerdict::Allowed:
-      return {};
-    case AccessVerdict::RepeatedHeader:
-      return {error_response(400, "a request may carry one Host and at most one Origin header")};
-    case AccessVerdict::WrongHost:
-      return {error_response(
-          403, "this server does not serve the host \"" + echoed(request.host) + "\"")};
-    case AccessVerdict::ForeignOrigin:
-      return {error_response(403, "requests from another site's page are refused")};
-    case AccessVerdict::NoToken:
-      return {error_response(401,
-                             "the access token is missing or wrong: open the address that "
-                             "tvremote printed at start")};
-  }
-  return {error_response(500, "internal error")};
+  GuardResult result{refusal_for(guard.check(facts), request)};
+  // A refused HEAD gets the head alone, as an allowed one does.
+  if (result.refusal) result.refusal->head_only = request.method == "HEAD";
+  return result;
 }
 
 Routed route_request(const WebRequest& request, WebGateway& app) {

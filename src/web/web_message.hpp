@@ -20,6 +20,7 @@ struct WebRequest {
   std::string origin;
   std::size_t origin_headers = 0;
   std::string authorization;
+  std::size_t authorization_headers = 0;
   std::string body;
 
   // The first value of `name` in the query, percent-decoded; empty when absent.

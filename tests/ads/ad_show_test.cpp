@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -282,6 +283,70 @@ TEST_F(AdShowTest, OfTwoAdmobShowingsOnlyTheOneThatEarnedIsRewardedWithItsOwnArg
                           "admob rewarded#3 load"));
 }
 
+// A store that notes where in the SDK calls each coin write falls, so that one trace holds both.
+class CoinWriteMarker final : public MemoryStore {
+ public:
+  void set_int(std::string_view key, std::int32_t value) override {
+    if (key == "coins" && ads_ != nullptr) marks_.push_back(ads_->calls().size());
+    MemoryStore::set_int(key, value);
+  }
+  void watch(const FakeAdNetworks& ads) { ads_ = &ads; }
+  // The calls so far with "coins paid" at each write's place.
+  Strings trace() const {
+    Strings trace = ads_->calls();
+    for (auto mark = marks_.rbegin(); mark != marks_.rend(); ++mark) {
+      trace.insert(trace.begin() + static_cast<std::ptrdiff_t>(*mark), "coins paid");
+    }
+    return trace;
+  }
+
+ private:
+  const FakeAdNetworks* ads_ = nullptr;
+  std::vector<std::size_t> marks_;
+};
+
+// The close of an earned AdMob video loads the next one before it pays; a release build shows
+// the user the unlock toast as a testing one does.
+TEST(AdShowOrderTest, AnAdmobRewardedCloseLoadsTheNextAdThenPaysAndTellsTheUser) {
+  CoinWriteMarker store;
+  AppDriverOptions options = testing_build();
+  options.values.ads.game_constants.isTesting = false;
+  options.store = &store;
+  AppDriver app(options);
+  store.watch(app.ads());
+  app.start();
+  app.ads().latest<FakeAdmobRewarded>().finish_load(FakeFill::Filled);
+  app.frame();
+  manager().ShowRewardedVideoAD("coins", 3);
+  FakeAdmobRewarded& shown = app.ads().latest<FakeAdmobRewarded>();
+  shown.fire(&AdmobRewardedEvents::earned_reward, AdmobReward{"coins", 3});
+  const std::size_t before_close = app.ads().calls().size();
+  shown.fire(&AdmobRewardedEvents::closed);
+  app.frame();
+  const Strings trace = store.trace();
+  EXPECT_THAT(Strings(trace.begin() + static_cast<std::ptrdiff_t>(before_close), trace.end()),
+              ElementsAre(StartsWith("admob rewarded#"), EndsWith(" load"), "coins paid"));
+  EXPECT_THAT(app.take_toasts(), Contains(kUnlocked));
+}
+
+// A reward that comes late from an ad still on screen belongs to that showing, not to the next:
+// the next showing starts unrewarded.
+TEST_F(AdShowTest, AnAdmobShowingClosedWithoutARewardPaysNothingAfterAnEarlierAdsLateReward) {
+  ads().latest<FakeAdmobRewarded>().finish_load(FakeFill::Filled);
+  app_.frame();
+  manager().ShowRewardedVideoAD("first", 5);
+  FakeAdmobRewarded& first = ads().latest<FakeAdmobRewarded>();
+  manager().ShowRewardedVideoAD("again", 6);  // the first is showing: a new one loads
+  ads().latest<FakeAdmobRewarded>().finish_load(FakeFill::Filled);
+  app_.frame();
+  first.fire(&AdmobRewardedEvents::earned_reward, AdmobReward{"coins", 1});
+  app_.frame();
+  manager().ShowRewardedVideoAD("second", 7);
+  ads().latest<FakeAdmobRewarded>().fire(&AdmobRewardedEvents::closed);
+  app_.frame();
+  EXPECT_EQ(app_.store().get_int("coins", -1), -1) << "closed without a reward of its own";
+}
+
 // A testing build whose loading screen moves on at its own speed.
 AppDriverOptions moving_testing_build() {
   AppDriverOptions options;
@@ -469,6 +534,48 @@ TEST_F(AppOpenTest, AnAdIsShownUntilFourHoursAfterItLoadedAndNeverReloadedForAge
     }
     EXPECT_EQ(app.store().get_int("openAdsTimes", -1), 0);
   }
+}
+
+// An ad loaded while another shows waits for that one to be dismissed.
+TEST_F(AppOpenTest, NoSecondAdIsShownWhileOneIsShowing) {
+  AppDriver app(testing_build());
+  app.start();
+  AppOpenAdHelper& helper = checked_instance<AppOpenAdHelper>();
+  app.ads().latest<FakeAdmobAppOpen>().finish_load(FakeFill::Filled);
+  app.frame();
+  helper.ShowAdIfAvailable();
+  ASSERT_TRUE(helper.IsShowingAd());
+  helper.LoadAd();
+  app.ads().latest<FakeAdmobAppOpen>().finish_load(FakeFill::Filled);
+  app.frame();
+  ASSERT_TRUE(helper.IsAdAvailable());
+  app.ads().take_calls();
+  helper.ShowAdIfAvailable();
+  EXPECT_THAT(app.ads().take_calls(), IsEmpty());
+}
+
+// Four hours to the tick after its load, the ad is too old: "less than four hours" holds no more.
+TEST_F(AppOpenTest, AnAdExactlyFourHoursOldIsNotShown) {
+  AppDriver app(testing_build());
+  app.store().set_int("openAdsTimes", 3);
+  app.start();
+  app.ads().latest<FakeAdmobAppOpen>().finish_load(FakeFill::Filled);
+  app.frame();
+  const double loaded_at = app.engine().time_counting_sleep();
+  // A sleep that puts the clock exactly four hours on, as the age is reckoned.
+  constexpr double kFourHours = 4 * 3600;
+  double sleep = kFourHours;
+  while ((loaded_at + sleep) - loaded_at < kFourHours) sleep = std::nextafter(sleep, 1e9);
+  while ((loaded_at + sleep) - loaded_at > kFourHours) sleep = std::nextafter(sleep, 0.0);
+  ASSERT_EQ((loaded_at + sleep) - loaded_at, kFourHours);
+  app.ads().take_calls();
+  app.engine().set_paused(true);
+  app.frame(0);
+  app.sleep_machine(sleep);
+  app.engine().set_paused(false);
+  app.frame(0);
+  ASSERT_EQ(app.engine().time_counting_sleep() - loaded_at, kFourHours);
+  EXPECT_THAT(app.ads().take_calls(), Not(Contains(StartsWith("admob app_open"))));
 }
 
 }  // namespace

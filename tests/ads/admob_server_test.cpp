@@ -106,6 +106,11 @@ TEST_F(AdmobServerTest, AFailedDownloadLogsWhyAndChangesNothing) {
   };
   const Case cases[] = {
       {"HTTP 404", 404, "no such file", "[AdmobServer] Error: HTTP status 404"},
+      // An error status fails even when the body would read as ad units.
+      {"HTTP 400 with units", 400, R"({"BannerID":"new/banner"})",
+       "[AdmobServer] Error: HTTP status 400"},
+      {"HTTP 503 with units", 503, R"({"BannerID":"new/banner"})",
+       "[AdmobServer] Error: HTTP status 503"},
       {"not JSON", 200, "<html>units</html>", "[AdmobServer] Error: "},
       {"not an object", 200, R"(["BannerID"])", "[AdmobServer] Error: "},
       {"an id that is not a string", 200, R"({"BannerID":7})", "[AdmobServer] Error: "},

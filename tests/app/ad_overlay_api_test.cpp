@@ -106,8 +106,11 @@ class AdOverlayApiTest : public ::testing::Test {
                                         .http = HttpAccess::None,
                                         .sim = instant_ads(),
                                         .make_ad_networks = nullptr}};
-  EngineGateway gateway_{runtime_.engine(), runtime_.toasts(), runtime_.log(),
-                         kMainThreadAnswerTimeout, ad_overlay_hooks(runtime_)};
+  EngineGateway gateway_{runtime_.engine(),
+                         runtime_.toasts(),
+                         runtime_.log(),
+                         kMainThreadAnswerTimeout,
+                         {.overlays = ad_overlay_hooks(runtime_)}};
   std::unique_ptr<WebServer> server_;
   std::thread loop_;
 };

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "app/monitored_emitter.hpp"
+#include "app/signal_record_json.hpp"
 #include "ir/code_list.hpp"
 #include "ir/pronto.hpp"
 #include "runtime/engine/engine_test_support.hpp"
@@ -13,13 +15,16 @@ namespace {
 
 using engine_test::RecordingLog;
 
-// Takes or refuses every signal, refusing the way a real emitter does: with an error line.
+// Takes or refuses every signal, refusing the way a real emitter does: with its reason, which
+// it also logs.
 class ScriptedEmitter final : public IrEmitter {
  public:
   ScriptedEmitter(Log& log, bool takes) : log_(log), takes_(takes) {}
-  bool send(const IrSignal&) override {
-    if (!takes_) log_.error("IR transmitter /dev/lirc0: cannot open: the device is missing");
-    return takes_;
+  Expected<bool> send(const IrSignal&) override {
+    if (takes_) return true;
+    const Error refused{"IR transmitter /dev/lirc0: cannot open: the device is missing"};
+    log_.error(refused.message);
+    return refused;
   }
   std::string description() const override { return "scripted"; }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -11,7 +13,7 @@ namespace tvremote::testing_support {
 namespace {
 
 // A person on the app's own networks with their built-in settings: closes each full-screen ad
-// a second after it appears, and counts the ads.
+// a second after it appears, and counts the ads of each network.
 class Person {
  public:
   explicit Person(AppDriver& app) : app_(app) {}
@@ -21,7 +23,9 @@ class Person {
       closed = false;
       for (const auto& overlay : app_.overlays().list()) {
         if (overlay.at("position") != "full") continue;
-        seen_.insert(overlay.at("id").get<std::string>());
+        if (seen_.insert(overlay.at("id").get<std::string>()).second) {
+          ++by_network_[overlay.at("network").get<std::string>()];
+        }
         app_.advance(1.0);
         app_.overlays().act(overlay.at("id").get<std::string>(), OverlayAction::Close);
         app_.frame();
@@ -36,15 +40,17 @@ class Person {
     app_.advance(0.5);
     close_ads();
   }
-  std::size_t ads_seen() const { return seen_.size(); }
+  const std::map<std::string, int>& ads_by_network() const { return by_network_; }
 
  private:
   AppDriver& app_;
   std::set<std::string> seen_;
+  std::map<std::string, int> by_network_;
 };
 
-// A first run through the wizard to the remote, then two minutes of a key every 1 to 3 s.
-std::size_t full_screen_ads_in_a_first_session(const SimSettings& sim) {
+// A first run through the wizard to the remote, then two minutes of a key every 1 to 3 s: the
+// full-screen ads seen, by network.
+std::map<std::string, int> full_screen_ads_in_a_first_session(const SimSettings& sim) {
   AppDriverOptions options;
   options.ads = DriverAds::Simulated;
   options.sim = sim;
@@ -68,24 +74,33 @@ std::size_t full_screen_ads_in_a_first_session(const SimSettings& sim) {
     person.tap(keys[press % 5]);
     app.advance(pause(draws));
   }
-  return person.ads_seen();
+  return person.ads_by_network();
 }
 
-TEST(AdPacingTest, AFirstSessionShowsAFewFullScreenAdsNotOneAtEveryKey) {
-  SimSettings built_in;
-  built_in.seed = 1;
-  const std::size_t shown = full_screen_ads_in_a_first_session(built_in);
-  RecordProperty("full_screen_ads", static_cast<int>(shown));
-  EXPECT_LE(shown, 3u);
-  EXPECT_GE(shown, 1u) << "interstitials still show";
+int total(const std::map<std::string, int>& by_network) {
+  int sum = 0;
+  for (const auto& [network, ads] : by_network) sum += ads;
+  return sum;
+}
 
-  SimSettings unpaced = built_in;
+// With the built-in pacing, each network's interstitial shows once in a first session, whatever
+// the draws; a load that was under way when one was shown fills no second one.
+TEST(AdPacingTest, AFirstSessionShowsAtMostOneFullScreenAdPerNetwork) {
+  for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    SimSettings built_in;
+    built_in.seed = seed;
+    const std::map<std::string, int> shown = full_screen_ads_in_a_first_session(built_in);
+    for (const auto& [network, ads] : shown) EXPECT_EQ(ads, 1) << network;
+    EXPECT_GE(total(shown), 1) << "interstitials still show";
+  }
+
+  SimSettings unpaced;
+  unpaced.seed = 1;
   for (SimNetwork network : kSimNetworks) {
     for (SimFormat format : kSimFormats) unpaced.at(network, format).pacing_s = 0;
   }
-  const std::size_t unpaced_shown = full_screen_ads_in_a_first_session(unpaced);
-  RecordProperty("full_screen_ads_unpaced", static_cast<int>(unpaced_shown));
-  EXPECT_GT(unpaced_shown, 20u) << "pacing 0 shows them all";
+  EXPECT_GT(total(full_screen_ads_in_a_first_session(unpaced)), 20) << "pacing 0 shows them all";
 }
 
 }  // namespace

@@ -30,6 +30,18 @@ TEST(LoadingScreenTest, ReturningUserGoesToTheStartScreen) {
   EXPECT_EQ(app.ad_request_count(), 1u);
 }
 
+// Any value but 0 marks a returning user, not only the 1 the app writes itself.
+TEST(LoadingScreenTest, AnyStoredChoiceButZeroLeadsToTheStartScreen) {
+  for (const int stored : {2, -1}) {
+    SCOPED_TRACE(stored);
+    AppDriver app;
+    store_returning_user(app, 3);
+    app.store().set_int("isRemoteSelected", stored);
+    app.start();
+    EXPECT_TRUE(app.wait_for_scene("app_start"));
+  }
+}
+
 TEST(LoadingScreenTest, ConfiguredSpeedSetsTheTimeToFill) {
   for (const float speed : {0.5f, 1.0f, 4.0f}) {
     SCOPED_TRACE("loadingSpeed " + std::to_string(speed));

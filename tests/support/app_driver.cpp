@@ -36,9 +36,10 @@ const GoogleAdmobAdMy& ad_manager() {
 
 }  // namespace
 
-bool RecordingEmitter::send(const IrSignal& signal) {
+Expected<bool> RecordingEmitter::send(const IrSignal& signal) {
   signals_.push_back(signal);
-  return answer_ == EmitterAnswer::Sent;
+  if (answer_ != EmitterAnswer::Sent) return Error{"the recording emitter refuses the signal"};
+  return true;
 }
 
 AppDriver::AliveMark::AliveMark() {

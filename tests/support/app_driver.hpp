@@ -31,7 +31,7 @@ class RecordingEmitter final : public IrEmitter {
  public:
   RecordingEmitter(std::vector<IrSignal>& signals, EmitterAnswer answer)
       : signals_(signals), answer_(answer) {}
-  bool send(const IrSignal& signal) override;
+  Expected<bool> send(const IrSignal& signal) override;
   std::string description() const override { return "recording"; }
 
  private:

@@ -112,6 +112,12 @@ TEST(AccessGuardTest, WantsTheTokenAsABearerHeaderExceptForThePagesFiles) {
   const std::string bearer = std::string("Bearer ") + kToken;
   request.authorization = bearer;
   EXPECT_EQ(guard.check(request), AccessVerdict::Allowed);
+  // The scheme's name in any case; the token as it is.
+  for (const char* scheme : {"bearer ", "BEARER ", "BeArEr "}) {
+    const std::string header = scheme + std::string(kToken);
+    request.authorization = header;
+    EXPECT_EQ(guard.check(request), AccessVerdict::Allowed) << header;
+  }
   request.authorization = kToken;  // without the scheme
   EXPECT_EQ(guard.check(request), AccessVerdict::NoToken);
   request.wants_token = false;
@@ -147,7 +153,7 @@ TEST(AccessGuardTest, RefusesForeignHostsAndCrossSitePostsBeforeTheToken) {
 
 // With two of them, which one a check reads would be the client's choice: both are refused
 // before anything else, whatever they say.
-TEST(AccessGuardTest, RefusesARepeatedHostOrOrigin) {
+TEST(AccessGuardTest, RefusesARepeatedHostOriginOrAuthorization) {
   const AccessGuard guard(AccessToken(kToken), {"127.0.0.1", 8080});
   RequestFacts request = request_with("127.0.0.1:8080");
   const std::string bearer = std::string("Bearer ") + kToken;
@@ -159,6 +165,9 @@ TEST(AccessGuardTest, RefusesARepeatedHostOrOrigin) {
   request.has_origin = true;
   request.repeated_origin = true;
   request.origin = "http://127.0.0.1:8080";
+  EXPECT_EQ(guard.check(request), AccessVerdict::RepeatedHeader);
+  request.repeated_origin = false;
+  request.repeated_authorization = true;
   EXPECT_EQ(guard.check(request), AccessVerdict::RepeatedHeader);
 }
 

@@ -155,6 +155,12 @@ TEST_F(WebLimitsTest, MalformedOrOutsizedRequestsGetAClearRefusal) {
        request("POST", "/api/back",
                "Origin: http://127.0.0.1:1\r\nOrigin: http://attacker.example\r\n"),
        400, "one Origin"},
+      {"two Authorization headers",
+       request("GET", "/api/state", "Authorization: Bearer 00000000000000000000000000000000\r\n"),
+       400, "one Authorization"},
+      {"a NUL byte in the body, the rest after it unread by the parser",
+       request("POST", "/api/use-model", {}, std::string("{\"model\":2}\0{\"x\":1}", 20)), 400,
+       "NUL byte"},
       {"an empty Origin", request("POST", "/api/back", "Origin: \r\n"), 403, "another site"},
       {"no Host", "GET /api/state HTTP/1.1\r\n\r\n", 403, "does not serve the host"},
   };
@@ -261,6 +267,36 @@ TEST_F(WebLimitsTest, HeadOnAPageFileAnswersGetsHeadWithoutABody) {
     // Kept alive, the next answer starts right after the head: no body came between.
     ASSERT_TRUE(connection.send(request("GET", "/api/state")));
     EXPECT_EQ(status_of(connection.receive_response(kWatchdog)), 200);
+  }
+}
+
+// A refused HEAD gets the refusal's head alone: a body after it would be read as the start of
+// the next answer.
+TEST_F(WebLimitsTest, ARefusedHeadGetsTheHeadWithoutABody) {
+  start();
+  const std::string host = host_line();
+  const struct {
+    const char* what;
+    std::string bytes;
+    int status;
+  } cases[] = {
+      {"no token", "HEAD /api/state HTTP/1.1\r\n" + host + "\r\n", 401},
+      {"two Host headers", request("HEAD", "/api/state", "Host: attacker.example\r\n"), 400},
+      {"a host it does not serve",
+       "HEAD /api/state HTTP/1.1\r\nHost: attacker.example\r\nAuthorization: Bearer " +
+           std::string(kToken) + "\r\n\r\n",
+       403},
+      {"a head over 16 KiB",
+       request("HEAD", "/api/state", "X-Big: " + std::string(20'000, 'a') + "\r\n"), 431},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RawConnection connection(port());
+    ASSERT_TRUE(connection.send(c.bytes));
+    const std::string answer = connection.receive_response(kWatchdog);
+    EXPECT_EQ(status_of(answer), c.status);
+    EXPECT_THAT(answer, HasSubstr("Content-Length: "));
+    EXPECT_EQ(answer.substr(answer.find("\r\n\r\n") + 4), "") << "no body after the head";
   }
 }
 

@@ -50,7 +50,11 @@ int export_directory(const ExportOptions& options) {
               << error.message() << '\n';
     return kWriteFailed;
   }
-  for (const ExportedFile& file : ir_ctl_files(options.model)) {
+  const std::vector<ExportedFile> files = ir_ctl_files(options.model);
+  for (const ExportedFile& file : files) {
+    if (!can_replace(directory / file.name)) return kWriteFailed;
+  }
+  for (const ExportedFile& file : files) {
     if (!replace_file(directory / file.name, file.text)) return kWriteFailed;
   }
   return 0;

@@ -4,15 +4,10 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <functional>
 #include <iostream>
-#include <iterator>
 #include <memory>
-#include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "app/cli/commands.hpp"
 #include "ir/ir_recording.hpp"
@@ -44,30 +39,56 @@ class ReadOnlyFile {
 constexpr int kNoModelStatus = 1;
 constexpr int kBothModelsStatus = 3;
 
-// The file's signals; none, with the message printed, when it cannot be read.
-std::optional<std::vector<RecordedSignal>> read_recording_file(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  // An empty file is read, and then said to hold no pulse.
-  std::error_code ignored;
-  const bool readable = file && !std::filesystem::is_directory(path, ignored);
-  const std::string content =
-      readable ? std::string(std::istreambuf_iterator<char>(file), {}) : std::string();
-  if (!readable || file.bad()) {
-    std::cerr << "tvremote: cannot read " << path << '\n';
-    return std::nullopt;
+// Reads the recording at `path` a chunk at a time, handing each signal to `on_signal` as soon as
+// it has ended, so memory holds one signal, not the file. False, with the message printed, when
+// the file cannot be read or holds a bad line (the signals before it have been handed on) or no
+// pulse at all.
+bool stream_recording_file(const std::string& path,
+                           const std::function<void(const RecordedSignal&)>& on_signal) {
+  const ReadOnlyFile file(path);
+  if (file.fd() < 0) {
+    std::cerr << "tvremote: cannot read " << path << ": " << std::strerror(errno) << '\n';
+    return false;
   }
-  Expected<std::vector<RecordedSignal>> signals = read_recording(content);
-  if (!signals) {
-    std::cerr << "tvremote: " << path << ": " << signals.error() << '\n';
-    return std::nullopt;
+  RecordingStream stream;
+  bool any_signal = false;
+  const auto hand_on_ended = [&] {
+    for (const RecordedSignal& signal : stream.take_signals()) {
+      any_signal = true;
+      on_signal(signal);
+    }
+  };
+  std::array<char, kReadChunkBytes> chunk{};
+  std::string error;
+  while (error.empty()) {
+    const ssize_t got = ::read(file.fd(), chunk.data(), chunk.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      std::cout.flush();
+      std::cerr << "tvremote: cannot read " << path << ": " << std::strerror(errno) << '\n';
+      return false;
+    }
+    if (got == 0) break;
+    error = stream.feed_text(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
+    hand_on_ended();
   }
-  return std::move(signals).value();
+  if (error.empty()) error = stream.finish_text();
+  hand_on_ended();
+  if (error.empty() && !any_signal) error = kNoPulseInText;
+  if (!error.empty()) {
+    std::cout.flush();
+    std::cerr << "tvremote: " << path << ": " << error << '\n';
+    return false;
+  }
+  return true;
 }
 
 int identify_recording_file(const std::string& path) {
-  const std::optional<std::vector<RecordedSignal>> signals = read_recording_file(path);
-  if (!signals) return kBadInputStatus;
-  const ModelIdentification found = identify_model(*signals);
+  ModelTally tally;
+  if (!stream_recording_file(path, [&tally](const RecordedSignal& signal) { tally.add(signal); })) {
+    return kBadInputStatus;
+  }
+  const ModelIdentification found = tally.result();
   switch (found.verdict) {
     case ModelVerdict::One:
       std::cout << "model " << found.model << '\n';
@@ -86,46 +107,13 @@ int identify_recording_file(const std::string& path) {
 
 }  // namespace
 
-// Each paragraph is printed as soon as its signal has ended, so memory holds one signal, not
-// the file; a bad line met later ends the output there with its message.
+// Each paragraph is printed as soon as its signal has ended; a bad line met later ends the
+// output there with its message.
 int decode_recording_file(const std::string& path) {
-  const ReadOnlyFile file(path);
-  if (file.fd() < 0) {
-    std::cerr << "tvremote: cannot read " << path << ": " << std::strerror(errno) << '\n';
-    return kBadInputStatus;
-  }
   RecordingReporter reporter;
-  RecordingStream stream;
-  bool any_signal = false;
-  const auto print_ended = [&] {
-    for (const RecordedSignal& signal : stream.take_signals()) {
-      any_signal = true;
-      std::cout << reporter.paragraph(signal);
-    }
-  };
-  std::array<char, kReadChunkBytes> chunk{};
-  std::string error;
-  while (error.empty()) {
-    const ssize_t got = ::read(file.fd(), chunk.data(), chunk.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      std::cout.flush();
-      std::cerr << "tvremote: cannot read " << path << ": " << std::strerror(errno) << '\n';
-      return kBadInputStatus;
-    }
-    if (got == 0) break;
-    error = stream.feed_text(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
-    print_ended();
-  }
-  if (error.empty()) error = stream.finish_text();
-  print_ended();
-  if (error.empty() && !any_signal) error = kNoPulseInText;
-  if (!error.empty()) {
-    std::cout.flush();
-    std::cerr << "tvremote: " << path << ": " << error << '\n';
-    return kBadInputStatus;
-  }
-  return reporter.any_decoded() ? 0 : kBadInputStatus;
+  const bool read = stream_recording_file(
+      path, [&reporter](const RecordedSignal& signal) { std::cout << reporter.paragraph(signal); });
+  return read && reporter.any_decoded() ? 0 : kBadInputStatus;
 }
 
 void add_identify_command(CLI::App& app, CommandRunner& run) {

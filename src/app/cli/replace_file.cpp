@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 
 namespace tvremote {
@@ -34,26 +35,39 @@ bool write_all(int fd, std::string_view text) {
   return true;
 }
 
-}  // namespace
-
-bool replace_file(const std::filesystem::path& path, std::string_view text) {
-  mode_t mode = new_file_mode();
+// The mode the file at `path` is to have, or nothing (told) when it may not be replaced.
+std::optional<mode_t> mode_for(const std::filesystem::path& path) {
   struct stat existing {};
   if (::lstat(path.c_str(), &existing) == 0) {
     if (!S_ISREG(existing.st_mode)) {
-      return fail(path,
-                  "it is not a regular file (a link, a device or a directory); name a "
-                  "file, or - for standard output");
+      fail(path,
+           "it is not a regular file (a link, a device or a directory); name a file, or - for "
+           "standard output");
+      return std::nullopt;
     }
-    mode = existing.st_mode & 07777;
-  } else if (errno != ENOENT) {
-    return fail(path, std::strerror(errno));
+    return existing.st_mode & 07777;
   }
+  if (errno != ENOENT) {
+    fail(path, std::strerror(errno));
+    return std::nullopt;
+  }
+  return new_file_mode();
+}
+
+}  // namespace
+
+bool can_replace(const std::filesystem::path& path) {
+  return mode_for(path).has_value();
+}
+
+bool replace_file(const std::filesystem::path& path, std::string_view text) {
+  const std::optional<mode_t> mode = mode_for(path);
+  if (!mode) return false;
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
   std::string partial = (folder / ("." + path.filename().string() + ".partial-XXXXXX")).string();
   const int fd = ::mkostemp(partial.data(), O_CLOEXEC);
   if (fd < 0) return fail(path, std::strerror(errno));
-  const bool written = write_all(fd, text) && ::fchmod(fd, mode) == 0;
+  const bool written = write_all(fd, text) && ::fchmod(fd, *mode) == 0;
   const int write_errno = errno;
   const bool closed = ::close(fd) == 0;
   if (!written || !closed || ::rename(partial.c_str(), path.c_str()) != 0) {

@@ -12,4 +12,9 @@ namespace tvremote {
 // renaming over it would not write where it leads. Failures are told on standard error.
 bool replace_file(const std::filesystem::path& path, std::string_view text);
 
+// Whether replace_file would take `path`, judged now; tells why not on standard error. For a
+// set of files written together, so that a name that is not a file stops the set before any is
+// written.
+bool can_replace(const std::filesystem::path& path);
+
 }  // namespace tvremote

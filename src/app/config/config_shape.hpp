@@ -19,8 +19,9 @@ struct ConfigShapeProblem {
 };
 
 // Why `text` is refused before it reaches the library, or nothing when its size and every key
-// and header stay within the bounds above and every byte outside comments is ASCII. Strings and
-// comments are skipped, so a dot inside them counts for nothing.
+// and header stay within the bounds above and every byte outside comments and quoted strings
+// and keys is ASCII (a table header is ASCII throughout). Strings and comments are skipped, so
+// a dot inside them counts for nothing.
 std::optional<ConfigShapeProblem> config_shape_problem(std::string_view text);
 
 }  // namespace tvremote

@@ -33,17 +33,15 @@ ClickOutcome outcome_of(ClickResult result) {
 }  // namespace
 
 EngineGateway::EngineGateway(RuntimeEngine& engine, const ToastLayer& toasts, const RuntimeLog& log,
-                             std::chrono::milliseconds timeout, OverlayHooks overlays,
-                             KeySender send_key, SnapshotPublisher::SignalSource signals,
-                             ModelStorer use_model, KeyLearning learn)
+                             std::chrono::milliseconds timeout, GatewayHooks hooks)
     : engine_(engine),
       log_(log),
       timeout_(timeout),
-      overlays_(std::move(overlays)),
-      send_key_(std::move(send_key)),
-      learn_(std::move(learn)),
-      use_model_(std::move(use_model)),
-      publisher_(engine, toasts, overlays_.list, feed_, std::move(signals)) {}
+      overlays_(std::move(hooks.overlays)),
+      send_key_(std::move(hooks.send_key)),
+      learn_(std::move(hooks.learn)),
+      use_model_(std::move(hooks.use_model)),
+      publisher_(engine, toasts, overlays_.list, feed_, std::move(hooks.signals)) {}
 
 template <class T>
 void EngineGateway::on_main(AppCallPtr<T> call, std::function<void(const AppCallPtr<T>&)> work) {

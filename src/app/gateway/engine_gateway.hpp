@@ -25,6 +25,18 @@ using ModelStorer = std::function<UseModelReply(int model)>;
 // Main thread: starts learning a key or tells where learning stands; none: the app learns none.
 using KeyLearning = std::function<LearnReply(const LearnRequest& request)>;
 
+// What the gateway asks of the app it serves, each on the main thread; one left out is a
+// facility this app lacks. Named as it is given ({.send_key = ...}); the `= {}` let a
+// designated initialiser leave one out without a warning.
+struct GatewayHooks {
+  OverlayHooks overlays = {};
+  KeySender send_key = {};
+  // What the monitor shows, read into every snapshot.
+  SnapshotPublisher::SignalSource signals = {};
+  ModelStorer use_model = {};
+  KeyLearning learn = {};
+};
+
 // The web server's way to a RuntimeEngine whose loop runs on the main thread (which serves the
 // web page itself between frames, or hands to the server's own thread).
 // Snapshots are published after every change (see SnapshotPublisher); every action is posted to
@@ -37,9 +49,7 @@ class EngineGateway final : public WebGateway {
   // The server gives up on an action after `timeout`.
   EngineGateway(RuntimeEngine& engine, const ToastLayer& toasts, const RuntimeLog& log,
                 std::chrono::milliseconds timeout = kMainThreadAnswerTimeout,
-                OverlayHooks overlays = {}, KeySender send_key = {},
-                SnapshotPublisher::SignalSource signals = {}, ModelStorer use_model = {},
-                KeyLearning learn = {});
+                GatewayHooks hooks = {});
 
   // On the main thread, once the loop has ended: the last snapshot (with "quit" when the app
   // quit) is published under a new version, so that every event stream sends it; actions are

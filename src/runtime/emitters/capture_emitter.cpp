@@ -85,12 +85,9 @@ std::string CaptureEmitter::description() const {
   return stream_ != nullptr ? "capture (in memory)" : "capture " + file_.string();
 }
 
-bool CaptureEmitter::send(const IrSignal& signal) {
+Expected<bool> CaptureEmitter::send(const IrSignal& signal) {
   const Expected<PulsePattern> pattern = build_pulse_pattern(signal);
-  if (!pattern) {
-    log_.error("IR capture: signal refused: " + pattern.error());
-    return false;
-  }
+  if (!pattern) return refuse("signal refused: " + pattern.error());
   return stream_ != nullptr ? write_to_stream(*pattern) : append_to_file(*pattern);
 }
 
@@ -107,7 +104,13 @@ void CaptureEmitter::close_file() {
   fd_ = -1;
 }
 
-bool CaptureEmitter::open_part(int part, off_t& size) {
+Error CaptureEmitter::refuse(const std::string& reason) {
+  Error refused{"IR capture: " + reason};
+  log_.error(refused.message);
+  return refused;
+}
+
+Expected<bool> CaptureEmitter::open_part(int part, off_t& size) {
   close_file();
   const std::filesystem::path path = part_path(part);
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
@@ -115,8 +118,7 @@ bool CaptureEmitter::open_part(int part, off_t& size) {
   if (fd < 0 || ::fstat(fd, &status) != 0) {
     const int error = errno;
     if (fd >= 0) ::close(fd);
-    log_.error("IR capture: cannot open " + path.string() + ": " + std::strerror(error));
-    return false;
+    return refuse("cannot open " + path.string() + ": " + std::strerror(error));
   }
   fd_ = fd;
   part_ = part;
@@ -129,7 +131,7 @@ bool CaptureEmitter::open_part(int part, off_t& size) {
   return true;
 }
 
-bool CaptureEmitter::open_current(off_t& size) {
+Expected<bool> CaptureEmitter::open_current(off_t& size) {
   if (fd_ >= 0) {
     struct stat status {};
     if (::stat(part_path(part_).c_str(), &status) == 0 && status.st_dev == device_ &&
@@ -148,16 +150,16 @@ bool CaptureEmitter::open_current(off_t& size) {
   return open_part(last, size);
 }
 
-bool CaptureEmitter::append_to_file(const PulsePattern& pattern) {
+Expected<bool> CaptureEmitter::append_to_file(const PulsePattern& pattern) {
   off_t size = 0;
-  if (!open_current(size)) return false;
+  if (Expected<bool> opened = open_current(size); !opened) return opened;
   // The gap in front of a signal after another is one more value.
   const auto values_after = [&] { return values_ + (size > 0 ? 1 : 0) + pattern.durations.size(); };
   while (size > 0) {
     const bool other_carrier = carrier_ && *carrier_ != pattern.carrier_hz;
     const bool too_many = values_after() > kIrCtlMaxValues;
     if (!other_carrier && !too_many) break;
-    if (!open_part(part_ + 1, size)) return false;
+    if (Expected<bool> opened = open_part(part_ + 1, size); !opened) return opened;
     log_.info("IR capture: a signal at " + std::to_string(pattern.carrier_hz) + " Hz goes on in " +
               part_path(part_).string() +
               (other_carrier ? ", since ir-ctl sends a file at one carrier"
@@ -169,22 +171,18 @@ bool CaptureEmitter::append_to_file(const PulsePattern& pattern) {
   if (written < 0 || static_cast<std::size_t>(written) != text.size()) {
     const std::string failure =
         written < 0 ? std::strerror(errno) : "the write was cut short (disk full?)";
-    log_.error("IR capture: cannot write " + part_path(part_).string() + ": " + failure);
-    return false;
+    return refuse("cannot write " + part_path(part_).string() + ": " + failure);
   }
   carrier_ = pattern.carrier_hz;
   values_ = values_after();
   return true;
 }
 
-bool CaptureEmitter::write_to_stream(const PulsePattern& pattern) {
+Expected<bool> CaptureEmitter::write_to_stream(const PulsePattern& pattern) {
   const std::string text = capture_text(pattern, std::chrono::system_clock::now(), stream_written_);
   stream_->write(text.data(), static_cast<std::streamsize>(text.size()));
   stream_->flush();
-  if (!*stream_) {
-    log_.error("IR capture: cannot write to the capture stream");
-    return false;
-  }
+  if (!*stream_) return refuse("cannot write to the capture stream");
   stream_written_ = true;
   return true;
 }

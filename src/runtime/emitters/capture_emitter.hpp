@@ -54,17 +54,19 @@ class CaptureEmitter : public IrEmitter {
   CaptureEmitter& operator=(const CaptureEmitter&) = delete;
   ~CaptureEmitter() override;
 
-  bool send(const IrSignal& signal) override;
+  Expected<bool> send(const IrSignal& signal) override;
   std::string description() const override;
 
  private:
-  bool append_to_file(const PulsePattern& pattern);
-  bool write_to_stream(const PulsePattern& pattern);
+  Expected<bool> append_to_file(const PulsePattern& pattern);
+  Expected<bool> write_to_stream(const PulsePattern& pattern);
   // Leaves the part to write to open, and its size in `size`: the part already open unless
   // the path no longer leads to it, else the last part there is.
-  bool open_current(off_t& size);
+  Expected<bool> open_current(off_t& size);
   // Closes the open part, if any, and opens part `part` (1: the file itself).
-  bool open_part(int part, off_t& size);
+  Expected<bool> open_part(int part, off_t& size);
+  // Logs `reason` and returns it.
+  Error refuse(const std::string& reason);
   void close_file();
   std::filesystem::path part_path(int part) const;
 

@@ -66,57 +66,43 @@ std::string LircEmitter::description() const {
   return "lirc " + device_.string();
 }
 
-bool LircEmitter::send(const IrSignal& signal) {
+Expected<bool> LircEmitter::send(const IrSignal& signal) {
   const Expected<PulsePattern> pattern = build_pulse_pattern(signal);
-  if (!pattern) {
-    log_.error("IR transmitter " + device_.string() + ": signal refused: " + pattern.error());
-    return false;
+  if (!pattern) return refuse("signal refused: " + pattern.error());
+  if (fd_ < 0) {
+    if (Expected<bool> opened = open_device(); !opened) return opened;
   }
-  if (fd_ < 0 && !open_device()) return false;
-  if (!set_carrier(pattern->carrier_hz)) return false;
+  if (Expected<bool> set = set_carrier(pattern->carrier_hz); !set) return set;
 
   const std::size_t bytes = pattern->durations.size() * sizeof(std::uint32_t);
   const ssize_t written = calls_.write(fd_, pattern->durations.data(), bytes);
-  if (written < 0) {
-    fail("cannot send", errno);
-    return false;
-  }
+  if (written < 0) return fail("cannot send", errno);
   const auto sent = static_cast<std::size_t>(written);
   if (sent != bytes) {
-    log_.error("IR transmitter " + device_.string() + ": sent only " +
-               std::to_string(sent / sizeof(std::uint32_t)) + " of " +
-               std::to_string(pattern->durations.size()) + " durations");
-    return false;
+    return refuse("sent only " + std::to_string(sent / sizeof(std::uint32_t)) + " of " +
+                  std::to_string(pattern->durations.size()) + " durations");
   }
   return true;
 }
 
-bool LircEmitter::open_device() {
+Expected<bool> LircEmitter::open_device() {
   fd_ = calls_.open(device_.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd_ < 0) {
-    fail("cannot open", errno);
-    return false;
-  }
+  if (fd_ < 0) return fail("cannot open", errno);
   const std::optional<std::uint32_t> features = read_features(calls_, fd_);
-  if (!features) {
-    fail("cannot read its features", errno);
-    return false;
-  }
+  if (!features) return fail("cannot read its features", errno);
   if ((*features & LIRC_CAN_SEND_PULSE) == 0) {
-    log_.error("IR transmitter " + device_.string() + ": the device cannot send (receiver only)");
     close_device();
-    return false;
+    return refuse("the device cannot send (receiver only)");
   }
   std::uint32_t mode = LIRC_MODE_PULSE;
   if (calls_.ioctl_u32(fd_, LIRC_SET_SEND_MODE, &mode) != 0) {
-    fail("cannot switch to pulse mode", errno);
-    return false;
+    return fail("cannot switch to pulse mode", errno);
   }
   features_ = *features;
   return true;
 }
 
-bool LircEmitter::set_carrier(std::uint32_t carrier_hz) {
+Expected<bool> LircEmitter::set_carrier(std::uint32_t carrier_hz) {
   if ((features_ & LIRC_CAN_SET_SEND_CARRIER) == 0) {
     if (!fixed_carrier_logged_) {
       log_.info("IR transmitter " + device_.string() +
@@ -128,8 +114,7 @@ bool LircEmitter::set_carrier(std::uint32_t carrier_hz) {
   if (carrier_hz == carrier_hz_) return true;
   std::uint32_t carrier = carrier_hz;
   if (calls_.ioctl_u32(fd_, LIRC_SET_SEND_CARRIER, &carrier) != 0) {
-    fail("cannot set the carrier to " + std::to_string(carrier_hz) + " Hz", errno);
-    return false;
+    return fail("cannot set the carrier to " + std::to_string(carrier_hz) + " Hz", errno);
   }
   carrier_hz_ = carrier_hz;
   return true;
@@ -142,9 +127,16 @@ void LircEmitter::close_device() {
   carrier_hz_ = 0;
 }
 
-void LircEmitter::fail(const std::string& what, int error_number) {
-  log_.error("IR transmitter " + device_.string() + ": " + what + ": " + why(error_number));
+Error LircEmitter::fail(const std::string& what, int error_number) {
+  Error failed = refuse(what + ": " + why(error_number));
   close_device();
+  return failed;
+}
+
+Error LircEmitter::refuse(const std::string& reason) {
+  Error refused{"IR transmitter " + device_.string() + ": " + reason};
+  log_.error(refused.message);
+  return refused;
 }
 
 std::optional<std::filesystem::path> first_lirc_transmitter(const std::filesystem::path& dir,

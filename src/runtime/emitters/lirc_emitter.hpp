@@ -25,14 +25,17 @@ class LircEmitter : public IrEmitter {
   // Sets the carrier where the device can (else sends at its fixed carrier, logged once), then
   // writes the whole pattern with one write(), which returns once the signal has gone out: a
   // send holds its caller for the signal's air time.
-  bool send(const IrSignal& signal) override;
+  Expected<bool> send(const IrSignal& signal) override;
   std::string description() const override;
 
  private:
-  bool open_device();
-  bool set_carrier(std::uint32_t carrier_hz);
+  Expected<bool> open_device();
+  Expected<bool> set_carrier(std::uint32_t carrier_hz);
   void close_device();
-  void fail(const std::string& what, int error_number);
+  // Logs why the device failed and returns it; the device is opened afresh at the next send.
+  Error fail(const std::string& what, int error_number);
+  // Logs `reason` and returns it.
+  Error refuse(const std::string& reason);
 
   std::filesystem::path device_;
   Log& log_;

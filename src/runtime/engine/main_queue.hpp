@@ -1,20 +1,19 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <vector>
 
+#include "platform/mailbox.hpp"
 #include "platform/scene_object.hpp"
 #include "runtime/engine/main_waiter.hpp"
 
 namespace tvremote {
 
-// Work posted to the main thread from any thread. The main thread takes the whole queue at once
-// (swapped out under the lock) and runs it outside the lock, so a task may post again: that one
-// waits for the next take.
+// Work posted to the main thread from any thread, through a Mailbox: the main thread takes the
+// whole queue at once and runs it outside the lock, so a task may post again: that one waits for
+// the next take.
 class MainQueue {
  public:
   using Deadline = MainWaiter::Deadline;
@@ -54,19 +53,11 @@ class MainQueue {
   void set_waiter(MainWaiter* waiter);
 
  private:
-  MainWaiter* current_waiter();
-  void wait(Deadline deadline, bool any_task_ends_it);
-  // Under the lock: whether what came ends the wait.
-  bool wait_is_over(bool any_task_ends_it) const;
-  // Wakes the main thread's wait; `lock` holds the mutex and may be released.
-  void notify(std::unique_lock<std::mutex>& lock);
+  template <class Ends>
+  void wait(Deadline deadline, const Ends& ends);
 
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  std::vector<Task> tasks_;
-  std::size_t urgent_ = 0;
-  bool woken_ = false;
-  MainWaiter* waiter_ = nullptr;
+  Mailbox<Task> tasks_;
+  MainWaiter* waiter_ = nullptr;  // the main thread's alone
 };
 
 }  // namespace tvremote

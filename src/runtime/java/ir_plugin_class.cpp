@@ -30,7 +30,7 @@ bool send_signal(PluginState& state, const std::string& code) {
     state.log.error("IR plugin: not sent, there is no IR emitter");
     return false;
   }
-  return state.emitter->send(*signal);
+  return state.emitter->send(*signal).ok();
 }
 
 std::int32_t add_exact(std::int32_t a, std::int32_t b) {

@@ -37,6 +37,8 @@ std::string foreign_file_problem(int fd) {
   if (::fstat(fd, &info) != 0) return last_os_error();
   if (!S_ISREG(info.st_mode)) return "not a regular file";
   if (info.st_uid != ::getuid()) return "another user's file";
+  // A hard link to another file of the user's would have that file emptied and rewritten.
+  if (info.st_nlink > 1) return "a hard link to another file";
   return {};
 }
 

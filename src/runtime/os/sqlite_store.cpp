@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -306,6 +307,19 @@ int sync_path(const std::filesystem::path& path) {
   return error;
 }
 
+// A store that an older start made readable by others becomes this user's alone, with the log
+// files beside it; one that is not this user's to change is left as it is.
+void keep_private(const std::filesystem::path& file) {
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    const std::string name = file.string() + suffix;
+    struct stat status {};
+    if (::lstat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        (status.st_mode & 077) != 0 && status.st_uid == ::geteuid()) {
+      ::chmod(name.c_str(), status.st_mode & 0700);
+    }
+  }
+}
+
 // Makes a new, empty store: built beside its place without syncs, synced once whole, then moved
 // in. Built in place, switching it to WAL would go through a rollback journal and sync six
 // times on a first start; and a store cut short by a power loss never shows under the name.
@@ -318,7 +332,8 @@ std::optional<std::string> create_fresh(const std::filesystem::path& file) {
     }
   };
   remove_draft();  // a crashed start's, with this pid
-  const int fd = ::open(draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  // SQLite gives its log files the store's mode: the settings are for this user's eyes alone.
+  const int fd = ::open(draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return creation_failure(file, errno);
   ::close(fd);
   sqlite3* raw = nullptr;
@@ -362,6 +377,7 @@ Expected<std::unique_ptr<SqliteStore>> SqliteStore::open(const std::filesystem::
     if (!std::filesystem::is_regular_file(file, status_error))
       return Error{untouched(name, "is not a regular file")};
     if (std::optional<std::string> problem = check_header(file)) return Error{*problem};
+    keep_private(file);
   } else {
     created.emplace(file);
     if (std::optional<std::string> problem = create_fresh(file)) {

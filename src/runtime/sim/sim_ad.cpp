@@ -3,6 +3,21 @@
 #include <utility>
 
 namespace tvremote {
+namespace {
+
+const char* load_end_text(SimLoadEnd end) {
+  switch (end) {
+    case SimLoadEnd::Filled:
+      return "loaded";
+    case SimLoadEnd::NoFill:
+      return "no fill";
+    case SimLoadEnd::EmptyUnit:
+      return "refused: no ad unit id";
+  }
+  return "?";
+}
+
+}  // namespace
 
 SimAd::SimAd(SimContext& context, SimNetwork network, SimFormat format, std::string unit,
              Delivery delivery)
@@ -16,25 +31,35 @@ SimAd::~SimAd() {
   hide();
 }
 
-void SimAd::start_load(std::function<void(bool filled)> done) {
-  const bool filled = context_.outcomes.fills(network_, format_, context_.host.now());
+void SimAd::start_load(std::function<void(SimLoadEnd end)> done) {
   context_.host.after(context_.outcomes.latency_seconds(network_, format_),
-                      [this, alive = std::weak_ptr<int>(alive_), done = std::move(done), filled] {
+                      [this, alive = std::weak_ptr<int>(alive_), done = std::move(done)] {
                         if (alive.expired()) return;
+                        SimLoadEnd end = SimLoadEnd::EmptyUnit;
+                        if (!unit_.empty()) {
+                          end = context_.outcomes.fills(network_, format_, context_.host.now())
+                                    ? SimLoadEnd::Filled
+                                    : SimLoadEnd::NoFill;
+                        }
                         // Which ad unit the load was for, as an SDK's own log says.
                         context_.host.log("[sim " + std::string(sim_network_name(network_)) + "] " +
                                           std::string(sim_format_name(format_)) + " " + unit_ +
-                                          (filled ? ": loaded" : ": no fill"));
-                        done(filled);
+                                          ": " + load_end_text(end));
+                        done(end);
                       });
 }
 
 void SimAd::load(std::function<void(bool filled)> ended, std::function<void()> loaded,
-                 std::function<void()> failed) {
+                 std::function<void(SimLoadEnd end)> failed) {
   start_load([this, ended = std::move(ended), loaded = std::move(loaded),
-              failed = std::move(failed)](bool filled) {
+              failed = std::move(failed)](SimLoadEnd end) {
+    const bool filled = end == SimLoadEnd::Filled;
     ended(filled);
-    deliver(filled ? loaded : failed);
+    if (filled) {
+      deliver(loaded);
+    } else {
+      deliver([failed, end] { failed(end); });
+    }
   });
 }
 

@@ -20,6 +20,10 @@ struct SimContext {
   SimOutcomes& outcomes;
 };
 
+// How a load ended. A unit id that is empty is refused by the networks' SDKs at load, whatever
+// the fill.
+enum class SimLoadEnd { Filled, NoFill, EmptyUnit };
+
 // The part every simulated ad has in common: its loads on the run's timeline, its overlay
 // while shown, its reward countdown, and the delivery of its events. None of it outlives the
 // ad: once it is destroyed, its pending loads, reward and events are dropped and its overlay
@@ -38,12 +42,14 @@ class SimAd {
 
   void set_owner(ObjectId owner) { owner_ = owner; }
 
-  // A load that ends after the network's latency: `done(filled)` runs then, on the main thread.
-  void start_load(std::function<void(bool filled)> done);
-  // A load that, once it ends, runs `ended(filled)` at once and then delivers `loaded` or, for
-  // no fill, `failed`.
+  // A load that ends after the network's latency: `done(end)` runs then, on the main thread.
+  // Whether it fills is decided when it ends, so that an ad shown while it ran starts the
+  // pacing that decides it.
+  void start_load(std::function<void(SimLoadEnd end)> done);
+  // A load that, once it ends, runs `ended(filled)` at once and then delivers `loaded` or, when
+  // it did not fill, `failed(end)`.
   void load(std::function<void(bool filled)> ended, std::function<void()> loaded,
-            std::function<void()> failed);
+            std::function<void(SimLoadEnd end)> failed);
   // Hands `event` to the posted queue; it runs in the next frame if the ad (and its owner, when
   // it needs one) still lives. The event may destroy the ad.
   void deliver(std::function<void()> event);

@@ -6,6 +6,12 @@ namespace tvremote {
 namespace {
 
 constexpr const char* kNoFill = "No fill";
+
+// What the SDK answers a load that did not fill: its own text for a refused unit id.
+AdmobLoadError load_error(SimLoadEnd end) {
+  return AdmobLoadError{end == SimLoadEnd::EmptyUnit ? "Invalid request: the ad unit id is empty"
+                                                     : kNoFill};
+}
 constexpr const char* kNotReady = "The ad is not ready";
 
 // What the three full-screen formats share: one load, one showing, closed by the user.
@@ -20,7 +26,7 @@ class SimAdmobFullScreen : public Interface {
   void load() override {
     ad_.load([this](bool filled) { loaded_ = filled && !used_; },
              [this] { call_handler(events_.loaded); },
-             [this] { call_handler(events_.failed_to_load, AdmobLoadError{kNoFill}); });
+             [this](SimLoadEnd end) { call_handler(events_.failed_to_load, load_error(end)); });
   }
 
   bool is_loaded() const override { return loaded_ && !used_; }
@@ -88,9 +94,9 @@ class SimAdmobBanner final : public AdmobBannerView {
   void set_events(AdmobBannerEvents events) override { events_ = std::move(events); }
 
   void load() override {
-    ad_.start_load([this](bool filled) {
-      if (!filled) {
-        ad_.deliver([this] { call_handler(events_.failed_to_load, AdmobLoadError{kNoFill}); });
+    ad_.start_load([this](SimLoadEnd end) {
+      if (end != SimLoadEnd::Filled) {
+        ad_.deliver([this, end] { call_handler(events_.failed_to_load, load_error(end)); });
         return;
       }
       ad_.show(position_, SimOverlayActions{.close = {}, .click = [this] {

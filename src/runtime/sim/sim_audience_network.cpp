@@ -7,6 +7,11 @@ namespace {
 
 constexpr const char* kNoFill = "No fill";
 
+// What the SDK answers a load that did not fill: its own text for a refused placement id.
+std::string load_error(SimLoadEnd end) {
+  return end == SimLoadEnd::EmptyUnit ? "Invalid placement id: the placement id is empty" : kNoFill;
+}
+
 // Interstitials and rewarded videos: the same five events, shown at most once.
 template <class Interface, class Events>
 class SimFullScreen final : public Interface {
@@ -21,7 +26,7 @@ class SimFullScreen final : public Interface {
   void load() override {
     ad_.load([this](bool filled) { loaded_ = filled && !used_; },
              [this] { call_handler(events_.loaded); },
-             [this] { call_handler(events_.failed, std::string(kNoFill)); });
+             [this](SimLoadEnd end) { call_handler(events_.failed, load_error(end)); });
   }
 
   bool show() override {
@@ -59,7 +64,7 @@ class SimBanner final : public AudienceNetworkBannerView {
 
   void load() override {
     ad_.load([this](bool filled) { loaded_ = filled; }, [this] { call_handler(events_.loaded); },
-             [this] { call_handler(events_.failed, std::string(kNoFill)); });
+             [this](SimLoadEnd end) { call_handler(events_.failed, load_error(end)); });
   }
 
   bool show(AudienceNetworkAdPosition position) override {

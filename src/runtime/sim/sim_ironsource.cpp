@@ -73,7 +73,8 @@ void SimIronSource::load_banner(IronSourceBannerSize /*size*/, IronSourceBannerP
   }
   banner_position_ = position == IronSourceBannerPosition::Top ? SimOverlayPosition::Top
                                                                : SimOverlayPosition::Bottom;
-  banner_.start_load([this](bool filled) {
+  banner_.start_load([this](SimLoadEnd end) {
+    const bool filled = end == SimLoadEnd::Filled;
     if (!filled) {
       fire(IronSourceErrorEvent::BannerAdLoadFailed, kNoFill);
       return;
@@ -105,7 +106,8 @@ void SimIronSource::load_interstitial() {
     fire(IronSourceErrorEvent::InterstitialAdLoadFailed, kNotInitialised);
     return;
   }
-  interstitial_.start_load([this](bool filled) {
+  interstitial_.start_load([this](SimLoadEnd end) {
+    const bool filled = end == SimLoadEnd::Filled;
     if (!filled) {
       fire(IronSourceErrorEvent::InterstitialAdLoadFailed, kNoFill);
       return;
@@ -138,7 +140,8 @@ void SimIronSource::load_rewarded_video() {
     fire(IronSourceAvailabilityEvent::RewardedVideoAvailabilityChanged, false);
     return;
   }
-  video_.start_load([this](bool filled) {
+  video_.start_load([this](SimLoadEnd end) {
+    const bool filled = end == SimLoadEnd::Filled;
     video_available_ = filled;
     fire(IronSourceAvailabilityEvent::RewardedVideoAvailabilityChanged, filled);
   });

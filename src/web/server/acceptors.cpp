@@ -53,12 +53,6 @@ bool lacks_address(const ErrorCode& error) {
          error == boost::system::errc::address_not_available;
 }
 
-void take(ServerCore& core, std::list<Tcp::acceptor> acceptors, const std::string& host) {
-  core.acceptors = std::move(acceptors);
-  core.bound = ListenAddress{host, core.acceptors.front().local_endpoint().port()};
-  core.guard.emplace(core.token, core.bound);
-}
-
 std::optional<std::string> bind_loopbacks(ServerCore& core, const ListenAddress& listen) {
   const std::array<asio::ip::address, 2> loopbacks{asio::ip::address_v4::loopback(),
                                                    asio::ip::address_v6::loopback()};
@@ -68,7 +62,7 @@ std::optional<std::string> bind_loopbacks(ServerCore& core, const ListenAddress&
     bool taken_port = false;
     for (const asio::ip::address& address : loopbacks) {
       const Tcp::endpoint endpoint(address, port);
-      Tcp::acceptor& acceptor = acceptors.emplace_back(core.io);
+      Tcp::acceptor& acceptor = acceptors.emplace_back(core.io());
       const ErrorCode error = open_acceptor(acceptor, endpoint, address.is_v6());
       if (error && address.is_v6() && lacks_address(error)) {
         acceptors.pop_back();
@@ -85,7 +79,7 @@ std::optional<std::string> bind_loopbacks(ServerCore& core, const ListenAddress&
       port = acceptor.local_endpoint().port();
     }
     if (!taken_port) {
-      take(core, std::move(acceptors), listen.host);
+      core.take_acceptors(std::move(acceptors), listen.host);
       return std::nullopt;
     }
   }
@@ -101,7 +95,7 @@ bool is_localhost(std::string_view host) {
 std::optional<std::string> bind_acceptors(ServerCore& core, const ListenAddress& listen) {
   if (is_localhost(listen.host)) return bind_loopbacks(core, listen);
   ErrorCode error;
-  Tcp::resolver resolver(core.io);
+  Tcp::resolver resolver(core.io());
   const auto endpoints =
       resolver.resolve(listen.host, std::to_string(listen.port),
                        Tcp::resolver::passive | Tcp::resolver::numeric_service, error);
@@ -109,9 +103,9 @@ std::optional<std::string> bind_acceptors(ServerCore& core, const ListenAddress&
   // The first address of the name that binds is the server's.
   for (const auto& entry : endpoints) {
     std::list<Tcp::acceptor> acceptors;
-    error = open_acceptor(acceptors.emplace_back(core.io), entry.endpoint(), false);
+    error = open_acceptor(acceptors.emplace_back(core.io()), entry.endpoint(), false);
     if (error) continue;
-    take(core, std::move(acceptors), listen.host);
+    core.take_acceptors(std::move(acceptors), listen.host);
     return std::nullopt;
   }
   return failure(listen.to_string(), listen.port, error);

@@ -21,15 +21,15 @@ WebResponse no_answer(const WebGateway& app) {
 asio::awaitable<WebResponse> read_snapshot(ServerCore& core) {
   // Before the app's first frame there is nothing to show yet; the first snapshot is waited for
   // as an action's answer would be.
-  const auto deadline = SteadyClock::now() + core.app.answer_timeout();
-  asio::steady_timer wake(core.io);
+  const auto deadline = SteadyClock::now() + core.app().answer_timeout();
+  asio::steady_timer wake(core.io());
   SnapshotWaiter waiter(core, wake);
-  SnapshotPtr latest = core.app.snapshots().latest();
+  SnapshotPtr latest = core.app().snapshots().latest();
   while (!latest && SteadyClock::now() < deadline) {
     co_await sleep_until(wake, deadline);
-    latest = core.app.snapshots().latest();
+    latest = core.app().snapshots().latest();
   }
-  if (!latest) co_return no_answer(core.app);
+  if (!latest) co_return no_answer(core.app());
   co_return snapshot_response(latest);
 }
 
@@ -40,7 +40,7 @@ asio::awaitable<WebResponse> run_action(ServerCore& core, const AppAction& actio
     asio::steady_timer* wake = nullptr;
   };
   auto answer = std::make_shared<Answer>();
-  asio::steady_timer wake(core.io);
+  asio::steady_timer wake(core.io());
   answer->wake = &wake;
   struct Unhook {
     Answer& answer;
@@ -48,13 +48,13 @@ asio::awaitable<WebResponse> run_action(ServerCore& core, const AppAction& actio
   } unhook{*answer};
 
   const std::shared_ptr<AppCallBase> call =
-      action.start([inbox = core.inbox, answer](WebResponse response) {
+      action.start([inbox = core.inbox(), answer](WebResponse response) {
         inbox->post([answer, response = std::move(response)]() mutable {
           answer->response = std::move(response);
           if (answer->wake != nullptr) answer->wake->cancel();
         });
       });
-  auto deadline = SteadyClock::now() + core.app.answer_timeout();
+  auto deadline = SteadyClock::now() + core.app().answer_timeout();
   bool taken_late = false;
   while (!answer->response) {
     co_await sleep_until(wake, deadline);
@@ -62,10 +62,10 @@ asio::awaitable<WebResponse> run_action(ServerCore& core, const AppAction& actio
     // Taken by the loop just now: its answer gets one more wait.
     if (!taken_late && !call->abandon()) {
       taken_late = true;
-      deadline = SteadyClock::now() + core.app.answer_timeout();
+      deadline = SteadyClock::now() + core.app().answer_timeout();
       continue;
     }
-    co_return no_answer(core.app);
+    co_return no_answer(core.app());
   }
   co_return std::move(*answer->response);
 }

@@ -60,6 +60,7 @@ WebRequest request_of(http::request<http::string_body>& message) {
   request.origin = field_text(message, http::field::origin);
   request.origin_headers = message.count(http::field::origin);
   request.authorization = field_text(message, http::field::authorization);
+  request.authorization_headers = message.count(http::field::authorization);
   request.body = std::move(message.body());
   return request;
 }
@@ -101,9 +102,12 @@ asio::awaitable<void> refuse(Connection& connection, const WebResponse& refusal)
   while (!error) co_await stream.async_read_some(asio::buffer(scratch), with(error));
 }
 
-// Sends a refusal of an unreadable request, when there is someone to send it to.
-asio::awaitable<void> refuse_unreadable(Connection& connection, const ErrorCode& error) {
+// Sends a refusal of an unreadable request, when there is someone to send it to: its head
+// alone when the request was a HEAD, as far as its first line was read.
+asio::awaitable<void> refuse_unreadable(Connection& connection, const ErrorCode& error,
+                                        const http::request_parser<http::string_body>& parser) {
   if (auto refusal = refusal_of_unreadable(error, connection.limits())) {
+    refusal->head_only = parser.get().method() == http::verb::head;
     co_await refuse(connection, *refusal);
   }
 }
@@ -131,13 +135,13 @@ asio::awaitable<std::optional<ReadRequest>> read_request(ServerCore& core, Conne
   if (!first) stream.expires_after(limits.head_deadline);
   co_await http::async_read_header(stream, buffer, parser, with(error));
   if (error) {
-    co_await refuse_unreadable(connection, error);
+    co_await refuse_unreadable(connection, error, parser);
     co_return std::nullopt;
   }
   connection.set_waiting(std::nullopt);
 
   ReadRequest read{request_of(parser.get()), parser.get().keep_alive()};
-  GuardResult guard = guard_request(*core.guard, read.request);
+  GuardResult guard = guard_request(core.guard(), read.request);
   if (guard.refusal) {
     // Refused on its head: the body, whatever it is, is never read.
     co_await refuse(connection, *guard.refusal);
@@ -146,7 +150,7 @@ asio::awaitable<std::optional<ReadRequest>> read_request(ServerCore& core, Conne
   core.count_visit();
   if (parser.is_done()) co_return read;
   if (parser.content_length() && *parser.content_length() > limits.max_body_bytes) {
-    co_await refuse_unreadable(connection, http::error::body_limit);
+    co_await refuse_unreadable(connection, http::error::body_limit, parser);
     co_return std::nullopt;
   }
   if (beast::iequals(parser.get()[http::field::expect], "100-continue")) {
@@ -160,7 +164,7 @@ asio::awaitable<std::optional<ReadRequest>> read_request(ServerCore& core, Conne
   co_await http::async_read(stream, buffer, parser, with(error));
   connection.set_waiting(std::nullopt);
   if (error) {
-    co_await refuse_unreadable(connection, error);
+    co_await refuse_unreadable(connection, error, parser);
     co_return std::nullopt;
   }
   read.request.body = std::move(parser.get().body());
@@ -179,35 +183,30 @@ Routed route_safely(const WebRequest& request, WebGateway& app) {
 
 Connection::Connection(ServerCore& core, Tcp::socket socket)
     : core_(core), stream_(std::move(socket)) {
-  ++core_.open_connections;
+  core_.count_connection();
 }
 
 Connection::~Connection() {
   set_waiting(std::nullopt);
-  if (counted_) --core_.open_connections;
+  if (counted_) core_.uncount_connection();
 }
 
 void Connection::set_waiting(std::optional<ClientWait> wait) {
   if (wait == waiting_) return;
-  if (waiting_) core_.waiting[static_cast<std::size_t>(*waiting_)].erase(place_);
+  if (waiting_) core_.leave_wait(*waiting_, place_);
   waiting_ = wait;
-  if (wait) {
-    std::list<Connection*>& list = core_.waiting[static_cast<std::size_t>(*wait)];
-    place_ = list.insert(list.end(), this);
-  }
+  if (wait) place_ = core_.wait_on_client(*this, *wait);
 }
 
 void Connection::linger() {
   set_waiting(ClientWait::Lingering);
-  std::list<Connection*>& lingering =
-      core_.waiting[static_cast<std::size_t>(ClientWait::Lingering)];
-  if (lingering.size() > kMaxLingering) lingering.front()->evict();
+  core_.bound_lingering(kMaxLingering);
 }
 
 void Connection::evict() {
   set_waiting(std::nullopt);
   counted_ = false;
-  --core_.open_connections;
+  core_.uncount_connection();
   stream_.close();
 }
 
@@ -217,15 +216,16 @@ asio::awaitable<void> serve_connection(ServerCore& core, Tcp::socket socket) {
   for (bool first = true;; first = false) {
     std::optional<ReadRequest> read = co_await read_request(core, connection, buffer, first);
     if (!read) co_return;
-    Routed routed = route_safely(read->request, core.app);
+    Routed routed = route_safely(read->request, core.app());
     if (std::holds_alternative<EventsOpen>(routed)) {
-      if (core.streams.try_open()) {
+      if (core.streams().try_open()) {
         WebResponse head = event_stream_head();
         co_await run_event_stream(core, connection, std::move(head));
         co_return;
       }
       routed = error_response(503, "too many open pages");
     }
+    const ServerCore::AnswerOwed owed(core);
     WebResponse response = co_await answer(core, std::move(routed));
     if (!co_await write_response(connection, response, read->keep_alive) || !read->keep_alive ||
         response.close) {

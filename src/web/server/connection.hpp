@@ -19,7 +19,7 @@ class Connection {
   Connection& operator=(const Connection&) = delete;
 
   boost::beast::tcp_stream& stream() { return stream_; }
-  const WebServerLimits& limits() const { return core_.options.limits; }
+  const WebServerLimits& limits() const { return core_.limits(); }
 
   // What the connection waits for from its client; none while the server works on a request
   // or writes an answer.
@@ -34,7 +34,7 @@ class Connection {
   boost::beast::tcp_stream stream_;
   std::optional<ClientWait> waiting_;
   bool counted_ = true;
-  std::list<Connection*>::iterator place_;
+  ServerCore::WaitPlace place_;
 };
 
 // Reads requests from `socket` and answers them, one at a time, until the connection is to end

@@ -28,10 +28,10 @@ struct LiveStream {
   LiveStream(ServerCore& owner, Connection& on)
       : core(owner),
         connection(on),
-        events(owner.streams),
-        watch(std::make_shared<Watch>(owner.io)),
-        place(owner.live_streams.insert(owner.live_streams.end(), this)) {}
-  ~LiveStream() { core.live_streams.erase(place); }
+        events(owner.streams()),
+        watch(std::make_shared<Watch>(owner.io())),
+        place(owner.join_streams(*this)) {}
+  ~LiveStream() { core.leave_streams(place); }
   LiveStream(const LiveStream&) = delete;
   LiveStream& operator=(const LiveStream&) = delete;
 
@@ -43,7 +43,7 @@ struct LiveStream {
   std::optional<EventStream::Events> unsent;
   std::size_t unsent_from = 0;  // the bytes of `unsent` already sent
   SteadyClock::time_point last_write = SteadyClock::now();
-  std::list<LiveStream*>::iterator place;
+  ServerCore::StreamPlace place;
 };
 
 namespace {
@@ -115,8 +115,8 @@ asio::awaitable<bool> write_waiting(LiveStream& live, const Buffers& buffers) {
 
 void send_to_live_streams(ServerCore& core) {
   // Read once for every stream: the feed's lock is not taken per page.
-  const SnapshotPtr latest = core.app.snapshots().latest();
-  for (LiveStream* live : core.live_streams) send_now(*live, latest);
+  const SnapshotPtr latest = core.app().snapshots().latest();
+  core.send_to_each_stream([&latest](LiveStream& live) { send_now(live, latest); });
 }
 
 asio::awaitable<void> run_event_stream(ServerCore& core, Connection& connection, WebResponse head) {
@@ -140,7 +140,7 @@ asio::awaitable<void> run_event_stream(ServerCore& core, Connection& connection,
       if (!co_await write_waiting(live, unsent_rest(live))) co_return;
       live.events.sent(*live.unsent);
       live.unsent.reset();
-    } else if (!send_now(live, core.app.snapshots().latest())) {
+    } else if (!send_now(live, core.app().snapshots().latest())) {
       co_return;
     } else if (live.unsent) {
       continue;

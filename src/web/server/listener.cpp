@@ -16,21 +16,10 @@ namespace {
 // After a failed accept (no file descriptor left), the next try waits this long.
 constexpr auto kAcceptRetry = std::chrono::milliseconds(50);
 
-// Closes the connection that costs least to lose, in the order of ClientWait.
-bool make_room(ServerCore& core) {
-  if (core.open_connections < core.options.limits.max_connections) return true;
-  for (std::list<Connection*>& waiting : core.waiting) {
-    if (waiting.empty()) continue;
-    waiting.front()->evict();
-    return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 asio::awaitable<void> accept_connections(ServerCore& core, Tcp::acceptor& acceptor) {
-  asio::steady_timer retry(core.io);
+  asio::steady_timer retry(core.io());
   while (true) {
     ErrorCode error;
     Tcp::socket socket = co_await acceptor.async_accept(with(error));
@@ -39,11 +28,11 @@ asio::awaitable<void> accept_connections(ServerCore& core, Tcp::acceptor& accept
       co_await sleep_until(retry, SteadyClock::now() + kAcceptRetry);
       continue;
     }
-    if (!make_room(core)) continue;  // the socket closes here
+    if (!core.make_room()) continue;  // the socket closes here
     // An answer goes out in more than one write; without this, a kept-alive connection waits
     // for the peer's delayed acknowledgement between them.
     socket.set_option(Tcp::no_delay(true), error);
-    asio::co_spawn(core.io, serve_connection(core, std::move(socket)), asio::detached);
+    asio::co_spawn(core.io(), serve_connection(core, std::move(socket)), asio::detached);
   }
 }
 

@@ -5,7 +5,7 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
-#include <boost/asio/post.hpp>
+#include "web/server/connection.hpp"
 
 namespace tvremote::server {
 
@@ -15,18 +15,66 @@ asio::awaitable<void> sleep_until(asio::steady_timer& timer, SteadyClock::time_p
   co_await timer.async_wait(with(ignored));
 }
 
-void Inbox::post(std::function<void()> task) {
-  std::lock_guard lock(mutex_);
-  if (io_ != nullptr) asio::post(*io_, std::move(task));
+void ServerCore::take_acceptors(std::list<Tcp::acceptor> acceptors, const std::string& host) {
+  acceptors_ = std::move(acceptors);
+  bound_ = ListenAddress{host, acceptors_.front().local_endpoint().port()};
+  guard_.emplace(token_, bound_);
 }
 
-void Inbox::close() {
-  std::lock_guard lock(mutex_);
-  io_ = nullptr;
+void ServerCore::each_acceptor(const std::function<void(Tcp::acceptor&)>& start) {
+  for (Tcp::acceptor& acceptor : acceptors_) start(acceptor);
 }
 
 void ServerCore::count_visit() {
-  if (!visited.exchange(true) && options.on_first_visit) options.on_first_visit();
+  if (!visited_.exchange(true) && options_.on_first_visit) options_.on_first_visit();
+}
+
+bool ServerCore::make_room() {
+  if (open_connections_ < options_.limits.max_connections) return true;
+  for (std::list<Connection*>& waiting : waiting_) {
+    if (waiting.empty()) continue;
+    waiting.front()->evict();
+    return true;
+  }
+  return false;
+}
+
+ServerCore::WaitPlace ServerCore::wait_on_client(Connection& connection, ClientWait wait) {
+  std::list<Connection*>& list = waiting_[static_cast<std::size_t>(wait)];
+  return list.insert(list.end(), &connection);
+}
+
+void ServerCore::leave_wait(ClientWait wait, WaitPlace place) {
+  waiting_[static_cast<std::size_t>(wait)].erase(place);
+}
+
+void ServerCore::bound_lingering(std::size_t most) {
+  std::list<Connection*>& lingering = waiting_[static_cast<std::size_t>(ClientWait::Lingering)];
+  if (lingering.size() > most) lingering.front()->evict();
+}
+
+ServerCore::SnapshotWaitPlace ServerCore::wait_for_snapshot(asio::steady_timer& timer) {
+  return snapshot_waiters_.insert(snapshot_waiters_.end(), &timer);
+}
+
+void ServerCore::leave_snapshot_wait(SnapshotWaitPlace place) {
+  snapshot_waiters_.erase(place);
+}
+
+void ServerCore::wake_snapshot_waiters() {
+  for (asio::steady_timer* timer : snapshot_waiters_) timer->cancel();
+}
+
+ServerCore::StreamPlace ServerCore::join_streams(LiveStream& stream) {
+  return live_streams_.insert(live_streams_.end(), &stream);
+}
+
+void ServerCore::leave_streams(StreamPlace place) {
+  live_streams_.erase(place);
+}
+
+void ServerCore::send_to_each_stream(const std::function<void(LiveStream&)>& send) {
+  for (LiveStream* live : live_streams_) send(*live);
 }
 
 }  // namespace tvremote::server

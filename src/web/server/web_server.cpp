@@ -11,6 +11,7 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
 #include <csignal>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -21,6 +22,8 @@
 
 namespace tvremote {
 namespace {
+
+constexpr std::chrono::milliseconds kServeUntilNap{1};
 
 std::string_view openable_host(const ListenAddress& bound, std::string& bracketed) {
   // A wildcard address is opened through loopback.
@@ -46,14 +49,18 @@ class WebServer::Impl {
   }
   void run();
   void run_one_until(Deadline deadline);
-  void run_ready() { core_.io.poll(); }
+  void run_ready() { core_.io().poll(); }
   void interrupt();
   void stop();
 
-  const ListenAddress& bound() const { return core_.bound; }
-  const AccessToken& token() const { return core_.token; }
-  StreamRegistry& streams() { return core_.streams; }
-  bool run_by_caller() const { return core_.options.run_by_caller; }
+  const ListenAddress& bound() const { return core_.bound(); }
+  const AccessToken& token() const { return core_.token(); }
+  StreamRegistry& streams() { return core_.streams(); }
+  bool answers_all_given() const { return core_.answers_all_given(); }
+  // Until `done` holds or `timeout` passes: serves, when run by the caller; else waits for the
+  // server's thread. Whether `done` held.
+  bool serve_until(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+  bool run_by_caller() const { return core_.options().run_by_caller; }
 
  private:
   // Server thread: every waiter and stream reads the latest snapshot.
@@ -62,7 +69,7 @@ class WebServer::Impl {
   server::ServerCore core_;
   // A server run by its caller has nothing to do at times; it must not end its run then.
   boost::asio::executor_work_guard<boost::asio::io_context::executor_type> keep_running_{
-      core_.io.get_executor()};
+      core_.io().get_executor()};
   std::atomic<bool> wake_posted_{false};
   std::atomic<bool> interrupt_posted_{false};
   std::once_flag stopped_;
@@ -70,50 +77,65 @@ class WebServer::Impl {
 };
 
 void WebServer::Impl::run() {
-  core_.app.snapshots().set_listener([this, inbox = core_.inbox] {
+  core_.app().snapshots().set_listener([this, inbox = core_.inbox()] {
     // One wake-up at a time is enough: the woken streams read the latest snapshot.
     if (!wake_posted_.exchange(true)) inbox->post([this] { wake_for_new_snapshot(); });
   });
-  for (server::Tcp::acceptor& acceptor : core_.acceptors) {
-    boost::asio::co_spawn(core_.io, server::accept_connections(core_, acceptor),
+  core_.each_acceptor([this](server::Tcp::acceptor& acceptor) {
+    boost::asio::co_spawn(core_.io(), server::accept_connections(core_, acceptor),
                           boost::asio::detached);
-  }
-  if (!run_by_caller()) thread_ = std::thread([this] { core_.io.run(); });
+  });
+  if (!run_by_caller()) thread_ = std::thread([this] { core_.io().run(); });
 }
 
 void WebServer::Impl::run_one_until(Deadline deadline) {
   if (deadline) {
-    core_.io.run_one_until(*deadline);
+    core_.io().run_one_until(*deadline);
   } else {
-    core_.io.run_one();
+    core_.io().run_one();
   }
+}
+
+bool WebServer::Impl::serve_until(const std::function<bool()>& done,
+                                  std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (run_by_caller()) {
+      run_one_until(deadline);
+    } else {
+      // The server's own thread changes what `done` reads; a short nap is all the wait needs.
+      std::this_thread::sleep_for(kServeUntilNap);
+    }
+  }
+  return true;
 }
 
 void WebServer::Impl::interrupt() {
   // A handler that runs ends the run anyway.
-  if (core_.io.get_executor().running_in_this_thread()) return;
+  if (core_.io().get_executor().running_in_this_thread()) return;
   // One interruption at a time is enough.
   if (!interrupt_posted_.exchange(true)) {
-    boost::asio::post(core_.io, [this] { interrupt_posted_ = false; });
+    boost::asio::post(core_.io(), [this] { interrupt_posted_ = false; });
   }
 }
 
 void WebServer::Impl::stop() {
   std::call_once(stopped_, [this] {
-    core_.app.snapshots().set_listener({});
-    core_.inbox->close();
-    core_.io.stop();
+    core_.app().snapshots().set_listener({});
+    core_.inbox()->close();
+    core_.io().stop();
     if (thread_.joinable()) thread_.join();
   });
 }
 
 void WebServer::Impl::wake_for_new_snapshot() {
   wake_posted_ = false;
-  for (boost::asio::steady_timer* timer : core_.snapshot_waiters) timer->cancel();
+  core_.wake_snapshot_waiters();
   // Queued behind what is due already: the answer to the action that made this snapshot came
   // first (the app holds the news back until it has), and its request resumes before the
   // streams are written to.
-  boost::asio::post(core_.io, [this] { server::send_to_live_streams(core_); });
+  boost::asio::post(core_.io(), [this] { server::send_to_live_streams(core_); });
 }
 
 WebServer::WebServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -140,14 +162,16 @@ std::string WebServer::page_url() const {
          std::to_string(impl_->bound().port) + "/?token=" + impl_->token().value();
 }
 
+bool WebServer::wait_until_answered(std::chrono::milliseconds timeout) {
+  return impl_->serve_until([this] { return impl_->answers_all_given(); }, timeout);
+}
+
 bool WebServer::wait_until_pages_told_quit(std::chrono::milliseconds timeout) {
-  if (!impl_->run_by_caller()) return impl_->streams().wait_until_all_told_quit(timeout);
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!impl_->streams().wait_until_all_told_quit(std::chrono::milliseconds(0))) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    impl_->run_one_until(deadline);
-  }
-  return true;
+  StreamRegistry& streams = impl_->streams();
+  if (!impl_->run_by_caller()) return streams.wait_until_all_told_quit(timeout);
+  return impl_->serve_until(
+      [&streams] { return streams.wait_until_all_told_quit(std::chrono::milliseconds(0)); },
+      timeout);
 }
 
 void WebServer::run_one_until(Deadline deadline) {

@@ -71,6 +71,12 @@ class WebServer {
   // The address to open, token included: "http://127.0.0.1:8080/?token=…".
   std::string page_url() const;
 
+  // Blocks until every request read so far has had its answer written (or its client left), or
+  // `timeout` passes; true when all had. Once the app has ended, what it still owed is answered
+  // at once, so a client is answered rather than cut off when the server stops. Run by the
+  // caller, it serves meanwhile.
+  bool wait_until_answered(std::chrono::milliseconds timeout);
+
   // Blocks until every open page has been told, over its event stream, that the app quit, or
   // `timeout` passes. True when every page was told. Run by the caller, it serves meanwhile.
   bool wait_until_pages_told_quit(std::chrono::milliseconds timeout);

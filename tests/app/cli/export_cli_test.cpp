@@ -90,6 +90,23 @@ TEST(ExportCli, IrCtlWritesOneFilePerKeyIntoADirectory) {
   EXPECT_EQ(names_in(keys), expected);
 }
 
+// A link planted among the files to be written stops the export before any file is written.
+TEST(ExportCli, IrCtlWritesNothingWhenOneOfItsNamesIsNotAFile) {
+  TempDir dir;
+  const std::filesystem::path keys = dir.path() / "keys";
+  std::filesystem::create_directories(keys);
+  const std::vector<ExportedFile> files = ir_ctl_files(1);
+  const std::filesystem::path planted = keys / files.at(files.size() / 2).name;
+  std::filesystem::create_symlink(dir.path() / "victim", planted);
+
+  const ProgramRun run =
+      run_tvremote({"export", "--format", "ir-ctl", "--output", keys.string()}, Stderr::Kept);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.output, HasSubstr("cannot write " + planted.string()));
+  EXPECT_EQ(names_in(keys), (std::set<std::string>{planted.filename().string()}));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "victim"));
+}
+
 TEST(ExportCli, KeepsTheOutputsModeAndNeverWritesThroughWhatIsNotAFile) {
   TempDir dir;
   const std::filesystem::path kept = dir.path() / "kept.csv";

@@ -1,5 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <random>
 #include <set>
 #include <string>
@@ -84,6 +89,49 @@ TEST(IdentifyCli, SaysNoneForForeignSignalsAndRefusesBadFiles) {
       {"identify", "--file", (dir.path() / "missing.txt").string()}, testing_support::Stderr::Kept);
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.output.find("cannot read "), std::string::npos) << missing.output;
+}
+
+// The peak memory of `tvremote identify --file FILE`, in KiB.
+long identify_peak_kib(const std::string& file) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    // A sanitizer build keeps freed memory aside for a while, which would count as held here.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string options = std::string(asan != nullptr ? asan : "") + ":quarantine_size_mb=0";
+    ::setenv("ASAN_OPTIONS", options.c_str(), 1);
+    ::execl(TVREMOTE_BINARY, TVREMOTE_BINARY, "identify", "--file", file.c_str(), nullptr);
+    ::_exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  EXPECT_EQ(::wait4(child, &status, 0, &usage), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  return usage.ru_maxrss;
+}
+
+// A long recording is read as it streams by: the memory it takes does not grow with the file.
+TEST(IdentifyCli, ALongRecordingIsReadWithoutHoldingIt) {
+  TempDir dir;
+  std::mt19937 random(7);
+  const CatalogueEntry* entry = entry_carried_by({2});
+  ASSERT_NE(entry, nullptr);
+  const std::string press = jittered_recording(*entry, RecordingForm::IrCtl, random);
+  const std::string small = (dir.path() / "small.txt").string();
+  write_bytes(small, press);
+  std::string text;
+  constexpr std::size_t kLongBytes = 16 << 20;
+  while (text.size() < kLongBytes) text += press;
+  const std::string long_file = (dir.path() / "long.txt").string();
+  write_bytes(long_file, text);
+  text.clear();
+  text.shrink_to_fit();
+
+  const long growth_kib = identify_peak_kib(long_file) - identify_peak_kib(small);
+  EXPECT_LT(growth_kib, static_cast<long>(kLongBytes / 1024 / 4))
+      << "a 16 MiB recording took " << growth_kib << " KiB more than one press";
 }
 
 }  // namespace

@@ -58,6 +58,15 @@ class ServeProcessTest : public ::testing::Test {
     return all;
   }
 
+  // A configuration in which no interstitial or app-open ad fills, so none covers a dialog.
+  std::string no_ads_config() const {
+    const std::filesystem::path file = dir_ / "no-ads.toml";
+    std::ofstream(file)
+        << "[sim.admob.interstitial]\nfill = 0\n[sim.audience_network.interstitial]\nfill = 0\n"
+           "[sim.ironsource.interstitial]\nfill = 0\n[sim.admob.app_open]\nfill = 0\n";
+    return file.string();
+  }
+
   std::filesystem::path dir_;
 };
 
@@ -117,11 +126,7 @@ class StoreWriteLock {
 
 TEST_F(ServeProcessTest, SigtermEndsTheAppAtOnceWhileATapWaitsForAnotherProcesssStoreLock) {
   // No interstitial fills, so none covers the question after the test send.
-  std::ofstream(dir_ / "no-ads.toml")
-      << "[sim.admob.interstitial]\nfill = 0\n[sim.audience_network.interstitial]\nfill = 0\n"
-         "[sim.ironsource.interstitial]\nfill = 0\n[sim.admob.app_open]\nfill = 0\n";
-  Program app(
-      args({"--ir", "none", "--scene", "test", "--config", (dir_ / "no-ads.toml").string()}));
+  Program app(args({"--ir", "none", "--scene", "test", "--config", no_ads_config()}));
   const StartLine start = start_line_of(app.read_until(kStartLine));
   ASSERT_NE(start.port, 0);
   const std::string click = "/api/click";
@@ -154,6 +159,27 @@ TEST_F(ServeProcessTest, SigtermEndsTheAppAtOnceWhileATapWaitsForAnotherProcesss
   app.signal(SIGTERM);
   EXPECT_EQ(app.wait_exit(), 0);
   EXPECT_LT(std::chrono::steady_clock::now() - signalled, 1s);
+}
+
+TEST_F(ServeProcessTest, TheClickThatQuitsIsAnsweredThenTheAppEndsCleanly) {
+  Program app(args({"--ir", "none", "--scene", "app_start", "--config", no_ads_config()}));
+  const StartLine start = start_line_of(app.read_until(kStartLine));
+  ASSERT_NE(start.port, 0);
+  // The loading screen leads to the start screen once its bar is full.
+  const auto give_up = std::chrono::steady_clock::now() + kWatchdog;
+  while (request(start, "GET", "/api/state").find(R"("scene":"app_start")") == std::string::npos) {
+    ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the start screen never came";
+  }
+  ASSERT_EQ(testing_support::status_of(request(start, "POST", "/api/back")), 200);
+  ASSERT_TRUE(std::regex_search(request(start, "GET", "/api/state"),
+                                std::regex(R"("name":"exitDialog","kind":"\w+","shown":true)")));
+
+  const std::string yes = request(start, "POST", "/api/click", R"({"object":"yesBtn"})");
+  const auto answered = std::chrono::steady_clock::now();
+  EXPECT_EQ(testing_support::status_of(yes), 200) << yes;
+  EXPECT_THAT(yes, HasSubstr(R"("version":)"));
+  EXPECT_EQ(app.wait_exit(), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - answered, 1s);
 }
 
 TEST_F(ServeProcessTest, ASecondInstanceOnTheSamePortRefusesToStart) {

@@ -174,19 +174,65 @@ TEST(ConfigTest, RefusesKeysOfTooManyPartsNamingTheLine) {
   }
 }
 
-TEST(ConfigTest, RefusesACharacterOutsideAsciiOutsideACommentNamingTheLine) {
-  const std::string texts[] = {
-      "[sim.upd\xd2\x8b"
-      "ate]\nlatency_ms = 0\n",
-      "# one\n\xc3\xa9 = 1\n", "# one\n\ndata_dir = '/home/jos\xc3\xa9'\n"};
-  const char* lines[] = {".toml:1: ", ".toml:2: ", ".toml:3: "};
-  for (std::size_t i = 0; i < std::size(texts); ++i) {
-    const auto config = parse_config(texts[i], kSource);
+// Outside ASCII, the library goes wrong where it tests a character for Unicode white space:
+// those places are refused, naming the line; quoted strings and keys and comments are read.
+TEST(ConfigTest, ACharacterOutsideAsciiIsRefusedOnlyWhereTheLibraryCannotReadIt) {
+  const std::string e_acute = "\xc3\xa9";
+  const struct {
+    const char* where;
+    std::string text;
+    std::size_t line;  // 0: accepted
+  } cases[] = {
+      {"a table header",
+       "[sim.upd\xd2\x8b"
+       "ate]\nlatency_ms = 0\n",
+       1},
+      {"a quoted part of a header", "# one\n[\"sim" + e_acute + "\"]\n", 2},
+      {"a bare key", "# one\n" + e_acute + " = 1\n", 2},
+      {"an unquoted value", "x = " + e_acute + "\n", 1},
+      {"after a value", "x = 1 " + e_acute + "\n", 1},
+      {"after a line-ending backslash", "x = \"\"\"a \\\n   " + e_acute + "\"\"\"\n", 2},
+      {"a basic string", "data_dir = \"/home/jos" + e_acute + "\"\n", 0},
+      {"a literal string", "data_dir = '/home/jos" + e_acute + "'\n", 0},
+      {"a multi-line string", "x = \"\"\"\n" + e_acute + " \\n\"\"\"\n", 0},
+      {"a quoted key", "\"" + e_acute + "\" = 1\n", 0},
+      {"a comment", "# caf" + e_acute + "\nx = 1 # " + e_acute + "\n", 0},
+      {"a string cut short", "x = 'caf" + e_acute + "\ny = 1\n", 1},
+      {"a string with a control character", "x = \"caf" + e_acute + "\x1d\"\n", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    const std::optional<ConfigShapeProblem> problem = config_shape_problem(c.text);
+    if (c.line == 0) {
+      EXPECT_FALSE(problem.has_value()) << problem->what;
+      continue;
+    }
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_EQ(problem->line, c.line);
+    const auto config = parse_config(c.text, kSource);
     ASSERT_FALSE(config.ok());
-    EXPECT_THAT(config.error(), HasSubstr(lines[i] + std::string("a character outside ASCII")));
+    EXPECT_THAT(config.error(), HasSubstr(".toml:" + std::to_string(c.line) +
+                                          ": a character outside ASCII outside a quoted string"));
   }
-  const auto escaped = parse_config("# caf\xc3\xa9\ndata_dir = \"/home/jos\\u00e9\"\n", kSource);
-  EXPECT_TRUE(escaped.ok()) << escaped.error();
+  const auto accepted = parse_config("data_dir = '/home/jos" + e_acute + "'\n", kSource);
+  ASSERT_TRUE(accepted.ok()) << accepted.error();
+  EXPECT_EQ(*accepted->data_dir, std::filesystem::path("/home/jos" + e_acute));
+}
+
+// Every two-byte character where the configuration takes it reaches the library, which reads it
+// soundly there (the sanitizer build checks the "soundly").
+TEST(ConfigTest, EveryTwoByteCharacterIsReadSoundlyWhereItIsTaken) {
+  for (unsigned code = 0x80; code < 0x800; ++code) {
+    const std::string letter{static_cast<char>(0xc0 | (code >> 6)),
+                             static_cast<char>(0x80 | (code & 0x3f))};
+    for (const std::string& text :
+         {"privacy = \"" + letter + "\"\n", "privacy = '" + letter + "'\n",
+          "privacy = \"\"\"\n" + letter + "\"\"\"\n", "\"" + letter + "\" = 1\n",
+          "# " + letter + "\n"}) {
+      if (config_shape_problem(text)) continue;
+      (void)parse_config(text, kSource);
+    }
+  }
 }
 
 TEST(ConfigTest, DotsInStringsAndCommentsAndKeysWithinTheBoundAreNoParts) {

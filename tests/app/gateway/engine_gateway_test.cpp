@@ -164,16 +164,16 @@ TEST_F(EngineGatewayTest, OverlaysComeFromTheirOwnerWhoHandlesTheirActions) {
   std::vector<OverlayView> shown = {{{"id", "ad-1"}, {"kind", "ad"}}};
   EngineGateway gateway(
       engine_, toasts_, log_, 50ms,
-      OverlayHooks{.list = [&shown] { return shown; },
-                   .act =
-                       [&](const std::string& id, OverlayAction action) {
-                         actions.push_back(id +
-                                           (action == OverlayAction::Close ? " close" : " click"));
-                         if (id != "ad-1") return OverlayOutcome::UnknownOverlay;
-                         shown.clear();
-                         engine_.state_version().bump();
-                         return OverlayOutcome::Done;
-                       }});
+      {.overlays = OverlayHooks{
+           .list = [&shown] { return shown; },
+           .act =
+               [&](const std::string& id, OverlayAction action) {
+                 actions.push_back(id + (action == OverlayAction::Close ? " close" : " click"));
+                 if (id != "ad-1") return OverlayOutcome::UnknownOverlay;
+                 shown.clear();
+                 engine_.state_version().bump();
+                 return OverlayOutcome::Done;
+               }}});
   const auto overlays = [&gateway] {
     const SnapshotPtr snapshot = gateway.snapshots().latest();
     return snapshot ? nlohmann::json::parse(snapshot->json()).at("overlays") : nlohmann::json();
@@ -207,13 +207,14 @@ TEST_F(EngineGatewayTest, ALayerCoversTheSceneAndTheOverlaysUnderItUntilItCloses
     engine_.screen_layers().close(id);
   };
   engine_.screen_layers().open("ad-2", [&] { close("ad-2"); });
-  EngineGateway gateway(engine_, toasts_, log_, 50ms,
-                        OverlayHooks{.list = [&shown] { return shown; },
-                                     .act =
-                                         [&](const std::string& id, OverlayAction action) {
-                                           if (action == OverlayAction::Close) close(id);
-                                           return OverlayOutcome::Done;
-                                         }});
+  EngineGateway gateway(
+      engine_, toasts_, log_, 50ms,
+      {.overlays = OverlayHooks{.list = [&shown] { return shown; },
+                                .act =
+                                    [&](const std::string& id, OverlayAction action) {
+                                      if (action == OverlayAction::Close) close(id);
+                                      return OverlayOutcome::Done;
+                                    }}});
   const auto click = [&](const char* name) {
     Recorded<ClickReply> reply;
     gateway.click(name, reply.call);

@@ -1,6 +1,6 @@
 // The main thread's waits serve the web page: a page is answered while the main queue waits,
 // another thread's post still ends that wait, and the wait for the pages to hear of a quit
-// serves them until every one has.
+// serves them until every one has, as the wait for the last answers serves until each is written.
 #include "app/gateway/server_waiter.hpp"
 
 #include <gmock/gmock.h>
@@ -99,6 +99,29 @@ TEST_F(ServerWaiterTest, WaitingForThePagesToHearOfTheQuitServesThemUntilEveryOn
   for (const std::unique_ptr<RawConnection>& page : pages) {
     EXPECT_THAT(page->receive(kWatchdog, "event: quit"), HasSubstr("event: quit"));
   }
+}
+
+TEST_F(ServerWaiterTest, WaitingForTheLastAnswersServesUntilEveryRequestReadHasItsAnswer) {
+  std::string answer;
+  std::thread page([&] {
+    RawConnection connection(server_->address().port);
+    const std::string body = R"({"object":"stuckBtn"})";
+    connection.send(
+        "POST /api/click HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server_->address().port) +
+        "\r\nAuthorization: Bearer " + kToken +
+        "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+    answer = connection.receive_response(kWatchdog);
+  });
+  const auto give_up = Clock::now() + kWatchdog;
+  while (!app_.stuck && Clock::now() < give_up) server_->run_one_until(give_up);
+  ASSERT_TRUE(app_.stuck);
+  // As the gateway answers what waits once the app has ended.
+  app_.stuck->fail("the app has ended");
+  EXPECT_TRUE(server_->wait_until_answered(kWatchdog));
+  server_->stop();
+  page.join();
+  EXPECT_EQ(testing_support::status_of(answer), 503) << answer;
+  EXPECT_THAT(answer, HasSubstr("the app has ended"));
 }
 
 }  // namespace

@@ -22,9 +22,10 @@ constexpr auto kWatchdog = 10s;
 class RecordingEmitter : public IrEmitter {
  public:
   explicit RecordingEmitter(bool accepts) : accepts_(accepts) {}
-  bool send(const IrSignal& signal) override {
+  Expected<bool> send(const IrSignal& signal) override {
     signals.push_back(signal);
-    return accepts_;
+    if (!accepts_) return Error{"the recording emitter refuses the signal"};
+    return true;
   }
   std::string description() const override { return "recording"; }
   std::vector<IrSignal> signals;

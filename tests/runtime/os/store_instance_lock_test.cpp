@@ -87,5 +87,19 @@ TEST(InstanceLock, ALinkAtTheLockFilesNameIsRefusedAndNotFollowed) {
   EXPECT_FALSE(InstanceLock::held_by_this_user(dir.path()));
 }
 
+// Taking the lock writes the pid into its file: through a hard link that would be another file.
+TEST(InstanceLock, AHardLinkAtTheLockFilesNameIsRefusedAndLeftAlone) {
+  TempDir dir;
+  const auto target = dir.path() / "notes.txt";
+  testing::write_bytes(target, "keep me");
+  ASSERT_EQ(::link(target.c_str(), (dir.path() / "tvremote.lock").c_str()), 0);
+
+  auto lock = InstanceLock::acquire(dir.path());
+  ASSERT_FALSE(lock.ok());
+  EXPECT_THAT(lock.error(), HasSubstr("a hard link"));
+  EXPECT_THAT(lock.error(), HasSubstr("left as it is"));
+  EXPECT_EQ(testing::read_bytes(target), "keep me");
+}
+
 }  // namespace
 }  // namespace tvremote

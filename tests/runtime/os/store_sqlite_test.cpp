@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -188,6 +189,27 @@ TEST_F(SqliteStoreFile, ANewStoreLeavesOnlyItsOwnFilesAndIsInWalModeAtOnce) {
   }
   // Byte 18 of the header: 2 once the file is in WAL mode.
   EXPECT_EQ(read_bytes(file_).at(18), 2);
+}
+
+// The settings are this user's alone whatever the umask or the data directory's mode, and a
+// store an older start left readable by others is made private again.
+TEST_F(SqliteStoreFile, TheStoreAndItsLogFilesAreReadableByThisUserAlone) {
+  const auto mode_of = [](const std::filesystem::path& file) {
+    struct stat status {};
+    EXPECT_EQ(::stat(file.c_str(), &status), 0) << file;
+    return status.st_mode & 07777;
+  };
+  {
+    auto store = open_store();
+    store->set_int("SettingHapticPref", 0);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      EXPECT_EQ(mode_of(file_.string() + suffix), 0600u) << suffix;
+    }
+  }
+  ASSERT_EQ(::chmod(file_.c_str(), 0644), 0);
+  auto store = open_store();
+  EXPECT_EQ(mode_of(file_), 0600u) << "made private again";
+  EXPECT_EQ(store->get_int("SettingHapticPref", 1), 0);
 }
 
 TEST_F(SqliteStoreFile, AnEmptyFileBecomesANewStore) {

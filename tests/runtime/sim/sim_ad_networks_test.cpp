@@ -138,6 +138,45 @@ TEST_F(SimNetworksTest, ALoadEndsAfterItsLatencyFilledOrNot) {
   }
 }
 
+// The pacing holds against a load that was under way when an ad was shown: whether a load fills
+// is decided when it ends.
+TEST_F(SimNetworksTest, ALoadUnderWayWhenAnAdIsShownEndsInTheShownAdsPacing) {
+  start();
+  IronSourceSdk& is = ads_->ironsource();
+  is.init("abcdef012");
+  is.load_interstitial();
+  advance(0.5);
+  is.load_interstitial();  // asked again while the first is loading
+  advance(0.4);
+  ASSERT_TRUE(is.is_interstitial_ready());
+  is.show_interstitial();
+  ASSERT_EQ(board().list().size(), 1u);
+  board().act(board().list().front().at("id").get<std::string>(), OverlayAction::Close);
+  advance(1.0);  // the second load ends after the show
+  EXPECT_FALSE(is.is_interstitial_ready()) << "a second ad would show within the pacing";
+}
+
+// As the SDKs do, a load for an empty unit id fails with the SDK's own error, filled or not.
+TEST_F(SimNetworksTest, ALoadForAnEmptyUnitIdFailsAsTheSdkRefusesIt) {
+  start();
+  auto admob = admob_interstitial("");
+  admob->load();
+  auto fb = ads_->audience_network().create_interstitial("");
+  fb->register_with(object("owner"));
+  fb->set_events({.loaded = [this] { events_.push_back("fb loaded"); },
+                  .failed = [this](const std::string& e) { events_.push_back("fb failed " + e); },
+                  .impression = {},
+                  .clicked = {},
+                  .closed = {}});
+  fb->load();
+  advance(1.0);
+  EXPECT_THAT(take_events(),
+              ElementsAre("failed Invalid request: the ad unit id is empty",
+                          "fb failed Invalid placement id: the placement id is empty"));
+  EXPECT_FALSE(admob->is_loaded());
+  EXPECT_FALSE(fb->show());
+}
+
 TEST_F(SimNetworksTest, EachNetworkAndFormatHasItsOwnLatency) {
   SimSettings settings;
   settings.at(SimNetwork::IronSource, SimFormat::Interstitial).latency_ms = 100;

@@ -1,0 +1,224 @@
+#include "app/cli/served_app.hpp"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <iostream>
+#include <utility>
+
+#include "app/ad_overlays.hpp"
+#include "app/app_overlays.hpp"
+#include "app/data/data_dir.hpp"
+#include "app/data/running_app.hpp"
+#include "app/data/token_file.hpp"
+#include "app/gateway/server_waiter.hpp"
+#include "app/key_sender.hpp"
+#include "app/scenes/app_scenes.hpp"
+#include "runtime/emitters/emitter_setting.hpp"
+#include "screens/stored_keys.hpp"
+#include "web/access_token.hpp"
+
+namespace tvremote {
+namespace {
+
+// How long the clients get the answers the app owed them when it ended, before the server goes;
+// short, so that the app stops at once whatever a client does.
+constexpr std::chrono::milliseconds kLastAnswersWait{500};
+// How long the pages get to learn that the app quit before the server goes.
+constexpr std::chrono::seconds kQuitNoticeWait{2};
+constexpr std::chrono::seconds kToastDrainWait{2};
+
+// The configuration file's values, then the command line's over them.
+Expected<AppConfig> settle_config(const ServeOptions& options) {
+  Expected<AppConfig> config =
+      options.config_file ? load_config(*options.config_file) : Expected<AppConfig>(AppConfig{});
+  if (!config) return config;
+  AppConfig settled = *config;
+  if (options.data_dir) settled.data_dir = *options.data_dir;
+  if (options.listen) {
+    const Expected<ListenAddress> listen = parse_listen_address(*options.listen);
+    if (!listen) return Error{"--listen: " + listen.error()};
+    settled.listen = *listen;
+  }
+  if (options.ir) {
+    const Expected<EmitterSetting> ir = parse_emitter_setting(*options.ir);
+    if (!ir) return Error{"--ir: " + ir.error()};
+    settled.ir = *ir;
+  }
+  if (options.scene) {
+    settled.scenes.start_scene = *options.scene;
+    const Expected<SceneValues> scenes = validate_scene_values(settled.scenes);
+    if (!scenes) return Error{"--scene: " + scenes.error()};
+  }
+  return settled;
+}
+
+// Stores the model as the model screen's buttons do.
+UseModelReply store_model(KeyValueStore& store, int model) {
+  try {
+    kModelSelectByUser.write(store, model);
+  } catch (const StoreError& error) {
+    return UseModelReply{false, error.what(), 0};
+  }
+  return UseModelReply{true, {}, 0};
+}
+
+}  // namespace
+
+void ServedApp::EndRuntime::operator()(AppRuntime* runtime) const {
+  runtime->end_transfers();
+  runtime->java().ui_thread().wait_idle(kToastDrainWait);
+  delete runtime;
+}
+
+ServedApp::ServedApp(ServeOptions options) : options_(std::move(options)) {}
+
+ServedApp::~ServedApp() {
+  if (announced_) withdraw_running_app(data_dir_);
+}
+
+Expected<std::unique_ptr<ServedApp>> ServedApp::start(ServeOptions options) {
+  std::unique_ptr<ServedApp> app(new ServedApp(std::move(options)));
+  // In the order of the members they fill.
+  for (const auto step :
+       {&ServedApp::open_data, &ServedApp::start_runtime, &ServedApp::start_server,
+        &ServedApp::open_lircd_socket, &ServedApp::start_receiver, &ServedApp::announce}) {
+    if (const Expected<bool> started = (*app.*step)(); !started) return Error{started.error()};
+  }
+  return app;
+}
+
+Expected<bool> ServedApp::open_data() {
+  Expected<AppConfig> config = settle_config(options_);
+  if (!config) return Error{config.error()};
+  config_ = std::move(config).value();
+  Expected<AppData> data = open_app_data(config_.data_dir, stop_.token());
+  if (!data) return Error{data.error()};
+  data_.emplace(std::move(data).value());
+  const Expected<std::filesystem::path> data_dir = locate_data_dir(config_.data_dir);
+  if (!data_dir) return Error{data_dir.error()};
+  data_dir_ = *data_dir;
+  Expected<AccessToken> token = kept_token(data_dir_);
+  if (!token) return Error{token.error()};
+  token_.emplace(std::move(token).value());
+  Expected<std::unique_ptr<KeyLearner>> learner = KeyLearner::open(
+      data_dir_ / kLearnedKeysFile, options_.ir_receive ? Hearing::Receiver : Hearing::None);
+  if (!learner) return Error{learner.error()};
+  learner_ = std::move(learner).value();
+  return true;
+}
+
+Expected<bool> ServedApp::start_runtime() {
+  AppScenes scenes = make_app_scenes(config_.scenes);
+  first_scene_ = std::move(scenes.first_scene);
+  runtime_.reset(new AppRuntime(AppRuntimeOptions{
+      .store = data_->store.get(),
+      .clock = &clock_,
+      .scenes = std::move(scenes.registry),
+      .make_emitter = [ir = config_.ir](Log& log) { return make_emitter(ir, log); },
+      .log_sink = nullptr,
+      .http = HttpAccess::Curl,
+      .sim = config_.sim,
+      .make_ad_networks = nullptr,
+      .store_sim = config_.store_sim}));
+  AppRuntime& runtime = *runtime_;
+  KeyValueStore& store = *data_->store;
+  KeyLearner& learner = *learner_;
+  gateway_ = std::make_unique<EngineGateway>(
+      runtime.engine(), runtime.toasts(), runtime.log(), kMainThreadAnswerTimeout,
+      GatewayHooks{
+          .overlays = app_overlay_hooks(runtime),
+          .send_key =
+              [&runtime, &store, &learner](const SendRequest& request) {
+                return send_request(store, runtime.signals(), request, &learner);
+              },
+          .signals = [&runtime] { return runtime.signals().events(); },
+          .use_model = [&store](int model) { return store_model(store, model); },
+          .learn = [&learner](const LearnRequest& request) { return learner.learn(request); },
+      });
+  return true;
+}
+
+Expected<bool> ServedApp::start_server() {
+  WebServerOptions web_options;
+  web_options.on_first_visit = [this] { launch_.open(); };
+  web_options.run_by_caller = true;
+  Expected<std::unique_ptr<WebServer>> server =
+      WebServer::start(*gateway_, config_.listen, *token_, web_options);
+  if (!server) return Error{server.error()};
+  server_ = std::move(server.value());
+  return true;
+}
+
+Expected<bool> ServedApp::open_lircd_socket() {
+  if (!options_.lircd_socket) return true;
+  // A LIRC client's first command launches the app as a first visit of its page does.
+  Expected<std::unique_ptr<LircdSocket>> opened = LircdSocket::start(
+      *gateway_, *options_.lircd_socket, LircdSocketOptions{[this] { launch_.open(); }});
+  if (!opened) return Error{opened.error()};
+  lircd_ = std::move(opened.value());
+  return true;
+}
+
+Expected<bool> ServedApp::start_receiver() {
+  if (!options_.ir_receive) return true;
+  const Expected<ReceiverSetting> setting = parse_receiver_setting(*options_.ir_receive);
+  if (!setting) return Error{"--ir-receive: " + setting.error()};
+  AppRuntime& runtime = *runtime_;
+  Expected<std::unique_ptr<ReceiveSource>> source = open_receive_source(*setting, runtime.log());
+  if (!source) return Error{"--ir-receive: " + source.error()};
+  // Each signal the receiver hears goes to the monitor, and to a learning under way, on the
+  // main thread.
+  KeyLearner& learner = *learner_;
+  receiver_ = std::make_unique<IrReceiver>(
+      std::move(source.value()), [&runtime, &learner](RecordedSignal heard) {
+        runtime.engine().post([&runtime, &learner, heard = std::move(heard)] {
+          SignalRecord record;
+          record.time = std::chrono::system_clock::now();
+          record.signal = IrSignal{heard.carrier_hz, heard.durations, {}};
+          record.received = true;
+          runtime.signals().record(std::move(record));
+          learner.heard(heard);
+        });
+      });
+  return true;
+}
+
+Expected<bool> ServedApp::announce() {
+  // The one place the token appears, besides the private runtime file through which
+  // `tvremote send` reaches this app.
+  const std::string page_url = server_->page_url();
+  std::cout << "tvremote: open " << page_url << std::endl;
+  const Expected<bool> published = publish_running_app(
+      data_dir_,
+      RunningApp{::getpid(), page_url.substr(0, page_url.find("/?token=")), token_->value()});
+  if (!published)
+    runtime_->log().error("tvremote send cannot reach this app: " + published.error());
+  announced_ = true;
+  return true;
+}
+
+int ServedApp::run() {
+  RuntimeEngine& engine = runtime_->engine();
+  ServerWaiter serving(*server_);
+  stop_.attach(engine);
+  launch_.wait(serving);
+  int status = 0;
+  if (!stop_.requested()) {
+    // Calls that came in the meantime wait in the engine's queue for its first frame.
+    if (options_.frame_locked) engine.lock_frames_to_slots();
+    engine.start(first_scene_);
+    const MainWaiterInUse waiting(engine, serving);
+    status = engine.run();
+  }
+  stop_.detach();
+
+  // What the app was still asked is answered now, the click that quit it among them, and the
+  // server writes every answer before it goes.
+  gateway_->finish();
+  server_->wait_until_answered(kLastAnswersWait);
+  if (engine.quit_requested()) server_->wait_until_pages_told_quit(kQuitNoticeWait);
+  return status;
+}
+
+}  // namespace tvremote
