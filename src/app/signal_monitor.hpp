@@ -25,7 +25,6 @@ struct SignalRecord {
   bool received = false;
 };
 
-
 // The latest signals that went to the emitter, for the page's IR monitor. Written on the main
 // thread (where the emitter runs), read from any thread.
 class SignalMonitor {
