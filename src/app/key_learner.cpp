@@ -109,6 +109,7 @@ void KeyLearner::finish_learning() {
 
 LearnReply KeyLearner::state() const {
   LearnReply reply;
+  reply.receiver = hearing_ == Hearing::Receiver;
   reply.learning = learning_;
   reply.presses_heard = presses_.size();
   reply.presses_needed = kPressesToLearn;

@@ -73,8 +73,9 @@ enum class LearnOutcome { Done, BadName, NoReceiver };
 
 struct LearnReply {
   LearnOutcome outcome = LearnOutcome::Done;
-  std::string failure;   // BadName, NoReceiver: why
-  std::string learning;  // the name whose presses the app waits for; empty: none
+  std::string failure;    // BadName, NoReceiver: why
+  bool receiver = false;  // whether the app hears IR, and so can learn
+  std::string learning;   // the name whose presses the app waits for; empty: none
   std::size_t presses_heard = 0;
   std::size_t presses_needed = 0;
   std::string last;               // what the latest press or learning came to, for a person
@@ -160,8 +161,8 @@ class AppGateway {
   virtual void act_on_overlay(const std::string& id, OverlayAction action,
                               AppCallPtr<OverlayReply> call) = 0;
 
-  // One catalogue key (or a code instead) sent as a key press of the main screen would send
-  // it, from any scene: a refused key or code changes nothing.
+  // One catalogue key (or a code, or a learned key) sent as a key press of the main screen
+  // would send it, from any scene: a refused key or code changes nothing.
   virtual void send_key(const SendRequest& request, AppCallPtr<SendReply> call) = 0;
   // Stores `model` (1 or 2) as the remote's model, as the model screen's buttons store it.
   virtual void use_model(int model, AppCallPtr<UseModelReply> call) = 0;
@@ -170,8 +171,8 @@ class AppGateway {
   // says so.
   virtual void learn(const LearnRequest& request, AppCallPtr<LearnReply> call) {
     (void)request;
-    call->answer(
-        LearnReply{LearnOutcome::NoReceiver, "this app learns no keys", {}, 0, 0, {}, {}, 0});
+    call->answer(LearnReply{
+        LearnOutcome::NoReceiver, "this app learns no keys", false, {}, 0, 0, {}, {}, 0});
   }
 
   // Log lines with a sequence number above `since`, oldest first. Any thread; never waits for

@@ -125,7 +125,8 @@ WebResponse learn_response(const Expected<LearnReply>& reply) {
   if (reply->outcome == LearnOutcome::BadName) return error_response(400, reply->failure);
   if (reply->outcome == LearnOutcome::NoReceiver) return error_response(409, reply->failure);
   return json_response(
-      200, {{"learning", reply->learning.empty() ? nlohmann::ordered_json(nullptr)
+      200, {{"receiver", reply->receiver},
+            {"learning", reply->learning.empty() ? nlohmann::ordered_json(nullptr)
                                                  : nlohmann::ordered_json(reply->learning)},
             {"presses_heard", reply->presses_heard},
             {"presses_needed", reply->presses_needed},
