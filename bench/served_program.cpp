@@ -75,7 +75,7 @@ void ServedProgram::write_config() const {
 }
 
 void ServedProgram::read_start_line() {
-  const std::regex start(R"(open http://127\.0\.0\.1:(\d+)/\?token=([0-9a-f]{32}))");
+  const std::regex start(R"(open http://127\.0\.0\.1:(\d+)/[?#]token=([0-9a-f]{32}))");
   std::string text;
   std::smatch match;
   const auto give_up = Clock::now() + kGiveUp;

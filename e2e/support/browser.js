@@ -25,8 +25,9 @@ function findChromium() {
   throw new Error('chromium not found on PATH (scripts/deps installs it), or set CHROMIUM');
 }
 
-// A phone-sized window in a new, empty profile.
-export async function openBrowser() {
+// A window in a new, empty profile: by default wider than a phone (the page draws its phone
+// frame); `viewport`, `touch` and `args` (chromium's own) change that.
+export async function openBrowser({ viewport = { width: 560, height: 940 }, touch = false, args: extraArgs = [] } = {}) {
   const profile = await mkdtemp(path.join(tmpdir(), 'tvremote-chromium-'));
   const asRoot = process.getuid?.() === 0;
   const args = [
@@ -34,14 +35,15 @@ export async function openBrowser() {
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
   ];
   if (asRoot) args.push('--no-sandbox');
+  args.push(...extraArgs);
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: findChromium(),
     headless: true,
     chromiumSandbox: !asRoot,
     args,
-    // Wider than a phone, so the page draws its phone frame.
-    viewport: { width: 560, height: 940 },
-    hasTouch: false,
+    viewport,
+    hasTouch: touch,
+    isMobile: touch,
   });
   // Generous: CI may run these beside the sanitizer build on two cores.
   context.setDefaultTimeout(20000);

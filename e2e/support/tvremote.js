@@ -32,7 +32,7 @@ export async function makeWorkDir() {
 // the screens' tests run without either (the store takes a minute to answer a check).
 export const quietStoreConfig = '[InAppReviewMy]\nstartAtStart = false\n[sim.update]\nlatency_ms = 60000\n';
 
-const startLine = /^tvremote: open (http:\/\/127\.0\.0\.1:(\d+)\/\?token=[0-9a-f]+)$/m;
+const startLine = /^tvremote: open (http:\/\/127\.0\.0\.1:(\d+)\/#token=[0-9a-f]+)\r?$/m;
 
 // Each simulated ad network with the formats it serves.
 export const adNetworkFormats = [
@@ -46,22 +46,34 @@ export const noAdsConfig = adNetworkFormats
   .flatMap(([network, formats]) => formats.map((format) => `[sim.${network}.${format}]\nfill = 0\n`))
   .join('');
 
+// The token of an address as tvremote prints it (in the fragment: #token=…).
+export function tokenOf(address) {
+  return new URLSearchParams(new URL(address).hash.slice(1)).get('token');
+}
+
 // Resolves once the app has printed its address; rejects when it exits first or says nothing
 // within `timeoutMs`. `port` 0 takes any free port. `config` is TOML for --config; unless `ads`
 // is set, noAdsConfig is added to it (a test of the ads gives its own [sim] tables), and unless
 // `store` is set, quietStoreConfig (a test of the store's prompts gives its own tables).
+// `listen` replaces 127.0.0.1:`port`; with `terminal` the app's output is a terminal (util-linux
+// `script` gives it one), and output() is all it printed so far.
 export function startApp(
   work,
-  { ir = `capture:${work.captureFile}`, port = 0, args = [], config = '', ads = false, store = false, timeoutMs = 20000 } = {},
+  {
+    ir = `capture:${work.captureFile}`, port = 0, listen = `127.0.0.1:${port}`, terminal = false,
+    args = [], config = '', ads = false, store = false, timeoutMs = 20000,
+  } = {},
 ) {
   // Tables last: the top-level keys of `config` must come before any table.
   const file = path.join(work.dir, 'tvremote.toml');
   writeFileSync(file, `${config}\n${ads ? '' : noAdsConfig}${store ? '' : quietStoreConfig}`);
-  const child = spawn(
-    tvremoteBinary(),
-    ['--listen', `127.0.0.1:${port}`, '--data-dir', work.dataDir, '--ir', ir, '--config', file, ...args],
-    { stdio: ['ignore', 'pipe', 'pipe'] },
-  );
+  const command = [
+    tvremoteBinary(), '--listen', listen, '--data-dir', work.dataDir, '--ir', ir, '--config', file, ...args,
+  ];
+  const shellWord = (word) => `'${word.replaceAll("'", "'\\''")}'`;
+  const child = terminal
+    ? spawn('script', ['-qfec', `exec ${command.map(shellWord).join(' ')}`, '/dev/null'], { stdio: ['ignore', 'pipe', 'pipe'] })
+    : spawn(command[0], command.slice(1), { stdio: ['ignore', 'pipe', 'pipe'] });
   let stdout = '';
   let stderr = '';
   const exited = new Promise((resolve) => {
@@ -81,6 +93,7 @@ export function startApp(
         url: match[1],
         port: Number(match[2]),
         exited,
+        output: () => stdout,
         stop: (timeout) => stopApp(child, exited, timeout),
       });
     });
@@ -126,7 +139,7 @@ export async function waitForExit(app, timeoutMs = 10000) {
 // Sends `key` `count` times through the app's POST /api/send, as a script would; rejects on
 // the first press the emitter did not take.
 export async function sendKeys(app, key, count) {
-  const token = new URL(app.url).searchParams.get('token');
+  const token = tokenOf(app.url);
   for (let i = 0; i < count; i += 1) {
     const response = await fetch(`http://127.0.0.1:${app.port}/api/send`, {
       method: 'POST',

@@ -151,5 +151,5 @@ test('a signal the emitter refused shows the reason', { timeout: 120000 }, async
   const shown = entry(page, 'CMD_TV_POWER');
   await shown.waitFor();
   assert.equal(await shown.getAttribute('data-state'), 'failed');
-  assert.match(await shown.locator('.signal-state').textContent(), /^failed: .+/);
+  assert.match(await shown.locator('.signal-state').textContent(), /^not sent: .+/);
 });

@@ -17,7 +17,7 @@ test('a new user goes from the loading screen to the remote', { timeout: 120000 
     config: '[LoadingScriptMy]\nloadingSpeed = 0.25\n',
     beforeOpen: countStateReads,
   });
-  assert.equal(new URL(page.url()).search, '', 'the token leaves the address bar');
+  assert.ok(!page.url().includes('token'), `the token leaves the address bar: ${page.url()}`);
   await waitForScene(page, 'loading');
   await expectText(page, 'title', 'TV Remote');
   await page.waitForFunction(() => {

@@ -4,7 +4,7 @@ import { spawn } from 'node:child_process';
 
 import { openBrowser, screenshot } from '../support/browser.js';
 import { expectText, waitForScene, walkToMain } from '../support/remote.js';
-import { makeWorkDir, startApp, tvremoteBinary } from '../support/tvremote.js';
+import { makeWorkDir, startApp, tokenOf, tvremoteBinary } from '../support/tvremote.js';
 
 const notRunning = page => page.locator('#notice', { hasText: 'tvremote is not running' });
 
@@ -40,10 +40,10 @@ async function startWithBrowser(t) {
 
 test('a stopped app is told within 2 s and a restarted one found again, by the open page and by a home-screen launch', { timeout: 120000 }, async (t) => {
   const { work, browser, page, first } = await startWithBrowser(t);
-  const token = new URL(first.url).searchParams.get('token');
+  const token = tokenOf(first.url);
   await page.goto(first.url);
   await walkToMain(page, { remote: 3 });
-  assert.equal(new URL(page.url()).search, '', 'the token leaves the address bar');
+  assert.ok(!page.url().includes('token'), `the token leaves the address bar: ${page.url()}`);
   assert.deepEqual(await first.stop(), { code: 0, signal: null }, 'SIGTERM ends it cleanly');
   await notRunning(page).waitFor({ timeout: 2000 });
   await page.locator('#connection[data-state="offline"]').waitFor();
@@ -80,8 +80,8 @@ test('after tvremote token --new a page says which address to open, and comes ba
   assert.notEqual(second.url, first.url);
   await page.locator('#connection[data-state="locked"]').waitFor();
   const notice = await page.locator('#notice').textContent();
-  assert.ok(notice.includes(`http://127.0.0.1:${second.port}/?token=`), notice);
-  assert.ok(!notice.includes(new URL(second.url).searchParams.get('token')), 'the page never knew the new token');
+  assert.ok(notice.includes(`http://127.0.0.1:${second.port}/#token=`), notice);
+  assert.ok(!notice.includes(tokenOf(second.url)), 'the page never knew the new token');
 
   const other = await browser.context.newPage();
   await other.goto(second.url);
@@ -96,5 +96,10 @@ test('after tvremote token --new a page says which address to open, and comes ba
   t.after(() => fresh.close());
   await fresh.page.goto(`http://127.0.0.1:${second.port}/`);
   await fresh.page.locator('#connection[data-state="locked"]').waitFor();
-  assert.match(await fresh.page.locator('#notice').textContent(), /Open the address tvremote printed when it started: http:\/\/127\.0\.0\.1:\d+\/\?token=…/);
+  assert.match(await fresh.page.locator('#notice').textContent(), /Open the address tvremote printed when it started: http:\/\/127\.0\.0\.1:\d+\/#token=…/);
+
+  // An old bookmark, with the token in the query, still works, and loses it from the address.
+  await fresh.page.goto(`http://127.0.0.1:${second.port}/?token=${tokenOf(second.url)}`);
+  await fresh.page.locator('#connection[data-state="connected"]').waitFor();
+  assert.ok(!fresh.page.url().includes('token'), fresh.page.url());
 });

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <optional>
 
 namespace tvremote {
 namespace {
@@ -20,10 +21,18 @@ bool is_wildcard(std::string_view host) {
   return host == "0.0.0.0" || host == "::";
 }
 
-bool is_ip_literal(const std::string& host) {
+// The address's bytes, an IPv4 one as IPv4-mapped IPv6, so that every spelling of one address
+// compares equal; none for a name.
+std::optional<std::array<unsigned char, 16>> address_bytes(const std::string& host) {
   std::array<unsigned char, 16> address{};
-  return inet_pton(AF_INET, host.c_str(), address.data()) == 1 ||
-         inet_pton(AF_INET6, host.c_str(), address.data()) == 1;
+  if (inet_pton(AF_INET6, host.c_str(), address.data()) == 1) return address;
+  std::array<unsigned char, 4> v4{};
+  if (inet_pton(AF_INET, host.c_str(), v4.data()) != 1) return std::nullopt;
+  address.fill(0);
+  address[10] = 0xff;
+  address[11] = 0xff;
+  std::copy(v4.begin(), v4.end(), address.begin() + 12);
+  return address;
 }
 
 std::string_view trim(std::string_view text) {
@@ -34,8 +43,12 @@ std::string_view trim(std::string_view text) {
 
 }  // namespace
 
-AccessGuard::AccessGuard(AccessToken token, ListenAddress bound)
-    : token_(std::move(token)), bound_(std::move(bound)) {}
+AccessGuard::AccessGuard(AccessToken token, ListenAddress bound, MachineNames machine)
+    : token_(std::move(token)), bound_(std::move(bound)), host_name_(lowercase(machine.host_name)) {
+  for (const std::string& address : machine.addresses) {
+    if (const auto bytes = address_bytes(address)) addresses_.push_back(*bytes);
+  }
+}
 
 AccessVerdict AccessGuard::check(const RequestFacts& request) const {
   if (request.repeated_host || request.repeated_origin || request.repeated_authorization) {
@@ -64,8 +77,18 @@ bool AccessGuard::allows_host(std::string_view host_header) const {
   if (!parsed.ok() || parsed->port != bound_.port) return false;
   const std::string host = lowercase(parsed->host);
   if (host == "localhost" || host == "127.0.0.1" || host == "::1") return true;
-  if (host == lowercase(bound_.host)) return true;
-  return is_wildcard(bound_.host) && is_ip_literal(host);
+  if (host == lowercase(bound_.host) || names_this_machine(host)) return true;
+  const auto bytes = address_bytes(host);
+  if (!bytes) return false;
+  return is_wildcard(bound_.host) ||
+         std::find(addresses_.begin(), addresses_.end(), *bytes) != addresses_.end();
+}
+
+bool AccessGuard::names_this_machine(const std::string& host) const {
+  constexpr std::string_view kLocalDomain = ".local";
+  if (host_name_.empty()) return false;
+  return host == host_name_ || (host.size() == host_name_.size() + kLocalDomain.size() &&
+                                host.starts_with(host_name_) && host.ends_with(kLocalDomain));
 }
 
 bool AccessGuard::allows_origin(std::string_view origin) const {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "web/access_token.hpp"
 #include "web/listen_address.hpp"
@@ -31,16 +33,25 @@ enum class AccessVerdict {
   NoToken,        // 401: no valid token in the Authorization header
 };
 
-// Decides who may talk to the server. Only names that resolve to this machine are served, so a
-// page of another site whose name was rebound to 127.0.0.1 is refused; with the server on a
-// wildcard address, any literal IP address is served too (a literal cannot be rebound). The
+// What the machine is known by on its network, gathered once at start: a page opened by name
+// or by any of these addresses is served.
+struct MachineNames {
+  std::string host_name;               // the system's host name, e.g. "livingroom"
+  std::vector<std::string> addresses;  // numeric, of every interface; IPv6 without brackets
+};
+
+// Decides who may talk to the server. Only names of this machine are served (localhost, its host
+// name as NAME and NAME.local, the name it listens on), so a page of another site whose name was
+// rebound to 127.0.0.1 is refused; so are its own addresses, and with the server on a wildcard
+// address any literal IP address (a literal cannot be rebound, and one that is not the
+// machine's own still reaches it through a forwarded port). The
 // token comes only as a header, which a browser never adds by itself: a form, a beacon or a
 // link of another site's page cannot carry it, and a script of one cannot send it without the
 // CORS consent that this server never gives.
 class AccessGuard {
  public:
   // `bound` is the address as bound, with the real port.
-  AccessGuard(AccessToken token, ListenAddress bound);
+  AccessGuard(AccessToken token, ListenAddress bound, MachineNames machine = {});
 
   AccessVerdict check(const RequestFacts& request) const;
 
@@ -50,8 +61,12 @@ class AccessGuard {
  private:
   bool carries_token(const RequestFacts& request) const;
 
+  bool names_this_machine(const std::string& host) const;
+
   AccessToken token_;
   ListenAddress bound_;
+  std::string host_name_;  // lowercase
+  std::vector<std::array<unsigned char, 16>> addresses_;
 };
 
 }  // namespace tvremote

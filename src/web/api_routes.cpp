@@ -174,6 +174,12 @@ Routed log_lines(const WebRequest& request, WebGateway& app) {
   return json_response(200, {{"lines", std::move(lines)}});
 }
 
+WebResponse json_text_response(std::string body) {
+  WebResponse response = json_response(200, nlohmann::ordered_json::object());
+  response.text = std::move(body);
+  return response;
+}
+
 Routed signals_since(const WebRequest& request, WebGateway& app) {
   const Expected<std::uint64_t> since = parse_log_since(request.query_value("since"));
   if (!since) return error_response(400, since.error());
@@ -189,9 +195,7 @@ Routed signals_since(const WebRequest& request, WebGateway& app) {
     }
   }
   body += "]}";
-  WebResponse response = json_response(200, nlohmann::ordered_json::object());
-  response.text = std::move(body);
-  return response;
+  return json_text_response(std::move(body));
 }
 
 WebResponse wrong_method(std::string_view allowed) {
@@ -202,14 +206,16 @@ WebResponse wrong_method(std::string_view allowed) {
 
 }  // namespace
 
-std::optional<Routed> route_api(const WebRequest& request, WebGateway& app) {
+std::optional<Routed> route_api(const WebRequest& request, WebGateway& app,
+                                const ServerFacts& facts) {
   const std::string& path = request.path;
   const bool get = request.method == "GET";
   const bool post = request.method == "POST";
   if (path == "/api/state" || path == "/api/events" || path == "/api/log" ||
-      path == "/api/signals") {
+      path == "/api/signals" || path == "/api/setup") {
     if (!get) return wrong_method("GET");
     if (path == "/api/state") return SnapshotRead{};
+    if (path == "/api/setup") return json_text_response(facts.setup_body);
     if (path == "/api/events") return EventsOpen{};
     if (path == "/api/signals") return signals_since(request, app);
     return log_lines(request, app);

@@ -88,9 +88,9 @@ GuardResult guard_request(const AccessGuard& guard, const WebRequest& request) {
   return result;
 }
 
-Routed route_request(const WebRequest& request, WebGateway& app) {
+Routed route_request(const WebRequest& request, WebGateway& app, const ServerFacts& facts) {
   Routed routed = error_response(404, "not found: " + echoed(request.path));
-  if (std::optional<Routed> api = route_api(request, app)) {
+  if (std::optional<Routed> api = route_api(request, app, facts)) {
     routed = *std::move(api);
   } else if (std::optional<Routed> page = route_page(request)) {
     routed = *std::move(page);

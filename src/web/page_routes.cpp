@@ -5,7 +5,8 @@ namespace tvremote {
 
 std::optional<Routed> route_page(const WebRequest& request) {
   if (request.method != "GET" && request.method != "HEAD") return std::nullopt;
-  // "/?token=…" is the page too: its script keeps the token and takes it out of the address.
+  // An old bookmark's "/?token=…" is the page too: its script keeps the token and takes it out
+  // of the address. The printed address carries it in the fragment, which never comes here.
   const PageAsset* asset = find_page_asset(request.path);
   if (asset == nullptr) return std::nullopt;
   // A Range header is not honoured: the files are small, and every answer is the whole file.

@@ -26,6 +26,11 @@ struct AppAction {
 };
 using Routed = std::variant<WebResponse, SnapshotRead, EventsOpen, AppAction>;
 
+// What the server knows of its run from its start on.
+struct ServerFacts {
+  std::string setup_body;  // GET /api/setup (setup_info.hpp), as JSON text
+};
+
 // Every answer that is not a page file is JSON; errors are {"error": "…"}.
 WebResponse json_response(int status, const nlohmann::ordered_json& body);
 WebResponse error_response(int status, std::string_view message);
@@ -43,8 +48,9 @@ GuardResult guard_request(const AccessGuard& guard, const WebRequest& request);
 // GET /, the page's files; nothing when the path is not one of them.
 std::optional<Routed> route_page(const WebRequest& request);
 // /api/…; nothing when the path is not one of them.
-std::optional<Routed> route_api(const WebRequest& request, WebGateway& app);
+std::optional<Routed> route_api(const WebRequest& request, WebGateway& app,
+                                const ServerFacts& facts);
 // Either, or 404.
-Routed route_request(const WebRequest& request, WebGateway& app);
+Routed route_request(const WebRequest& request, WebGateway& app, const ServerFacts& facts);
 
 }  // namespace tvremote

@@ -94,7 +94,10 @@ std::string response_head(const WebResponse& response, bool keep_alive) {
   add("X-Frame-Options", "DENY");
   add("Referrer-Policy", "no-referrer");
   add("Content-Security-Policy",
-      "default-src 'self'; frame-ancestors 'none'; base-uri 'none'; form-action 'none'");
+      // blob: images are the page's own: the phone's QR code, drawn as an image so that the
+      // server's SVG is never parsed into the page.
+      "default-src 'self'; img-src 'self' blob:; frame-ancestors 'none'; base-uri 'none'; "
+      "form-action 'none'");
   add("Connection", keep_alive && !response.close && !response.open_ended ? "keep-alive" : "close");
   head += "\r\n";
   return head;

@@ -141,12 +141,22 @@ TEST(SignalMonitorTest, ARecordsTextIsTheJsonLibrarysOwnWhetherItsSignalIsNewOrN
   }
 }
 
-TEST(SignalMonitorTest, NoEmitterMeansNothingToMonitor) {
+// A run without a transmitter still shows what each key would have sent.
+TEST(SignalMonitorTest, WithoutAnEmitterEachPressIsRecordedAsNotSent) {
   RecordingLog log;
   SignalMonitor monitor;
   EXPECT_EQ(MonitoredEmitter::wrap(nullptr, log, monitor), nullptr);
-  EXPECT_EQ(MonitoredEmitter::wrap([](Log&) { return std::unique_ptr<IrEmitter>(); }, log, monitor),
-            nullptr);
+  auto none =
+      MonitoredEmitter::wrap([](Log&) { return std::unique_ptr<IrEmitter>(); }, log, monitor);
+  ASSERT_NE(none, nullptr);
+  EXPECT_FALSE(none->send(volume_up()));
+  const std::vector<SignalRecord> records = monitor.since(0);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_FALSE(records[0].sent);
+  EXPECT_EQ(records[0].signal, volume_up());
+  EXPECT_EQ(records[0].failure,
+            "IR emitter: there is none (--ir none, or no transmitter was found)");
+  EXPECT_TRUE(log.has_error_containing("IR emitter: there is none"));
 }
 
 }  // namespace

@@ -12,8 +12,12 @@
 
 namespace tvremote {
 
-StandInLircDevice::StandInLircDevice(std::string path, std::uint32_t features, AirTime air_time)
-    : path_(std::move(path)), features_(features), air_time_(air_time) {}
+StandInLircDevice::StandInLircDevice(std::string path, std::uint32_t features, AirTime air_time,
+                                     int first_descriptor)
+    : path_(std::move(path)),
+      features_(features),
+      air_time_(air_time),
+      next_descriptor_(first_descriptor) {}
 
 bool StandInLircDevice::usable(int fd) const {
   if (std::find(open_.begin(), open_.end(), fd) == open_.end()) {
@@ -165,6 +169,56 @@ std::vector<std::uint32_t> StandInLircDevice::carriers_set() const {
 int StandInLircDevice::open_descriptors() const {
   std::lock_guard lock(mutex_);
   return static_cast<int>(open_.size());
+}
+
+StandInLircDevice& StandInLircDevices::add(std::string path, std::uint32_t features) {
+  const int first =
+      StandInLircDevice::kFirstDescriptor + static_cast<int>(devices_.size()) * kDescriptorsEach;
+  paths_.push_back(path);
+  devices_.push_back(
+      std::make_unique<StandInLircDevice>(std::move(path), features, AirTime::Instant, first));
+  return *devices_.back();
+}
+
+StandInLircDevice* StandInLircDevices::owner(int fd) {
+  const int index = (fd - StandInLircDevice::kFirstDescriptor) / kDescriptorsEach;
+  if (fd < StandInLircDevice::kFirstDescriptor || index >= static_cast<int>(devices_.size())) {
+    errno = EBADF;
+    return nullptr;
+  }
+  return devices_[static_cast<std::size_t>(index)].get();
+}
+
+int StandInLircDevices::open(const char* path, int flags) {
+  for (std::size_t i = 0; i < paths_.size(); ++i) {
+    if (paths_[i] == path) return devices_[i]->open(path, flags);
+  }
+  errno = ENOENT;
+  return -1;
+}
+
+int StandInLircDevices::ioctl_u32(int fd, unsigned long request, std::uint32_t* value) {
+  StandInLircDevice* device = owner(fd);
+  return device != nullptr ? device->ioctl_u32(fd, request, value) : -1;
+}
+
+ssize_t StandInLircDevices::write(int fd, const void* data, std::size_t bytes) {
+  StandInLircDevice* device = owner(fd);
+  return device != nullptr ? device->write(fd, data, bytes) : -1;
+}
+
+void StandInLircDevices::close(int fd) {
+  if (StandInLircDevice* device = owner(fd)) device->close(fd);
+}
+
+int StandInLircDevices::wait_readable(int fd, int timeout_ms) {
+  StandInLircDevice* device = owner(fd);
+  return device != nullptr ? device->wait_readable(fd, timeout_ms) : -1;
+}
+
+ssize_t StandInLircDevices::read(int fd, void* data, std::size_t bytes) {
+  StandInLircDevice* device = owner(fd);
+  return device != nullptr ? device->read(fd, data, bytes) : -1;
 }
 
 }  // namespace tvremote

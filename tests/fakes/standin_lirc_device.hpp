@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -26,7 +27,10 @@ struct StandInTransmission {
 // Other paths are missing (ENOENT). Any thread.
 class StandInLircDevice final : public LircSystemCalls {
  public:
-  StandInLircDevice(std::string path, std::uint32_t features, AirTime air_time = AirTime::Instant);
+  // Its descriptors count up from `first_descriptor`, so that several stand-ins can share one
+  // set of system calls (StandInLircDevices).
+  StandInLircDevice(std::string path, std::uint32_t features, AirTime air_time = AirTime::Instant,
+                    int first_descriptor = kFirstDescriptor);
 
   int open(const char* path, int flags) override;
   int ioctl_u32(int fd, unsigned long request, std::uint32_t* value) override;
@@ -50,9 +54,9 @@ class StandInLircDevice final : public LircSystemCalls {
   std::vector<std::uint32_t> carriers_set() const;
   int open_descriptors() const;
 
- private:
   static constexpr int kFirstDescriptor = 1000;
 
+ private:
   // An open descriptor of a plugged-in device; else false with errno set. Under the lock.
   bool usable(int fd) const;
 
@@ -61,7 +65,7 @@ class StandInLircDevice final : public LircSystemCalls {
   const AirTime air_time_;
   mutable std::mutex mutex_;
   bool plugged_in_ = true;
-  int next_descriptor_ = kFirstDescriptor;
+  int next_descriptor_;
   std::vector<int> open_;
   std::uint32_t carrier_hz_ = 0;
   std::size_t take_only_ = 0;
@@ -70,6 +74,29 @@ class StandInLircDevice final : public LircSystemCalls {
   std::deque<std::uint32_t> received_;
   bool receiving_mode2_ = false;
   std::vector<std::uint32_t> carriers_set_;
+};
+
+// Several stand-in devices behind their own paths, as a /dev with more than one lirc device:
+// each call goes to the device that the path or the descriptor belongs to.
+class StandInLircDevices final : public LircSystemCalls {
+ public:
+  // Up to 1000 descriptors per device, each device's in a range of its own.
+  StandInLircDevice& add(std::string path, std::uint32_t features);
+
+  int open(const char* path, int flags) override;
+  int ioctl_u32(int fd, unsigned long request, std::uint32_t* value) override;
+  ssize_t write(int fd, const void* data, std::size_t bytes) override;
+  void close(int fd) override;
+  int wait_readable(int fd, int timeout_ms) override;
+  ssize_t read(int fd, void* data, std::size_t bytes) override;
+
+ private:
+  static constexpr int kDescriptorsEach = 1000;
+  // The device whose range holds `fd`; null, with errno EBADF, when none does.
+  StandInLircDevice* owner(int fd);
+
+  std::vector<std::string> paths_;
+  std::vector<std::unique_ptr<StandInLircDevice>> devices_;
 };
 
 }  // namespace tvremote

@@ -1,5 +1,5 @@
 // Which keys send the same frame, and the name lircd gives each: the rule that the lircd
-// readers test checks against lircd itself, and the README's copy of the list.
+// readers test checks against lircd itself, and the copy of the list in docs/ir-tools.md.
 
 #include "ir/shared_frames.hpp"
 
@@ -93,20 +93,20 @@ TEST(SharedFrames, GroupEveryEntryThatSharesAFrameAndNoOther) {
   }
 }
 
-TEST(SharedFrames, TheReadmeListsThem) {
-  std::ifstream in(std::filesystem::path(TVREMOTE_SOURCE_DIR) / "README.md");
-  std::stringstream readme;
-  readme << in.rdbuf();
-  const std::string text = readme.str();
+TEST(SharedFrames, TheIrToolsPageListsThem) {
+  std::ifstream in(std::filesystem::path(TVREMOTE_SOURCE_DIR) / "docs" / "ir-tools.md");
+  std::stringstream page;
+  page << in.rdbuf();
+  const std::string text = page.str();
   const std::string begin = "<!-- shared-frames:begin -->\n";
   const std::string end = "<!-- shared-frames:end -->";
   const std::size_t from = text.find(begin);
   const std::size_t to = text.find(end);
-  ASSERT_NE(from, std::string::npos) << "README.md has no " << begin;
-  ASSERT_NE(to, std::string::npos) << "README.md has no " << end;
+  ASSERT_NE(from, std::string::npos) << "docs/ir-tools.md has no " << begin;
+  ASSERT_NE(to, std::string::npos) << "docs/ir-tools.md has no " << end;
   const std::string listed = text.substr(from + begin.size(), to - from - begin.size());
   EXPECT_EQ(listed, shared_frames_markdown())
-      << "README.md's list of shared frames is out of date; put this (tvremote codes "
+      << "docs/ir-tools.md's list of shared frames is out of date; put this (tvremote codes "
          "--shared-frames) between the markers:\n"
       << shared_frames_markdown();
 }

@@ -25,10 +25,13 @@ using namespace std::chrono_literals;
 // Every wait on the program is bounded, so a program that hangs fails the test.
 constexpr auto kProgramWatchdog = 20s;
 
-// The tvremote binary run with `args`; its stdout and stderr are read into one text.
+// The tvremote binary (or another program) run with `args`, and `environment` ("NAME=value")
+// added to this process's; its stdout and stderr are read into one text.
 class Program {
  public:
-  explicit Program(std::vector<std::string> args) {
+  explicit Program(std::vector<std::string> args) : Program(TVREMOTE_BINARY, std::move(args)) {}
+  Program(const std::string& executable, std::vector<std::string> args,
+          const std::vector<std::string>& environment = {}) {
     int pipe_fds[2];
     if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
     output_ = pipe_fds[0];
@@ -36,15 +39,20 @@ class Program {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDERR_FILENO);
-    args.insert(args.begin(), TVREMOTE_BINARY);
+    args.insert(args.begin(), executable);
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (char** variable = environ; *variable != nullptr; ++variable) envp.push_back(*variable);
+    for (const std::string& variable : environment)
+      envp.push_back(const_cast<char*>(variable.c_str()));
+    envp.push_back(nullptr);
     const int spawned =
-        posix_spawn(&pid_, TVREMOTE_BINARY, &actions, nullptr, argv.data(), environ);
+        posix_spawn(&pid_, executable.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(pipe_fds[1]);
-    if (spawned != 0) throw std::runtime_error("cannot start " + std::string(TVREMOTE_BINARY));
+    if (spawned != 0) throw std::runtime_error("cannot start " + executable);
   }
   ~Program() {
     if (!status_) {
@@ -56,9 +64,10 @@ class Program {
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  // Reads output until `pattern` shows up, the output ends or the watchdog fires.
-  std::string read_until(const std::regex& pattern) {
-    const auto give_up = std::chrono::steady_clock::now() + kProgramWatchdog;
+  // Reads output until `pattern` shows up, the output ends or `within` (the watchdog) passes.
+  std::string read_until(const std::regex& pattern,
+                         std::chrono::milliseconds within = kProgramWatchdog) {
+    const auto give_up = std::chrono::steady_clock::now() + within;
     while (!std::regex_search(output_text_, pattern) && read_some(100ms) &&
            std::chrono::steady_clock::now() < give_up) {
     }
@@ -109,7 +118,7 @@ class Program {
 
 // The line with which the app says where its page is.
 inline const std::regex kStartLine(
-    R"(tvremote: open http://127\.0\.0\.1:(\d+)/\?token=([0-9a-f]{32})\n)");
+    R"(tvremote: open http://127\.0\.0\.1:(\d+)/#token=([0-9a-f]{32})\n)");
 
 struct StartLine {
   std::uint16_t port = 0;

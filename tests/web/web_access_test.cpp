@@ -67,9 +67,12 @@ struct HostCase {
 
 class AccessGuardHostTest : public ::testing::TestWithParam<HostCase> {};
 
+// What the machine is known by in the cases below.
+const MachineNames kMachine{"LivingRoom", {"127.0.0.1", "192.168.1.5", "2001:db8::5", "::1"}};
+
 TEST_P(AccessGuardHostTest, ServesOnlyNamesOfThisMachine) {
   const HostCase& c = GetParam();
-  const AccessGuard guard(AccessToken(kToken), *parse_listen_address(c.listen));
+  const AccessGuard guard(AccessToken(kToken), *parse_listen_address(c.listen), kMachine);
   EXPECT_EQ(guard.allows_host(c.host), c.allowed) << c.listen << " Host: " << c.host;
 }
 
@@ -94,10 +97,35 @@ INSTANTIATE_TEST_SUITE_P(
                       HostCase{"localhost:8080", "attacker.example:8080", false},
                       HostCase{"192.168.1.5:8080", "192.168.1.5:8080", true},
                       HostCase{"192.168.1.5:8080", "192.168.1.6:8080", false},
-                      // On a wildcard address any literal address is served, no name is.
+                      // On a wildcard address any literal address is served (one of another
+                      // machine reaches it through a forwarded port), no other name is.
                       HostCase{"0.0.0.0:8080", "10.0.0.7:8080", true},
                       HostCase{"0.0.0.0:8080", "[fe80::1]:8080", true},
-                      HostCase{"0.0.0.0:8080", "tv.lan:8080", false}));
+                      HostCase{"0.0.0.0:8080", "tv.lan:8080", false},
+                      // The machine's own names, in any case, with the listen port only.
+                      HostCase{"0.0.0.0:8080", "livingroom:8080", true},
+                      HostCase{"0.0.0.0:8080", "LIVINGROOM.local:8080", true},
+                      HostCase{"[::]:8080", "livingroom.LOCAL:8080", true},
+                      HostCase{"0.0.0.0:8080", "livingroom:8081", false},
+                      HostCase{"0.0.0.0:8080", "livingroom.lan:8080", false},
+                      HostCase{"0.0.0.0:8080", "livingroom.local.attacker.example:8080", false},
+                      HostCase{"0.0.0.0:8080", "xlivingroom.local:8080", false},
+                      HostCase{"0.0.0.0:8080", "livingroomx.local:8080", false},
+                      HostCase{"0.0.0.0:8080", ".local:8080", false},
+                      // A name listen serves the machine's own addresses, in any spelling, but
+                      // no other literal.
+                      HostCase{"livingroom.local:8080", "192.168.1.5:8080", true},
+                      HostCase{"livingroom.local:8080", "[2001:DB8:0::5]:8080", true},
+                      HostCase{"livingroom.local:8080", "livingroom:8080", true},
+                      HostCase{"livingroom.local:8080", "192.168.1.6:8080", false},
+                      HostCase{"livingroom.local:8080", "[::ffff:192.168.1.6]:8080", false}));
+
+TEST(AccessGuardTest, AMachineWithoutAHostNameServesNoBareLocalDomain) {
+  const AccessGuard guard(AccessToken(kToken), {"0.0.0.0", 8080}, MachineNames{"", {}});
+  EXPECT_FALSE(guard.allows_host(":8080"));
+  EXPECT_FALSE(guard.allows_host(".local:8080"));
+  EXPECT_TRUE(guard.allows_host("localhost:8080"));
+}
 
 RequestFacts request_with(std::string_view host) {
   RequestFacts facts;

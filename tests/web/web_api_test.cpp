@@ -90,6 +90,7 @@ class WebApiTest : public ::testing::Test {
     toasts_.set_on_change([this] { engine_.state_version().bump(); });
     WebServerOptions options;
     options.on_first_visit = [this] { ++visits_; };
+    options.machine = MachineNames{"livingroom", {"127.0.0.1", "::1"}};
     auto started = WebServer::start(gateway_, {"127.0.0.1", 0}, AccessToken(kToken), options);
     ASSERT_TRUE(started.ok()) << started.error();
     server_ = std::move(started.value());
@@ -238,9 +239,26 @@ TEST_F(WebApiTest, OnlyThisMachinesNamesAreServed) {
   EXPECT_EQ(refused.status, 403);
   EXPECT_THAT(refused.body.at("error").get<std::string>(), HasSubstr("attacker.example"));
 
-  httplib::Headers local = bearer();
-  local.emplace("Host", "localhost:" + std::to_string(port_));
-  EXPECT_EQ(get("/api/state", local).status, 200);
+  for (const char* name : {"localhost", "LivingRoom.local", "livingroom"}) {
+    httplib::Headers local = bearer();
+    local.emplace("Host", std::string(name) + ":" + std::to_string(port_));
+    EXPECT_EQ(get("/api/state", local).status, 200) << name;
+  }
+}
+
+TEST_F(WebApiTest, TheSetupTellsHowAPhoneGetsThereAndWhatTheEmitterCanDo) {
+  EXPECT_EQ(get("/api/setup", {}).status, 401);
+  const Reply setup = get("/api/setup");
+  ASSERT_EQ(setup.status, 200);
+  // A server on loopback alone says which option lets a phone in, with its own port.
+  EXPECT_TRUE(setup.body.at("phone").at("address").is_null());
+  EXPECT_THAT(setup.body.at("phone").at("hint").get<std::string>(),
+              HasSubstr("--listen 0.0.0.0:" + std::to_string(port_)));
+  EXPECT_EQ(setup.body.at("emitter").at("name"), "none");
+  EXPECT_EQ(setup.body.at("emitter").at("can_send"), false);
+  EXPECT_THAT(setup.body.at("emitter").at("fix").get<std::string>(),
+              HasSubstr("--ir capture:FILE"));
+  EXPECT_EQ(post("/api/setup", "{}").status, 405);
 }
 
 TEST_F(WebApiTest, AnotherSitesPostIsRefusedAndChangesNothing) {

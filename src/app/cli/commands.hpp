@@ -17,6 +17,7 @@ void add_export_command(CLI::App& app, CommandRunner& run);      // export
 void add_prefs_command(CLI::App& app, CommandRunner& run);       // prefs
 void add_token_command(CLI::App& app, CommandRunner& run);       // token --new
 void add_identify_command(CLI::App& app, CommandRunner& run);    // identify
+void add_doctor_command(CLI::App& app, CommandRunner& run);      // doctor
 void add_serve_options(CLI::App& app, CommandRunner& run);       // no subcommand: the app
 
 // `decode --file FILE`: the exit status.

@@ -1,12 +1,17 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "app/cli/build_info.hpp"
 #include "app/cli/commands.hpp"
 
 int main(int argc, char** argv) {
   try {
-    CLI::App app{"tvremote: an infrared remote control for Samsung TV sets"};
+    CLI::App app{"tvremote: an infrared remote control for Samsung TV sets", "tvremote"};
     app.require_subcommand(0, 1);
+    app.set_version_flag(
+        "--version",
+        std::string("tvremote ") + tvremote::kBuildVersion + "\ncommit " + tvremote::kBuildCommit,
+        "Print the version and the commit it was built from");
 
     tvremote::CommandRunner run;
     tvremote::add_catalogue_commands(app, run);
@@ -16,6 +21,7 @@ int main(int argc, char** argv) {
     tvremote::add_prefs_command(app, run);
     tvremote::add_token_command(app, run);
     tvremote::add_identify_command(app, run);
+    tvremote::add_doctor_command(app, run);
     tvremote::add_serve_options(app, run);
 
     try {

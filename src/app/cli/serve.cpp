@@ -61,6 +61,10 @@ void add_serve_options(CLI::App& app, CommandRunner& run) {
       app.add_option("--lircd-socket", options->lircd_socket,
                      "Also answer LIRC clients (irsend and the like) on this UNIX socket, "
                      "mode 0600; off by default"),
+      app.add_option("--lircd-listen", options->lircd_listen,
+                     "Also answer LIRC clients on TCP, [HOST:]PORT (lircd's is 8765), on "
+                     "127.0.0.1 unless a host is named; anyone who reaches it can send keys, "
+                     "for the protocol has no authentication; off by default"),
       app.add_option("--ir-receive", options->ir_receive,
                      "Where the TV's own remote is heard: lirc, lirc:DEVICE or file:PATH (a "
                      "recording of ir-ctl --receive or mode2, read as it grows); off by default"),

@@ -8,6 +8,7 @@
 
 #include "app/ad_overlays.hpp"
 #include "app/app_overlays.hpp"
+#include "app/cli/app_settings.hpp"
 #include "app/data/data_dir.hpp"
 #include "app/data/running_app.hpp"
 #include "app/data/token_file.hpp"
@@ -17,6 +18,8 @@
 #include "runtime/emitters/emitter_setting.hpp"
 #include "screens/stored_keys.hpp"
 #include "web/access_token.hpp"
+#include "web/listen_address.hpp"
+#include "web/phone_addresses.hpp"
 
 namespace tvremote {
 namespace {
@@ -28,29 +31,13 @@ constexpr std::chrono::milliseconds kLastAnswersWait{500};
 constexpr std::chrono::seconds kQuitNoticeWait{2};
 constexpr std::chrono::seconds kToastDrainWait{2};
 
-// The configuration file's values, then the command line's over them.
-Expected<AppConfig> settle_config(const ServeOptions& options) {
-  Expected<AppConfig> config =
-      options.config_file ? load_config(*options.config_file) : Expected<AppConfig>(AppConfig{});
-  if (!config) return config;
-  AppConfig settled = *config;
-  if (options.data_dir) settled.data_dir = *options.data_dir;
-  if (options.listen) {
-    const Expected<ListenAddress> listen = parse_listen_address(*options.listen);
-    if (!listen) return Error{"--listen: " + listen.error()};
-    settled.listen = *listen;
-  }
-  if (options.ir) {
-    const Expected<EmitterSetting> ir = parse_emitter_setting(*options.ir);
-    if (!ir) return Error{"--ir: " + ir.error()};
-    settled.ir = *ir;
-  }
-  if (options.scene) {
-    settled.scenes.start_scene = *options.scene;
-    const Expected<SceneValues> scenes = validate_scene_values(settled.scenes);
-    if (!scenes) return Error{"--scene: " + scenes.error()};
-  }
-  return settled;
+// `--lircd-listen`: [HOST:]PORT, on loopback unless a host is named.
+Expected<LircdTcpAddress> parse_lircd_listen(const std::string& text) {
+  const bool port_alone = text.find(':') == std::string::npos;
+  const Expected<ListenAddress> address =
+      parse_listen_address(port_alone ? "127.0.0.1:" + text : text);
+  if (!address) return Error{"--lircd-listen: " + address.error()};
+  return LircdTcpAddress{address->host, address->port};
 }
 
 // Stores the model as the model screen's buttons do.
@@ -89,7 +76,8 @@ Expected<std::unique_ptr<ServedApp>> ServedApp::start(ServeOptions options) {
 }
 
 Expected<bool> ServedApp::open_data() {
-  Expected<AppConfig> config = settle_config(options_);
+  Expected<AppConfig> config = settle_config(options_.config_file, options_.data_dir,
+                                             options_.listen, options_.ir, options_.scene);
   if (!config) return Error{config.error()};
   config_ = std::move(config).value();
   Expected<AppData> data = open_app_data(config_.data_dir, stop_.token());
@@ -115,7 +103,13 @@ Expected<bool> ServedApp::start_runtime() {
       .store = data_->store.get(),
       .clock = &clock_,
       .scenes = std::move(scenes.registry),
-      .make_emitter = [ir = config_.ir](Log& log) { return make_emitter(ir, log); },
+      .make_emitter =
+          [this](Log& log) {
+            std::unique_ptr<IrEmitter> emitter = make_emitter(config_.ir, log);
+            emitter_state_ = EmitterState{emitter ? emitter->description() : "none",
+                                          emitter_can_send(config_.ir, emitter.get())};
+            return emitter;
+          },
       .log_sink = nullptr,
       .http = HttpAccess::Curl,
       .sim = config_.sim,
@@ -143,6 +137,9 @@ Expected<bool> ServedApp::start_server() {
   WebServerOptions web_options;
   web_options.on_first_visit = [this] { launch_.open(); };
   web_options.run_by_caller = true;
+  identity_ = read_network_identity();
+  web_options.machine = MachineNames{identity_.host_name, identity_.addresses};
+  web_options.emitter = emitter_state_;
   Expected<std::unique_ptr<WebServer>> server =
       WebServer::start(*gateway_, config_.listen, *token_, web_options);
   if (!server) return Error{server.error()};
@@ -151,10 +148,17 @@ Expected<bool> ServedApp::start_server() {
 }
 
 Expected<bool> ServedApp::open_lircd_socket() {
-  if (!options_.lircd_socket) return true;
+  if (!options_.lircd_socket && !options_.lircd_listen) return true;
   // A LIRC client's first command launches the app as a first visit of its page does.
+  LircdSocketOptions lircd_options;
+  lircd_options.on_first_command = [this] { launch_.open(); };
+  if (options_.lircd_listen) {
+    const Expected<LircdTcpAddress> tcp = parse_lircd_listen(*options_.lircd_listen);
+    if (!tcp) return Error{tcp.error()};
+    lircd_options.tcp = *tcp;
+  }
   Expected<std::unique_ptr<LircdSocket>> opened = LircdSocket::start(
-      *gateway_, *options_.lircd_socket, LircdSocketOptions{[this] { launch_.open(); }});
+      *gateway_, options_.lircd_socket, runtime_->log(), std::move(lircd_options));
   if (!opened) return Error{opened.error()};
   lircd_ = std::move(opened.value());
   return true;
@@ -168,10 +172,12 @@ Expected<bool> ServedApp::start_receiver() {
   Expected<std::unique_ptr<ReceiveSource>> source = open_receive_source(*setting, runtime.log());
   if (!source) return Error{"--ir-receive: " + source.error()};
   // Each signal the receiver hears goes to the monitor, and to a learning under way, on the
-  // main thread.
+  // main thread, and to the LIRC clients, if any.
+  LircdSocket* lircd = lircd_.get();
   KeyLearner& learner = *learner_;
   receiver_ = std::make_unique<IrReceiver>(
-      std::move(source.value()), [&runtime, &learner](RecordedSignal heard) {
+      std::move(source.value()), [&runtime, lircd, &learner](RecordedSignal heard, SignalEnd end) {
+        if (lircd != nullptr) lircd->heard(heard, end);
         runtime.engine().post([&runtime, &learner, heard = std::move(heard)] {
           SignalRecord record;
           record.time = std::chrono::system_clock::now();
@@ -188,10 +194,15 @@ Expected<bool> ServedApp::announce() {
   // The one place the token appears, besides the private runtime file through which
   // `tvremote send` reaches this app.
   const std::string page_url = server_->page_url();
-  std::cout << "tvremote: open " << page_url << std::endl;
+  for (const std::string& line :
+       start_lines(server_->address(), identity_.addresses, token_->value(),
+                   ::isatty(STDOUT_FILENO) == 1 ? StartOutput::Terminal : StartOutput::Other)) {
+    std::cout << line << '\n';
+  }
+  std::cout << std::flush;
   const Expected<bool> published = publish_running_app(
       data_dir_,
-      RunningApp{::getpid(), page_url.substr(0, page_url.find("/?token=")), token_->value()});
+      RunningApp{::getpid(), page_url.substr(0, page_url.find("/#token=")), token_->value()});
   if (!published)
     runtime_->log().error("tvremote send cannot reach this app: " + published.error());
   announced_ = true;

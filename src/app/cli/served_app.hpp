@@ -16,6 +16,7 @@
 #include "app/stop_signals.hpp"
 #include "platform/expected.hpp"
 #include "runtime/engine/clock.hpp"
+#include "runtime/os/network_identity.hpp"
 #include "web/server/web_server.hpp"
 
 namespace tvremote {
@@ -29,6 +30,7 @@ struct ServeOptions {
   std::optional<std::string> ir;
   std::optional<std::string> scene;
   std::optional<std::filesystem::path> lircd_socket;
+  std::optional<std::string> lircd_listen;
   std::optional<std::string> ir_receive;
   bool frame_locked = false;
 };
@@ -79,6 +81,10 @@ class ServedApp {
   std::unique_ptr<KeyLearner> learner_;
   std::string first_scene_;
   RealClock clock_;
+  // Which emitter the runtime made, for the page; set as the runtime starts.
+  EmitterState emitter_state_;
+  // The machine's name and addresses, read once, for the Host check and the phone addresses.
+  NetworkIdentity identity_;
   std::unique_ptr<AppRuntime, EndRuntime> runtime_;
   std::unique_ptr<EngineGateway> gateway_;
   std::unique_ptr<WebServer> server_;

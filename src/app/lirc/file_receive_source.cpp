@@ -39,6 +39,7 @@ bool FileReceiveSource::pump(RecordingStream& stream, std::chrono::milliseconds 
     ::lseek(fd_, 0, SEEK_SET);
     offset_ = 0;
     partial_.clear();
+    overlong_ = false;
     line_number_ = 0;
   }
   std::array<char, 4096> buffer{};
@@ -49,23 +50,39 @@ bool FileReceiveSource::pump(RecordingStream& stream, std::chrono::milliseconds 
     return false;
   }
   offset_ += got;
-  partial_.append(buffer.data(), static_cast<std::size_t>(got));
-  read_lines(stream);
+  read_lines(std::string_view(buffer.data(), static_cast<std::size_t>(got)), stream);
   return true;
 }
 
-void FileReceiveSource::read_lines(RecordingStream& stream) {
-  std::size_t start = 0;
-  for (std::size_t end; (end = partial_.find('\n', start)) != std::string::npos; start = end + 1) {
-    ++line_number_;
-    const std::string error =
-        stream.read_line(std::string_view(partial_).substr(start, end - start), line_number_);
-    if (!error.empty()) {
-      log_.error("IR recording " + path_.string() + ": line " + std::to_string(line_number_) +
-                 ": " + error + "; left out");
+void FileReceiveSource::read_lines(std::string_view bytes, RecordingStream& stream) {
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find('\n');
+    const std::string_view piece = bytes.substr(0, end);
+    if (overlong_) {
+      // Left out up to its end.
+    } else if (partial_.size() + piece.size() > kMaxRecordingLineBytes) {
+      // Once for the line, however long it grows: a file of zeros never ends its first.
+      log_.error("IR recording " + path_.string() + ": line " + std::to_string(line_number_ + 1) +
+                 ": longer than " + std::to_string(kMaxRecordingLineBytes) +
+                 " bytes; left out up to its end");
+      overlong_ = true;
+      partial_.clear();
+    } else {
+      partial_.append(piece);
     }
+    if (end == std::string_view::npos) return;
+    ++line_number_;
+    if (!overlong_) {
+      const std::string error = stream.read_line(partial_, line_number_);
+      if (!error.empty()) {
+        log_.error("IR recording " + path_.string() + ": line " + std::to_string(line_number_) +
+                   ": " + error + "; left out");
+      }
+    }
+    partial_.clear();
+    overlong_ = false;
+    bytes.remove_prefix(end + 1);
   }
-  partial_.erase(0, start);
 }
 
 }  // namespace tvremote

@@ -59,13 +59,19 @@ void IrReceiver::run() {
   auto last_input = std::chrono::steady_clock::now();
   while (!stopping_) {
     const auto now = std::chrono::steady_clock::now();
+    bool silent = false;
     if (source_->pump(stream, kTick)) {
       last_input = now;
     } else if (stream.signal_open() && now - last_input >= quiet_) {
       // A receiver that says nothing more has heard the signal's last pulse.
       stream.finish();
+      silent = true;
     }
-    for (RecordedSignal& signal : stream.take_signals()) on_signal_(std::move(signal));
+    std::vector<RecordedSignal> signals = stream.take_signals();
+    for (std::size_t i = 0; i < signals.size(); ++i) {
+      const bool last = i + 1 == signals.size();
+      on_signal_(std::move(signals[i]), silent && last ? SignalEnd::Silence : SignalEnd::Space);
+    }
   }
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <thread>
 
+#include "app/lirc/lircd_key_lines.hpp"
 #include "ir/ir_recording.hpp"
 #include "platform/expected.hpp"
 #include "platform/log.hpp"
@@ -44,8 +45,8 @@ Expected<std::unique_ptr<ReceiveSource>> open_receive_source(
 
 class IrReceiver {
  public:
-  // Called on the receiver's thread with each signal.
-  using OnSignal = std::function<void(RecordedSignal)>;
+  // Called on the receiver's thread with each signal and what ended it.
+  using OnSignal = std::function<void(RecordedSignal, SignalEnd)>;
 
   // The thread runs until stop(). A signal still open after `quiet` without input ends.
   IrReceiver(std::unique_ptr<ReceiveSource> source, OnSignal on_signal,

@@ -111,18 +111,26 @@ LircdCommand send(const std::string& echo, LircdAction action,
   return command;
 }
 
-// The names as the remotes spell them, so that the socket can match them to the held key's.
+// Names that lircd knows are checked whether or not a key is held; the remote's own spelling
+// is kept, so that the socket can match them to the held key's.
 LircdCommand stop(const std::string& echo, const std::vector<std::string_view>& words,
                   const LircdRemotes& remotes) {
   LircdCommand command;
   command.action = LircdAction::SendStop;
   command.echo = echo;
-  const LircdRemote* remote = words.size() > 1 ? remotes.find(words[1]) : nullptr;
-  if (words.size() > 1) command.remote = remote ? remote->name : std::string(words[1]);
-  if (words.size() > 2) {
-    const CatalogueEntry* entry = remote ? entry_named(*remote, words[2]) : nullptr;
-    command.key.key = entry ? std::string(entry->key) : std::string(words[2]);
+  if (words.size() > 1) {
+    const LircdRemote* remote = remotes.find(words[1]);
+    if (remote == nullptr)
+      return reply(echo, lircd_error(echo, quoted("unknown remote", words[1])));
+    command.remote = remote->name;
+    if (words.size() > 2) {
+      const CatalogueEntry* entry = entry_named(*remote, words[2]);
+      if (entry == nullptr)
+        return reply(echo, lircd_error(echo, quoted("unknown command", words[2])));
+      command.key.key = std::string(entry->key);
+    }
   }
+  if (words.size() > 3) return reply(echo, lircd_error(echo, "bad send packet (trailing ws)"));
   return command;
 }
 
@@ -132,6 +140,12 @@ LircdRemotes::LircdRemotes() {
   for (const int model : {1, 2}) {
     for (LircdRemote& remote : lircd_remotes(model)) remotes_.push_back(std::move(remote));
   }
+  // lircd keeps the remotes of its files in this order, fewest codes first, and lists and
+  // decodes them so (seen with both models' exports loaded).
+  std::stable_sort(remotes_.begin(), remotes_.end(),
+                   [](const LircdRemote& a, const LircdRemote& b) {
+                     return a.entries.size() < b.entries.size();
+                   });
 }
 
 const LircdRemote* LircdRemotes::find(std::string_view name) const {

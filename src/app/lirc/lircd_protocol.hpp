@@ -39,6 +39,7 @@ class LircdRemotes {
  public:
   LircdRemotes();
   const LircdRemote* find(std::string_view name) const;
+  // In the order lircd lists them with both models' exports loaded.
   const std::vector<LircdRemote>& all() const { return remotes_; }
 
  private:

@@ -1,17 +1,11 @@
 #include "app/lirc/lircd_socket.hpp"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -20,185 +14,142 @@
 #include <utility>
 #include <vector>
 
+#include "app/lirc/lircd_listener.hpp"
+#include "app/lirc/lircd_mailbox.hpp"
+#include "app/lirc/lircd_presses.hpp"
 #include "app/lirc/lircd_protocol.hpp"
 
 namespace tvremote {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Enough for many home-automation clients at once; more wait in the listen queue.
-constexpr std::size_t kMaxClients = 128;
-constexpr int kListenBacklog = 128;
 // A client that sends more than this without waiting for answers is read no further until
 // its commands have been answered.
 constexpr std::size_t kMaxUnread = 4096;
 // A client that does not read its answers is dropped once this much waits for it.
 constexpr std::size_t kMaxUnsent = 1 << 20;
-constexpr std::string_view kNoAnswer = "the app did not answer in time";
 
 std::string os_error() {
   return std::error_code(errno, std::generic_category()).message();
 }
 
-// Answers from the app's main thread, for the socket's thread to pick up. Shared with every
-// call in flight, so that a late answer after the socket has gone lands safely.
-class Inbox {
- public:
-  struct Answer {
-    std::uint64_t job = 0;
-    Expected<SendReply> reply;
-  };
-
-  Inbox() : wake_fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
-  ~Inbox() {
-    if (wake_fd_ >= 0) ::close(wake_fd_);
-  }
-  Inbox(const Inbox&) = delete;
-  Inbox& operator=(const Inbox&) = delete;
-
-  int wake_fd() const { return wake_fd_; }
-  void post(std::uint64_t job, Expected<SendReply> reply) {
-    {
-      std::lock_guard lock(mutex_);
-      answers_.push_back(Answer{job, std::move(reply)});
-    }
-    wake();
-  }
-  void wake() const {
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t wrote = ::write(wake_fd_, &one, sizeof one);
-  }
-  std::vector<Answer> take() {
-    std::uint64_t count = 0;
-    [[maybe_unused]] const ssize_t got = ::read(wake_fd_, &count, sizeof count);
-    std::lock_guard lock(mutex_);
-    return std::exchange(answers_, {});
-  }
-
- private:
-  int wake_fd_;
-  std::mutex mutex_;
-  std::vector<Answer> answers_;
-};
-
 struct Client {
   int fd = -1;
   std::string unread;
   std::string unsent;
-  bool busy = false;    // a command of it waits for the app
-  bool broken = false;  // to be dropped at the end of the round
-};
+  bool busy = false;                         // a command of it waits for the app
+  bool broken = false;                       // to be dropped at the end of the round
+  bool input_ended = false;                  // it has said all it will say: answered, it goes
+  LircdPresses::Clock::time_point active{};  // its last command or answer
+  // Since when it has sent part of a line and no more.
+  std::optional<LircdPresses::Clock::time_point> unfinished_since;
 
-// Key presses for one command: a SEND_ONCE with its repeats, or a held key.
-struct Job {
-  std::uint64_t client = 0;
-  LircdCommand command;
-  bool held = false;
-  int presses_left = 0;
-  bool answered = false;       // the client has its reply
-  AppCallPtr<SendReply> call;  // the press in flight, if any
-  Clock::time_point deadline{};
-  Clock::time_point next_press{};
+  // Nothing of it waits: a listener such as irw, or a client that has gone quiet.
+  bool idle() const { return !busy && !broken && unread.empty() && unsent.empty(); }
+
+  bool done() const { return broken || (input_ended && !busy && unsent.empty()); }
 };
 
 }  // namespace
 
-class LircdSocket::Impl {
+class LircdSocket::Impl final : public LircdClients {
  public:
-  Impl(AppGateway& app, std::filesystem::path path, int listener, LircdSocketOptions options)
-      : app_(app),
-        path_(std::move(path)),
-        listener_(listener),
+  Impl(AppGateway& app, std::vector<LircdListener> listeners, Log& log, LircdSocketOptions options)
+      : listeners_(std::move(listeners)),
+        log_(log),
         options_(std::move(options)),
-        inbox_(std::make_shared<Inbox>()) {
-    struct stat info {};
-    if (::stat(path_.c_str(), &info) == 0) socket_file_ = std::pair{info.st_dev, info.st_ino};
-    thread_ = std::thread([this] { run(); });
-  }
-  ~Impl() { stop(); }
+        mailbox_(std::make_shared<LircdMailbox>()),
+        presses_(std::in_place, app, mailbox_, *this),
+        thread_([this] { run(); }) {}
+  ~Impl() override { stop(); }
 
   void stop() {
     std::call_once(stopped_, [this] {
       stopping_ = true;
-      inbox_->wake();
+      mailbox_->wake();
       if (thread_.joinable()) thread_.join();
-      for (auto& [id, job] : jobs_)
-        if (job.call) job.call->abandon();
+      presses_.reset();
       for (auto& [id, client] : clients_) ::close(client.fd);
-      ::close(listener_);
-      // Only the file this socket made: another run may have taken the path since.
-      struct stat info {};
-      if (socket_file_ && ::stat(path_.c_str(), &info) == 0 &&
-          std::pair{info.st_dev, info.st_ino} == *socket_file_) {
-        ::unlink(path_.c_str());
-      }
+      listeners_.clear();
     });
   }
+
+  void heard(RecordedSignal signal, SignalEnd end) {
+    mailbox_->post([this, signal = std::move(signal), end] { tell_everyone(signal, end); });
+  }
+
+  std::uint16_t tcp_port() const {
+    for (const LircdListener& listener : listeners_)
+      if (listener.port() != 0) return listener.port();
+    return 0;
+  }
+
+  void answer(std::uint64_t client_id, const std::string& text) override;
+  void release(std::uint64_t client_id) override;
 
  private:
   void run();
   std::vector<pollfd> poll_set(std::vector<std::uint64_t>& ids) const;
   int poll_timeout() const;
-  void accept_clients();
+  void accept_clients(const LircdListener& listener);
   void serve_client(std::uint64_t id, short events);
   void read_commands(std::uint64_t id);
   void handle(std::uint64_t id, Client& client, LircdCommand command);
-  void stop_held(std::uint64_t id, const LircdCommand& command);
-  void press_due_keys();
-  void press(std::uint64_t job_id, Job& job);
-  void take_answer(std::uint64_t job_id, const Expected<SendReply>& reply);
-  void answer(std::uint64_t client_id, const std::string& text);
-  void end_job(std::uint64_t job_id);
-  void free_client(std::uint64_t id);
+  void tell_everyone(const RecordedSignal& signal, SignalEnd end);
   void drop_client(std::uint64_t id);
-  void drop_broken_clients();
+  std::optional<std::uint64_t> oldest_idle() const;
+  void let_go_of_stalled_clients();
+  void drop_done_clients();
   bool write_out(Client& client);
 
-  AppGateway& app_;
-  const std::filesystem::path path_;
-  const int listener_;
+  std::vector<LircdListener> listeners_;
+  Log& log_;
   LircdSocketOptions options_;
-  std::shared_ptr<Inbox> inbox_;
+  std::shared_ptr<LircdMailbox> mailbox_;
   const LircdRemotes remotes_;
-  std::optional<std::pair<dev_t, ino_t>> socket_file_;
-
+  LircdKeyLines key_lines_{remotes_};
   std::map<std::uint64_t, Client> clients_;
-  std::map<std::uint64_t, Job> jobs_;
-  std::optional<std::uint64_t> held_;
-  std::uint64_t next_id_ = 1;
+  std::uint64_t next_client_ = 1;
   bool commanded_ = false;
+  std::optional<LircdPresses> presses_;  // after the clients: its presses answer them
 
   std::atomic<bool> stopping_{false};
   std::once_flag stopped_;
-  std::thread thread_;
+  std::thread thread_;  // last: it runs with the members above in place
 };
 
 void LircdSocket::Impl::run() {
   while (!stopping_) {
     std::vector<std::uint64_t> ids;
     std::vector<pollfd> fds = poll_set(ids);
-    if (::poll(fds.data(), fds.size(), poll_timeout()) < 0 && errno != EINTR) return;
+    if (::poll(fds.data(), fds.size(), poll_timeout()) < 0 && errno != EINTR) {
+      log_.error("LIRC socket: waiting for clients failed (" + os_error() +
+                 "); LIRC clients are no longer served");
+      return;
+    }
     if (stopping_) return;
     if (fds[0].revents != 0) {
-      for (Inbox::Answer& answer : inbox_->take()) take_answer(answer.job, answer.reply);
+      for (LircdMailbox::Letter& letter : mailbox_->take()) letter();
     }
-    if (fds.size() > 1 && fds[1].fd == listener_ && fds[1].revents != 0) accept_clients();
+    for (std::size_t i = 1; i < fds.size() - ids.size(); ++i)
+      if (fds[i].revents != 0) accept_clients(listeners_[i - 1]);
     for (std::size_t i = 0; i < ids.size(); ++i) {
       const pollfd& fd = fds[fds.size() - ids.size() + i];
       if (fd.revents != 0) serve_client(ids[i], fd.revents);
     }
-    press_due_keys();
-    drop_broken_clients();
+    presses_->press_due();
+    let_go_of_stalled_clients();
+    drop_done_clients();
   }
 }
 
 std::vector<pollfd> LircdSocket::Impl::poll_set(std::vector<std::uint64_t>& ids) const {
-  std::vector<pollfd> fds{{inbox_->wake_fd(), POLLIN, 0}};
-  if (clients_.size() < kMaxClients) fds.push_back({listener_, POLLIN, 0});
+  std::vector<pollfd> fds{{mailbox_->wake_fd(), POLLIN, 0}};
+  if (clients_.size() < kLircdMaxClients || oldest_idle())
+    for (const LircdListener& listener : listeners_) fds.push_back({listener.fd(), POLLIN, 0});
   for (const auto& [id, client] : clients_) {
-    short events = POLLRDHUP;
-    if (client.unread.size() < kMaxUnread) events |= POLLIN;
+    // A client that has half-closed is always readable; only its hang-up matters now.
+    short events = client.input_ended ? 0 : POLLRDHUP;
+    if (!client.input_ended && client.unread.size() < kMaxUnread) events |= POLLIN;
     if (!client.unsent.empty()) events |= POLLOUT;
     fds.push_back({client.fd, events, 0});
     ids.push_back(id);
@@ -207,24 +158,39 @@ std::vector<pollfd> LircdSocket::Impl::poll_set(std::vector<std::uint64_t>& ids)
 }
 
 int LircdSocket::Impl::poll_timeout() const {
-  std::optional<Clock::time_point> next;
-  for (const auto& [id, job] : jobs_) {
-    const Clock::time_point due = job.call ? job.deadline : job.next_press;
+  std::optional<LircdPresses::Clock::time_point> next = presses_->next_due();
+  for (const auto& [id, client] : clients_) {
+    if (!client.unfinished_since) continue;
+    const auto due = *client.unfinished_since + options_.unfinished_line_limit;
     if (!next || due < *next) next = due;
   }
   // A press whose answer is on its way waits without a deadline; the answer wakes the loop.
   constexpr std::chrono::milliseconds kLongest{60'000};
-  if (!next || *next - Clock::now() > kLongest)
+  if (!next || *next - LircdPresses::Clock::now() > kLongest)
     return next ? static_cast<int>(kLongest.count()) : -1;
-  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - Clock::now());
+  const auto wait =
+      std::chrono::ceil<std::chrono::milliseconds>(*next - LircdPresses::Clock::now());
   return static_cast<int>(std::max<std::chrono::milliseconds::rep>(wait.count(), 0));
 }
 
-void LircdSocket::Impl::accept_clients() {
-  while (clients_.size() < kMaxClients) {
-    const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-    if (fd < 0) return;
-    clients_.emplace(next_id_++, Client{fd, {}, {}, false, false});
+void LircdSocket::Impl::accept_clients(const LircdListener& listener) {
+  while (true) {
+    // At the bound, the client idle the longest makes room, as on the web server: quiet
+    // clients are never timed out, for irw and irexec wait for keys for hours.
+    const std::optional<std::uint64_t> room =
+        clients_.size() < kLircdMaxClients ? std::nullopt : oldest_idle();
+    if (clients_.size() >= kLircdMaxClients && !room) return;
+    const int fd = ::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) {
+      if (errno != EAGAIN && errno != EINTR && errno != ECONNABORTED)
+        log_.error("LIRC socket: cannot take a client: " + os_error());
+      return;
+    }
+    if (room) drop_client(*room);
+    Client client;
+    client.fd = fd;
+    client.active = LircdPresses::Clock::now();
+    clients_.emplace(next_client_++, std::move(client));
   }
 }
 
@@ -237,14 +203,19 @@ void LircdSocket::Impl::serve_client(std::uint64_t id, short events) {
     char buffer[4096];
     const ssize_t got = ::read(client.fd, buffer, sizeof buffer);
     if (got > 0) {
+      client.active = LircdPresses::Clock::now();
       client.unread.append(buffer, static_cast<std::size_t>(got));
       read_commands(id);
-      return;
+    } else if (got == 0) {
+      // The end of its input, as `socat` and `nc -N` send after their command: that
+      // command is still carried out and answered, as lircd does.
+      client.input_ended = true;
+    } else if (errno != EAGAIN && errno != EINTR) {
+      return drop_client(id);
     }
-    if (got < 0 && (errno == EAGAIN || errno == EINTR)) return;
-    return drop_client(id);  // gone, even mid-command: its answer has no one to go to
   }
-  if ((events & (POLLRDHUP | POLLHUP | POLLERR)) != 0) drop_client(id);
+  // Gone for good, even mid-command: its answer has no one to go to.
+  if ((events & (POLLHUP | POLLERR)) != 0) drop_client(id);
 }
 
 void LircdSocket::Impl::read_commands(std::uint64_t id) {
@@ -255,6 +226,8 @@ void LircdSocket::Impl::read_commands(std::uint64_t id) {
     if (client.busy || client.broken) return;
     const std::size_t end = client.unread.find('\n');
     if (end == std::string::npos) {
+      if (!client.unread.empty() && !client.unfinished_since)
+        client.unfinished_since = LircdPresses::Clock::now();
       if (client.unread.size() <= kLircdMaxLine) return;
       // As lircd does, a client that sends no line end in a whole packet is let go.
       answer(id, lircd_error(client.unread.substr(0, kLircdMaxLine) + "\n", "bad send packet"));
@@ -263,6 +236,7 @@ void LircdSocket::Impl::read_commands(std::uint64_t id) {
     }
     const std::string line = client.unread.substr(0, end);
     client.unread.erase(0, end + 1);
+    client.unfinished_since.reset();
     if (!commanded_) {
       commanded_ = true;
       if (options_.on_first_command) options_.on_first_command();
@@ -276,97 +250,11 @@ void LircdSocket::Impl::handle(std::uint64_t id, Client& client, LircdCommand co
     case LircdAction::Reply:
       return answer(id, command.reply);
     case LircdAction::SendStop:
-      return stop_held(id, command);
+      return presses_->stop_held(id, command);
     case LircdAction::SendOnce:
-      if (held_) return answer(id, lircd_error(command.echo, "busy: repeating"));
-      break;
     case LircdAction::SendStart:
-      if (held_) return answer(id, lircd_error(command.echo, "already repeating"));
-      break;
-  }
-  const std::uint64_t job_id = next_id_++;
-  Job& job = jobs_[job_id];
-  job.client = id;
-  job.held = command.action == LircdAction::SendStart;
-  job.presses_left = 1 + (job.held ? kLircdMaxRepeats : command.repeats);
-  job.command = std::move(command);
-  job.next_press = Clock::now();
-  if (job.held) held_ = job_id;
-  client.busy = true;
-  press(job_id, job);
-}
-
-void LircdSocket::Impl::stop_held(std::uint64_t id, const LircdCommand& command) {
-  const auto job = held_ ? jobs_.find(*held_) : jobs_.end();
-  // A held key counts once its first press has gone out, when its client was told so.
-  const bool holding = job != jobs_.end() && job->second.answered;
-  const LircdCommand& held = job->second.command;
-  // Without a remote, SEND_STOP lets go of whatever key is held.
-  if (!holding || (!command.remote.empty() && command.remote != held.remote) ||
-      (!command.key.key.empty() && command.key.key != held.key.key)) {
-    return answer(id, lircd_error(command.echo, "not repeating"));
-  }
-  end_job(job->first);
-  answer(id, lircd_success(command.echo));
-}
-
-void LircdSocket::Impl::press_due_keys() {
-  const Clock::time_point now = Clock::now();
-  std::vector<std::uint64_t> given_up;
-  for (auto& [id, job] : jobs_) {
-    if (!job.call && job.presses_left > 0 && job.next_press <= now) {
-      press(id, job);
-    } else if (job.call && job.deadline <= now) {
-      // Taken already, the answer is on its way; otherwise the press will never happen.
-      if (job.call->abandon()) {
-        given_up.push_back(id);
-      } else {
-        job.deadline = Clock::time_point::max();
-      }
-    }
-  }
-  for (const std::uint64_t id : given_up) take_answer(id, Error{std::string(kNoAnswer)});
-}
-
-void LircdSocket::Impl::press(std::uint64_t job_id, Job& job) {
-  const std::shared_ptr<Inbox> inbox = inbox_;
-  job.call = std::make_shared<AppCall<SendReply>>(
-      [inbox, job_id](Expected<SendReply> reply) { inbox->post(job_id, std::move(reply)); });
-  const Clock::time_point now = Clock::now();
-  job.deadline = now + app_.answer_timeout();
-  job.next_press =
-      std::max(now, job.next_press) + std::chrono::microseconds(job.command.repeat_interval_us);
-  app_.send_key(job.command.key, job.call);
-}
-
-void LircdSocket::Impl::take_answer(std::uint64_t job_id, const Expected<SendReply>& reply) {
-  auto found = jobs_.find(job_id);
-  if (found == jobs_.end()) return;  // stopped, or its client has gone
-  Job& job = found->second;
-  job.call.reset();
-  std::optional<std::string> failure;
-  if (!reply) {
-    failure = reply.error();
-  } else if (reply->outcome != SendOutcome::Done) {
-    failure = reply->reason;
-  } else if (!reply->sent) {
-    failure = "transmission failed";  // lircd's words; the app has shown its toast
-  }
-  if (failure) {
-    if (!job.answered) answer(job.client, lircd_error(job.command.echo, *failure));
-    return end_job(job_id);
-  }
-  --job.presses_left;
-  const std::uint64_t client = job.client;
-  const bool released = job.held && !job.answered;
-  if (!job.answered && (job.held || job.presses_left == 0)) {
-    job.answered = true;
-    answer(client, lircd_success(job.command.echo));
-  }
-  if (job.presses_left == 0) {
-    end_job(job_id);
-  } else if (released) {
-    free_client(client);  // a held key keeps going while its client sends more
+      client.busy = presses_->start(id, std::move(command));
+      return;
   }
 }
 
@@ -374,27 +262,35 @@ void LircdSocket::Impl::answer(std::uint64_t client_id, const std::string& text)
   auto found = clients_.find(client_id);
   if (found == clients_.end()) return;
   Client& client = found->second;
+  client.active = LircdPresses::Clock::now();
   client.unsent += text;
   if (!write_out(client)) client.broken = true;
 }
 
-void LircdSocket::Impl::end_job(std::uint64_t job_id) {
-  auto found = jobs_.find(job_id);
-  if (found == jobs_.end()) return;
-  if (found->second.call) found->second.call->abandon();
-  const std::uint64_t client_id = found->second.client;
-  // A held key's client was free once its first press had gone out.
-  const bool client_waited = !found->second.held || !found->second.answered;
-  if (held_ == job_id) held_.reset();
-  jobs_.erase(found);
-  if (client_waited) free_client(client_id);
+std::optional<std::uint64_t> LircdSocket::Impl::oldest_idle() const {
+  std::optional<std::uint64_t> oldest;
+  for (const auto& [id, client] : clients_) {
+    if (client.idle() && (!oldest || client.active < clients_.at(*oldest).active)) oldest = id;
+  }
+  return oldest;
 }
 
-void LircdSocket::Impl::free_client(std::uint64_t id) {
-  auto found = clients_.find(id);
+void LircdSocket::Impl::release(std::uint64_t client_id) {
+  auto found = clients_.find(client_id);
   if (found == clients_.end()) return;
   found->second.busy = false;
-  read_commands(id);
+  read_commands(client_id);
+}
+
+void LircdSocket::Impl::tell_everyone(const RecordedSignal& signal, SignalEnd end) {
+  const std::optional<std::string> line = key_lines_.line_for(signal, end);
+  if (!line) return;
+  // An answer is queued whole, so the line comes before or after it, never inside.
+  for (auto& [id, client] : clients_) {
+    client.unsent += *line;
+    if (!write_out(client)) client.broken = true;
+  }
+  drop_done_clients();
 }
 
 void LircdSocket::Impl::drop_client(std::uint64_t id) {
@@ -402,19 +298,22 @@ void LircdSocket::Impl::drop_client(std::uint64_t id) {
   if (found == clients_.end()) return;
   ::close(found->second.fd);
   clients_.erase(found);
-  // Its sends in progress end with it, having no one to answer; a key it holds stays held, as
-  // with lircd, for irsend sends SEND_START and SEND_STOP on connections of their own.
-  std::vector<std::uint64_t> orphaned;
-  for (const auto& [job_id, job] : jobs_)
-    if (job.client == id && !(job.held && job.answered)) orphaned.push_back(job_id);
-  for (const std::uint64_t job_id : orphaned) end_job(job_id);
+  presses_->client_gone(id);
 }
 
-void LircdSocket::Impl::drop_broken_clients() {
-  std::vector<std::uint64_t> broken;
+void LircdSocket::Impl::let_go_of_stalled_clients() {
+  const LircdPresses::Clock::time_point now = LircdPresses::Clock::now();
+  for (auto& [id, client] : clients_) {
+    if (client.unfinished_since && now - *client.unfinished_since >= options_.unfinished_line_limit)
+      client.broken = true;
+  }
+}
+
+void LircdSocket::Impl::drop_done_clients() {
+  std::vector<std::uint64_t> done;
   for (const auto& [id, client] : clients_)
-    if (client.broken) broken.push_back(id);
-  for (const std::uint64_t id : broken) drop_client(id);
+    if (client.done()) done.push_back(id);
+  for (const std::uint64_t id : done) drop_client(id);
 }
 
 bool LircdSocket::Impl::write_out(Client& client) {
@@ -429,62 +328,37 @@ bool LircdSocket::Impl::write_out(Client& client) {
   return true;
 }
 
-namespace {
-
-// A socket file at `path` that nobody listens on any more.
-bool stale_socket(const std::filesystem::path& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode)) return false;
-  const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-  const bool refused =
-      ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 &&
-      errno == ECONNREFUSED;
-  ::close(probe);
-  return refused;
+Expected<std::unique_ptr<LircdSocket>> LircdSocket::start(
+    AppGateway& app, const std::optional<std::filesystem::path>& path, Log& log,
+    LircdSocketOptions options) {
+  std::vector<LircdListener> listeners;
+  if (path) {
+    Expected<LircdListener> file = LircdListener::unix_socket(*path);
+    if (!file) return Error{file.error()};
+    listeners.push_back(std::move(file.value()));
+  }
+  if (options.tcp) {
+    Expected<LircdListener> tcp = LircdListener::tcp(*options.tcp);
+    if (!tcp) return Error{tcp.error()};
+    listeners.push_back(std::move(tcp.value()));
+  }
+  if (listeners.empty()) return Error{"the LIRC socket has nowhere to listen"};
+  for (const LircdListener& listener : listeners)
+    log.info("LIRC clients are answered on " + listener.name());
+  return std::unique_ptr<LircdSocket>(
+      new LircdSocket(std::make_unique<Impl>(app, std::move(listeners), log, std::move(options))));
 }
 
-}  // namespace
-
-Expected<std::unique_ptr<LircdSocket>> LircdSocket::start(AppGateway& app,
-                                                          const std::filesystem::path& path,
-                                                          LircdSocketOptions options) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (path.empty() || path.native().size() >= sizeof address.sun_path) {
-    return Error{"--lircd-socket: the path must have 1 to " +
-                 std::to_string(sizeof address.sun_path - 1) + " characters"};
-  }
-  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-  const std::string where = "--lircd-socket " + path.string() + ": ";
-  if (stale_socket(path)) ::unlink(path.c_str());
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return Error{where + os_error()};
-  // Set before bind, the mode is the new file's from its first moment: no other user can
-  // connect in between.
-  if (::fchmod(fd, 0600) != 0 ||
-      ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    const std::string why = errno == EADDRINUSE ? "in use (another lircd or app listens there, "
-                                                  "or it is not a socket)"
-                                                : os_error();
-    ::close(fd);
-    return Error{where + why};
-  }
-  if (::chmod(path.c_str(), 0600) != 0 || ::listen(fd, kListenBacklog) != 0) {
-    const std::string why = os_error();
-    ::unlink(path.c_str());
-    ::close(fd);
-    return Error{where + why};
-  }
-  return std::unique_ptr<LircdSocket>(
-      new LircdSocket(std::make_unique<Impl>(app, path, fd, std::move(options))));
+std::uint16_t LircdSocket::tcp_port() const {
+  return impl_->tcp_port();
 }
 
 LircdSocket::LircdSocket(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 LircdSocket::~LircdSocket() {
   stop();
+}
+void LircdSocket::heard(RecordedSignal signal, SignalEnd end) {
+  impl_->heard(std::move(signal), end);
 }
 void LircdSocket::stop() {
   impl_->stop();

@@ -52,4 +52,9 @@ std::unique_ptr<IrEmitter> make_emitter(const EmitterSetting& setting, Log& log)
   return nullptr;
 }
 
+bool emitter_can_send(const EmitterSetting& setting, const IrEmitter* made) {
+  if (made == nullptr) return false;
+  return setting.kind != EmitterKind::Lirc || is_lirc_transmitter(setting.target);
+}
+
 }  // namespace tvremote

@@ -31,4 +31,8 @@ Expected<EmitterSetting> parse_emitter_setting(std::string_view text);
 // `auto` logs which one it chose.
 std::unique_ptr<IrEmitter> make_emitter(const EmitterSetting& setting, Log& log);
 
+// Whether `made`, the emitter of `setting`, can send now: none cannot, and a named lirc device
+// must be a transmitter that opens (`auto` picked one that was).
+bool emitter_can_send(const EmitterSetting& setting, const IrEmitter* made);
+
 }  // namespace tvremote

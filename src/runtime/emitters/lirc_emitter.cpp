@@ -5,9 +5,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <map>
 #include <utility>
 
+#include "runtime/emitters/lirc_devices.hpp"
 #include "runtime/emitters/pulse_pattern.hpp"
 
 namespace tvremote {
@@ -29,28 +29,6 @@ std::string why(int error_number) {
     default:
       return std::strerror(error_number);
   }
-}
-
-// The transmitter features of an open device; none when it is not a lirc device.
-std::optional<std::uint32_t> read_features(LircSystemCalls& calls, int fd) {
-  std::uint32_t features = 0;
-  if (calls.ioctl_u32(fd, LIRC_GET_FEATURES, &features) != 0) return std::nullopt;
-  return features;
-}
-
-// N of a name "lircN"; none for any other name.
-std::optional<unsigned> lirc_number(const std::string& name) {
-  constexpr std::string_view kPrefix = "lirc";
-  if (!name.starts_with(kPrefix) || name.size() == kPrefix.size() ||
-      name.size() > kPrefix.size() + 4) {
-    return std::nullopt;
-  }
-  unsigned number = 0;
-  for (char digit : name.substr(kPrefix.size())) {
-    if (digit < '0' || digit > '9') return std::nullopt;
-    number = number * 10 + static_cast<unsigned>(digit - '0');
-  }
-  return number;
 }
 
 }  // namespace
@@ -88,7 +66,7 @@ Expected<bool> LircEmitter::send(const IrSignal& signal) {
 Expected<bool> LircEmitter::open_device() {
   fd_ = calls_.open(device_.c_str(), O_RDWR | O_CLOEXEC);
   if (fd_ < 0) return fail("cannot open", errno);
-  const std::optional<std::uint32_t> features = read_features(calls_, fd_);
+  const std::optional<std::uint32_t> features = read_lirc_features(calls_, fd_);
   if (!features) return fail("cannot read its features", errno);
   if ((*features & LIRC_CAN_SEND_PULSE) == 0) {
     close_device();
@@ -141,22 +119,15 @@ Error LircEmitter::refuse(const std::string& reason) {
 
 std::optional<std::filesystem::path> first_lirc_transmitter(const std::filesystem::path& dir,
                                                             LircSystemCalls& calls) {
-  std::map<unsigned, std::filesystem::path> candidates;
-  std::error_code error;
-  for (std::filesystem::directory_iterator entry(dir, error), end; !error && entry != end;
-       entry.increment(error)) {
-    if (const auto number = lirc_number(entry->path().filename().string())) {
-      candidates.emplace(*number, entry->path());
-    }
-  }
-  for (const auto& [number, path] : candidates) {
-    const int fd = calls.open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) continue;
-    const std::optional<std::uint32_t> features = read_features(calls, fd);
-    calls.close(fd);
-    if (features && (*features & LIRC_CAN_SEND_PULSE) != 0) return path;
+  for (const std::filesystem::path& path : lirc_device_paths(dir)) {
+    if (is_lirc_transmitter(path, calls)) return path;
   }
   return std::nullopt;
+}
+
+bool is_lirc_transmitter(const std::filesystem::path& device, LircSystemCalls& calls) {
+  const std::optional<std::uint32_t> features = probe_lirc_features(device, calls);
+  return features && lirc_abilities(*features).sends;
 }
 
 }  // namespace tvremote

@@ -51,4 +51,8 @@ class LircEmitter : public IrEmitter {
 std::optional<std::filesystem::path> first_lirc_transmitter(
     const std::filesystem::path& dir = "/dev", LircSystemCalls& calls = LircSystemCalls::kernel());
 
+// Whether `device` opens now and its features say it can send pulses.
+bool is_lirc_transmitter(const std::filesystem::path& device,
+                         LircSystemCalls& calls = LircSystemCalls::kernel());
+
 }  // namespace tvremote

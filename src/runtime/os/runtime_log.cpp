@@ -2,8 +2,12 @@
 
 #include <spdlog/logger.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+
+#include "runtime/os/journal_stream.hpp"
 
 namespace tvremote {
 
@@ -13,7 +17,8 @@ spdlog::sink_ptr RuntimeLog::stderr_sink() {
 
 RuntimeLog::RuntimeLog(spdlog::sink_ptr echo, std::size_t capacity)
     : echo_(std::make_shared<spdlog::logger>("tvremote", std::move(echo))), capacity_(capacity) {
-  echo_->set_pattern("%Y-%m-%d %H:%M:%S.%e %^%l%$ %v");
+  const bool journal = is_journal_stream(STDERR_FILENO, std::getenv("JOURNAL_STREAM"));
+  echo_->set_pattern(journal ? "%l %v" : "%Y-%m-%d %H:%M:%S.%e %^%l%$ %v");
 }
 
 void RuntimeLog::info(std::string_view line) {

@@ -9,17 +9,22 @@ const tokenKey = 'tvremote-token';
 let accessToken = takeToken();
 
 // Where the printed address carries the token: only these two functions know it.
-// The token that `address` (a URL) carries, or null; and the address without it.
+// The token that `address` (a URL) carries, or null; and the address without it. The printed
+// address has it in the fragment (#token=…), which the browser never sends; an old bookmark's
+// query (?token=…) is taken too.
 function tokenInAddress(address) {
-  const token = address.searchParams.get('token');
+  const fragment = new URLSearchParams(address.hash.slice(1));
+  const token = fragment.get('token') ?? address.searchParams.get('token');
   const rest = new URL(address);
   rest.searchParams.delete('token');
+  fragment.delete('token');
+  rest.hash = fragment.toString();
   return { token, rest: rest.pathname + rest.search + rest.hash };
 }
 
 // The address of this page with a token in it, as tvremote prints it.
 function addressWithToken(token) {
-  return `http://${window.location.host}/?token=${token}`;
+  return `http://${window.location.host}/#token=${token}`;
 }
 
 function takeToken() {

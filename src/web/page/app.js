@@ -435,6 +435,7 @@ function handleEvent(name, data, mine) {
   if (name === 'state') {
     render(JSON.parse(data));
     setConnection('connected');
+    streamHooks.started();
   } else if (name === 'change') {
     const change = JSON.parse(data);
     if (!lastSnapshot || change.since !== lastSnapshot.version) {
@@ -514,10 +515,11 @@ export function pressBack() {
   return act('/api/back', {});
 }
 
-// What the event stream brings beside the snapshot, for whoever keeps it (the IR monitor):
-// `signal(record)` for each record as it comes, `missed()` when records may have gone by
-// unseen (a gap in the stream, a new token).
-let streamHooks = { signal: () => {}, missed: () => {} };
+// What the event stream brings beside the snapshot, for whoever keeps it (the IR monitor, the
+// notes beside the phone): `signal(record)` for each record as it comes, `missed()` when records
+// may have gone by unseen (a gap in the stream, a new token), `started()` when a stream begins
+// (a page opened, or the app reached again).
+let streamHooks = { signal: () => {}, missed: () => {}, started: () => {} };
 
 // Starts the page: follows the event stream and tells `hooks` (as streamHooks) what it brings.
 export function startPage(hooks) {

@@ -6,6 +6,7 @@ import { followLearnedKeys } from './learned.js';
 import { catchUp, monitorSignal } from './monitor.js';
 import { renderAdOverlays } from './overlays.js';
 import { followScrolling } from './scroll_hint.js';
+import { readSetup } from './setup.js';
 import { renderStorePrompts } from './store_prompts.js';
 
 registerOverlayDrawer(['ad'], renderAdOverlays);
@@ -16,4 +17,4 @@ followKeyboard();
 followLearnedKeys();
 // The IR monitor keeps the stream's signal records; records that may have gone by unseen are
 // asked for again (entries already shown are skipped).
-startPage({ signal: monitorSignal, missed: () => catchUp(0) });
+startPage({ signal: monitorSignal, missed: () => catchUp(0), started: readSetup });

@@ -242,7 +242,7 @@ function decodeText(record) {
 
 function stateText(record) {
   if (record.received) return 'received';
-  return record.sent ? 'sent' : `failed: ${record.failure || 'no reason given'}`;
+  return record.sent ? 'sent' : `not sent: ${record.failure || 'no reason given'}`;
 }
 
 // Stores the model that a received signal points to, as the model screen's buttons do.

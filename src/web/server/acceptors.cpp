@@ -53,7 +53,9 @@ bool lacks_address(const ErrorCode& error) {
          error == boost::system::errc::address_not_available;
 }
 
-std::optional<std::string> bind_loopbacks(ServerCore& core, const ListenAddress& listen) {
+using Bound = Expected<std::list<Tcp::acceptor>>;
+
+Bound bind_loopbacks(asio::io_context& io, const ListenAddress& listen) {
   const std::array<asio::ip::address, 2> loopbacks{asio::ip::address_v4::loopback(),
                                                    asio::ip::address_v6::loopback()};
   for (int tries = 1;; ++tries) {
@@ -62,7 +64,7 @@ std::optional<std::string> bind_loopbacks(ServerCore& core, const ListenAddress&
     bool taken_port = false;
     for (const asio::ip::address& address : loopbacks) {
       const Tcp::endpoint endpoint(address, port);
-      Tcp::acceptor& acceptor = acceptors.emplace_back(core.io());
+      Tcp::acceptor& acceptor = acceptors.emplace_back(io);
       const ErrorCode error = open_acceptor(acceptor, endpoint, address.is_v6());
       if (error && address.is_v6() && lacks_address(error)) {
         acceptors.pop_back();
@@ -74,14 +76,12 @@ std::optional<std::string> bind_loopbacks(ServerCore& core, const ListenAddress&
         break;
       }
       if (error) {
-        return failure(listen.to_string() + " (" + endpoint_text(endpoint) + ")", port, error);
+        return Error{
+            failure(listen.to_string() + " (" + endpoint_text(endpoint) + ")", port, error)};
       }
       port = acceptor.local_endpoint().port();
     }
-    if (!taken_port) {
-      core.take_acceptors(std::move(acceptors), listen.host);
-      return std::nullopt;
-    }
+    if (!taken_port) return acceptors;
   }
 }
 
@@ -90,25 +90,37 @@ bool is_localhost(std::string_view host) {
                             [](unsigned char a, char b) { return std::tolower(a) == b; });
 }
 
-}  // namespace
-
-std::optional<std::string> bind_acceptors(ServerCore& core, const ListenAddress& listen) {
-  if (is_localhost(listen.host)) return bind_loopbacks(core, listen);
+Bound bind_listen(asio::io_context& io, const ListenAddress& listen) {
+  if (is_localhost(listen.host)) return bind_loopbacks(io, listen);
   ErrorCode error;
-  Tcp::resolver resolver(core.io());
+  Tcp::resolver resolver(io);
   const auto endpoints =
       resolver.resolve(listen.host, std::to_string(listen.port),
                        Tcp::resolver::passive | Tcp::resolver::numeric_service, error);
-  if (error) return "cannot listen on " + listen.to_string() + ": " + error.message();
+  if (error) return Error{"cannot listen on " + listen.to_string() + ": " + error.message()};
   // The first address of the name that binds is the server's.
   for (const auto& entry : endpoints) {
     std::list<Tcp::acceptor> acceptors;
-    error = open_acceptor(acceptors.emplace_back(core.io()), entry.endpoint(), false);
-    if (error) continue;
-    core.take_acceptors(std::move(acceptors), listen.host);
-    return std::nullopt;
+    error = open_acceptor(acceptors.emplace_back(io), entry.endpoint(), false);
+    if (!error) return acceptors;
   }
-  return failure(listen.to_string(), listen.port, error);
+  return Error{failure(listen.to_string(), listen.port, error)};
+}
+
+}  // namespace
+
+std::optional<std::string> bind_acceptors(ServerCore& core, const ListenAddress& listen) {
+  Bound bound = bind_listen(core.io(), listen);
+  if (!bound) return bound.error();
+  core.take_acceptors(std::move(bound.value()), listen.host);
+  return std::nullopt;
+}
+
+std::optional<std::string> listen_problem(const ListenAddress& listen) {
+  asio::io_context io;
+  const Bound bound = bind_listen(io, listen);
+  if (!bound) return bound.error();
+  return std::nullopt;
 }
 
 }  // namespace tvremote::server

@@ -14,4 +14,8 @@ namespace tvremote::server {
 // and says why (a port in use among them).
 std::optional<std::string> bind_acceptors(ServerCore& core, const ListenAddress& listen);
 
+// Binds `listen` as the server would and lets it go at once: why the server could not listen
+// there now, or none.
+std::optional<std::string> listen_problem(const ListenAddress& listen);
+
 }  // namespace tvremote::server

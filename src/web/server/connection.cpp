@@ -171,9 +171,9 @@ asio::awaitable<std::optional<ReadRequest>> read_request(ServerCore& core, Conne
   co_return read;
 }
 
-Routed route_safely(const WebRequest& request, WebGateway& app) {
+Routed route_safely(const WebRequest& request, WebGateway& app, const ServerFacts& facts) {
   try {
-    return route_request(request, app);
+    return route_request(request, app, facts);
   } catch (const std::exception&) {
     return error_response(500, "internal error");
   }
@@ -216,7 +216,7 @@ asio::awaitable<void> serve_connection(ServerCore& core, Tcp::socket socket) {
   for (bool first = true;; first = false) {
     std::optional<ReadRequest> read = co_await read_request(core, connection, buffer, first);
     if (!read) co_return;
-    Routed routed = route_safely(read->request, core.app());
+    Routed routed = route_safely(read->request, core.app(), core.facts());
     if (std::holds_alternative<EventsOpen>(routed)) {
       if (core.streams().try_open()) {
         WebResponse head = event_stream_head();

@@ -1,5 +1,8 @@
 #include "web/server/server_core.hpp"
 
+#include "web/phone_addresses.hpp"
+#include "web/setup_info.hpp"
+
 // GCC 12 pairs the coroutine frames' own operator delete (Asio's) with the global operator new
 // and warns about a mismatch that is not there.
 #pragma GCC diagnostic push
@@ -18,7 +21,11 @@ asio::awaitable<void> sleep_until(asio::steady_timer& timer, SteadyClock::time_p
 void ServerCore::take_acceptors(std::list<Tcp::acceptor> acceptors, const std::string& host) {
   acceptors_ = std::move(acceptors);
   bound_ = ListenAddress{host, acceptors_.front().local_endpoint().port()};
-  guard_.emplace(token_, bound_);
+  guard_.emplace(token_, bound_, options_.machine);
+  facts_.setup_body =
+      setup_json(bound_, phone_urls(bound_, options_.machine.addresses, token_.value()),
+                 options_.emitter)
+          .dump();
 }
 
 void ServerCore::each_acceptor(const std::function<void(Tcp::acceptor&)>& start) {

@@ -25,6 +25,7 @@
 #include "web/access_token.hpp"
 #include "web/event_stream.hpp"
 #include "web/listen_address.hpp"
+#include "web/routes.hpp"
 #include "web/server/web_server.hpp"
 #include "web/web_gateway.hpp"
 
@@ -100,6 +101,8 @@ class ServerCore {
   const AccessToken& token() const { return token_; }
   // Once bound.
   const AccessGuard& guard() const { return *guard_; }
+  // Once bound: what the routes tell of the server itself.
+  const ServerFacts& facts() const { return facts_; }
 
   // Any thread: the first request that carries the token calls on_first_visit, once.
   void count_visit();
@@ -147,6 +150,7 @@ class ServerCore {
   StreamRegistry streams_;
   ListenAddress bound_;
   std::optional<AccessGuard> guard_;  // once bound
+  ServerFacts facts_;                 // once bound
   std::atomic<bool> visited_{false};
   std::size_t open_connections_ = 0;
   std::atomic<std::size_t> answers_owed_{0};

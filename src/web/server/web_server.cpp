@@ -15,6 +15,7 @@
 #include <mutex>
 #include <thread>
 
+#include "web/phone_addresses.hpp"
 #include "web/server/acceptors.hpp"
 #include "web/server/event_stream_writer.hpp"
 #include "web/server/listener.hpp"
@@ -24,14 +25,6 @@ namespace tvremote {
 namespace {
 
 constexpr std::chrono::milliseconds kServeUntilNap{1};
-
-std::string_view openable_host(const ListenAddress& bound, std::string& bracketed) {
-  // A wildcard address is opened through loopback.
-  if (bound.host == "0.0.0.0") return "127.0.0.1";
-  if (bound.host == "::") return "[::1]";
-  bracketed = bound.url_host();
-  return bracketed;
-}
 
 }  // namespace
 
@@ -140,6 +133,10 @@ void WebServer::Impl::wake_for_new_snapshot() {
 
 WebServer::WebServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
+std::optional<std::string> WebServer::listen_problem(const ListenAddress& listen) {
+  return server::listen_problem(listen);
+}
+
 Expected<std::unique_ptr<WebServer>> WebServer::start(WebGateway& app, const ListenAddress& listen,
                                                       AccessToken token, WebServerOptions options) {
   // A page that leaves mid-answer must not end the process.
@@ -157,9 +154,7 @@ const ListenAddress& WebServer::address() const {
 }
 
 std::string WebServer::page_url() const {
-  std::string bracketed;
-  return "http://" + std::string(openable_host(impl_->bound(), bracketed)) + ":" +
-         std::to_string(impl_->bound().port) + "/?token=" + impl_->token().value();
+  return local_page_url(impl_->bound(), impl_->token().value());
 }
 
 bool WebServer::wait_until_answered(std::chrono::milliseconds timeout) {

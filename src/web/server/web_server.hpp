@@ -8,8 +8,10 @@
 #include <string>
 
 #include "platform/expected.hpp"
+#include "web/access_guard.hpp"
 #include "web/access_token.hpp"
 #include "web/listen_address.hpp"
+#include "web/setup_info.hpp"
 #include "web/web_gateway.hpp"
 
 namespace tvremote {
@@ -46,6 +48,11 @@ struct WebServerOptions {
   // The server gets no thread of its own: the thread that calls run_one_until() serves (the
   // app's main thread, between its frames, so that an action crosses no thread).
   bool run_by_caller = false;
+  // What the machine is known by: the Host check serves these names and addresses, and the
+  // page's "Open on your phone" names the addresses. None: loopback and the listen address only.
+  MachineNames machine;
+  // What the page tells beside the phone about the emitter.
+  EmitterState emitter;
 };
 
 // The HTTP server of the web page and its API, on one thread that waits on every connection at
@@ -61,6 +68,9 @@ class WebServer {
   static Expected<std::unique_ptr<WebServer>> start(WebGateway& app, const ListenAddress& listen,
                                                     AccessToken token,
                                                     WebServerOptions options = {});
+  // Why start() could not bind `listen` now (the port in use, say), or none; binds it as
+  // start() would and lets it go at once.
+  static std::optional<std::string> listen_problem(const ListenAddress& listen);
   // Stops serving and joins the server's thread, if it has one.
   ~WebServer();
   WebServer(const WebServer&) = delete;
@@ -68,7 +78,7 @@ class WebServer {
 
   // As bound: the real port when 0 was asked for.
   const ListenAddress& address() const;
-  // The address to open, token included: "http://127.0.0.1:8080/?token=…".
+  // The address to open, token included: "http://127.0.0.1:8080/#token=…".
   std::string page_url() const;
 
   // Blocks until every request read so far has had its answer written (or its client left), or

@@ -38,7 +38,7 @@ TEST(CliCatalogue, CodesListsEveryEntryInFieldOrder) {
   EXPECT_FALSE(std::getline(lines, line)) << "extra line: " << line;
 }
 
-TEST(CliCatalogue, CodesPrintsTheSharedFramesTableThatTheReadmeShows) {
+TEST(CliCatalogue, CodesPrintsTheSharedFramesTableThatTheIrToolsPageShows) {
   const ProgramRun run = run_tvremote({"codes", "--shared-frames"});
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.output, shared_frames_markdown());

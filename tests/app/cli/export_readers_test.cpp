@@ -219,8 +219,8 @@ TEST_P(LircdExport, LoadsTheConfigurationAndSendsEveryCodeAsTheAppDoes) {
 }
 
 // LIRC's simulator sends every code of the file through lircd's own sending code and decodes
-// the result with its receiving code, which names each key as the README's shared-frames list
-// says: lircd_match() is the rule that list comes from.
+// the result with its receiving code, which names each key as the shared-frames list of
+// docs/ir-tools.md says: lircd_match() is the rule that list comes from.
 TEST_P(LircdExport, ReceivesEachKeyUnderTheNameThatLircdMatchGives) {
   const auto irsimsend = find_program("irsimsend");
   const auto irsimreceive = find_program("irsimreceive");

@@ -7,9 +7,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
+#include "ir/catalogue_entries.hpp"
 #include "runtime/os/os_test_support.hpp"
 #include "support/program_run.hpp"
 #include "support/spawned_program.hpp"
@@ -93,6 +95,50 @@ TEST_F(LircdProcessTest, AFailedSendIsLircdsErrorAndThePagesToast) {
       page.receive(testing_support::kProgramWatchdog, "IR Sensor NOT AVAILABLE ");
   EXPECT_THAT(events, HasSubstr("IR Sensor NOT AVAILABLE "));
   EXPECT_THAT(events, HasSubstr("\"vibrations\":1"));
+  app.signal(SIGTERM);
+  EXPECT_EQ(app.wait_exit(), 0);
+}
+
+TEST_F(LircdProcessTest, IrwHearsAKeyThatTheReceiverHears) {
+  const auto irw = testing_support::find_program("irw");
+  if (!irw) GTEST_SKIP() << "LIRC's irw is not installed (scripts/deps --test)";
+  const std::filesystem::path heard = dir_.path() / "heard.txt";
+  std::ofstream recording(heard);
+  std::vector<std::string> args = app_args("none");
+  args.insert(args.end(), {"--ir-receive", "file:" + heard.string()});
+  Program app(args);
+  ASSERT_NE(testing_support::start_line_of(app.read_until(testing_support::kStartLine)).port, 0);
+  Program watcher(irw->string(), {socket_.string()});
+  // The key once each time, as ir-ctl --receive writes it, until irw has connected and heard it.
+  std::string mute;
+  for (const CatalogueEntry* entry : entries_of_model(1)) {
+    if (entry->key != "CMD_TV_MUTE") continue;
+    for (std::size_t i = 0; i < entry->sent.size(); ++i)
+      mute += (i % 2 == 0 ? "+" : "-") + std::to_string(entry->sent[i]) + " ";
+    mute += "\n# timeout 125000\n";
+  }
+  const std::regex line("000000000000003a 00 CMD_TV_MUTE tvremote-model1-38381hz\n");
+  std::string printed;
+  for (int tries = 0; tries < 100 && !std::regex_search(printed, line); ++tries) {
+    recording << mute << std::flush;
+    printed = watcher.read_until(line, std::chrono::milliseconds(200));
+  }
+  EXPECT_TRUE(std::regex_search(printed, line)) << printed;
+  app.signal(SIGTERM);
+  EXPECT_EQ(app.wait_exit(), 0);
+}
+
+TEST_F(LircdProcessTest, APortAloneListensOnLoopbackForIrsendOverTcp) {
+  Program app({"--listen", "127.0.0.1:0", "--data-dir", (dir_.path() / "data").string(), "--ir",
+               "none", "--lircd-listen", "0"});
+  const std::regex listening("LIRC clients are answered on 127\\.0\\.0\\.1:(\\d+)\n");
+  std::smatch port;
+  const std::string output = app.read_until(listening);
+  ASSERT_TRUE(std::regex_search(output, port, listening)) << output;
+  const ProgramRun listed = testing_support::run_program(
+      *irsend_, {"--address=127.0.0.1:" + port[1].str(), "LIST", "", ""});
+  EXPECT_EQ(listed.status, 0) << listed.output;
+  EXPECT_THAT(listed.output, HasSubstr("tvremote-model1-38029hz"));
   app.signal(SIGTERM);
   EXPECT_EQ(app.wait_exit(), 0);
 }

@@ -77,8 +77,8 @@ std::unique_ptr<IrReceiver> receive(const ReceiverSetting& setting, Log& log,
   Expected<std::unique_ptr<ReceiveSource>> source = open_receive_source(setting, log, calls);
   EXPECT_TRUE(source) << source.error();
   if (!source) return nullptr;
-  return std::make_unique<IrReceiver>(std::move(source.value()),
-                                      [&heard](RecordedSignal signal) { heard.put(signal); });
+  return std::make_unique<IrReceiver>(
+      std::move(source.value()), [&heard](RecordedSignal signal, SignalEnd) { heard.put(signal); });
 }
 
 std::vector<std::uint32_t> mode2_values(const std::vector<std::uint32_t>& durations) {
@@ -142,31 +142,60 @@ TEST(IrReceiver, RefusesADeviceThatCannotReceive) {
   EXPECT_EQ(sender.open_descriptors(), 0);
 }
 
-TEST(IrReceiver, ReadsARecordingAsItGrowsAndLogsABadLine) {
-  TempDir dir;
-  const std::filesystem::path file = dir.path() / "receive.txt";
-  std::ofstream out(file, std::ios::binary);
-  StandInLircDevice no_device("/dev/none", 0);
-  InboxLog log;
-  Inbox<RecordedSignal> heard;
-  std::mt19937 random(11);
-  auto receiver = receive({ReceiverKind::File, file}, log, no_device, heard);
-  ASSERT_NE(receiver, nullptr);
+// A receiver reading a recording that the test writes as it goes.
+class IrReceiverFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    receiver_ = receive({ReceiverKind::File, file_}, log_, no_device_, heard_);
+    ASSERT_NE(receiver_, nullptr);
+  }
 
+  TempDir dir_;
+  std::filesystem::path file_ = dir_.path() / "receive.txt";
+  std::ofstream out_{file_, std::ios::binary};
+  StandInLircDevice no_device_{"/dev/none", 0};
+  InboxLog log_;
+  Inbox<RecordedSignal> heard_;
+  std::mt19937 random_{11};
+  std::unique_ptr<IrReceiver> receiver_;
+};
+
+TEST_F(IrReceiverFile, ReadsARecordingAsItGrowsAndLogsABadLine) {
   const CatalogueEntry& model1 = *entry_carried_by({1});
   const CatalogueEntry& model2 = *entry_carried_by({2});
   // Written in two pieces that split a line: the reader waits for the rest.
-  const std::string first = jittered_recording(model1, RecordingForm::IrCtl, random);
-  out << first.substr(0, first.size() / 2 + 3) << std::flush;
-  ASSERT_TRUE(log.saw("read as it grows"));
-  out << first.substr(first.size() / 2 + 3) << "pulse five\n" << std::flush;
-  ASSERT_TRUE(log.saw("line " + std::to_string(std::count(first.begin(), first.end(), '\n') + 1) +
-                      ": \"five\" is not a number"));
-  out << jittered_recording(model2, RecordingForm::Mode2, random) << std::flush;
-  const std::vector<RecordedSignal> got = heard.wait_for(2);
+  const std::string first = jittered_recording(model1, RecordingForm::IrCtl, random_);
+  out_ << first.substr(0, first.size() / 2 + 3) << std::flush;
+  ASSERT_TRUE(log_.saw("read as it grows"));
+  out_ << first.substr(first.size() / 2 + 3) << "pulse five\n" << std::flush;
+  ASSERT_TRUE(log_.saw("line " + std::to_string(std::count(first.begin(), first.end(), '\n') + 1) +
+                       ": \"five\" is not a number"));
+  out_ << jittered_recording(model2, RecordingForm::Mode2, random_) << std::flush;
+  const std::vector<RecordedSignal> got = heard_.wait_for(2);
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(frame_of(got[0]), model1.frame);
   EXPECT_EQ(frame_of(got[1]), model2.frame);
+}
+
+TEST_F(IrReceiverFile, LeavesOutALineTooLongToHoldAndReadsOnFromTheNext) {
+  ASSERT_TRUE(log_.saw("read as it grows"));
+  // A line of zeros that keeps growing, as from /dev/zero, then a key press.
+  const std::string zeros(kMaxRecordingLineBytes / 4, '0');
+  for (int i = 0; i < 6; ++i) out_ << zeros << std::flush;
+  const CatalogueEntry& entry = *entry_carried_by({1});
+  out_ << "\n" << jittered_recording(entry, RecordingForm::Mode2, random_) << std::flush;
+  const std::vector<RecordedSignal> got = heard_.wait_for(1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(frame_of(got[0]), entry.frame);
+  std::size_t told = 0;
+  for (const std::string& line : log_.lines.wait_for(0))
+    if (line.find("longer than") != std::string::npos) {
+      ++told;
+      EXPECT_EQ(line, "error: IR recording " + file_.string() + ": line 1: longer than " +
+                          std::to_string(kMaxRecordingLineBytes) +
+                          " bytes; left out up to its end");
+    }
+  EXPECT_EQ(told, 1u);
 }
 
 TEST(IrReceiverSetting, ReadsEachFormAndNamesWhatIsWrong) {

@@ -143,8 +143,12 @@ TEST(LircEmitterOnADevice, TheSearchFindsOnlyATransmitter) {
   std::ofstream(dir / "lirc3") << "";
   StandInLircDevice sender((dir / "lirc3").string(), kCanSetCarrier);
   EXPECT_EQ(first_lirc_transmitter(dir, sender), dir / "lirc3");
+  EXPECT_TRUE(is_lirc_transmitter(dir / "lirc3", sender));
   StandInLircDevice receiver((dir / "lirc3").string(), LIRC_CAN_REC_MODE2);
   EXPECT_FALSE(first_lirc_transmitter(dir, receiver).has_value());
+  EXPECT_FALSE(is_lirc_transmitter(dir / "lirc3", receiver));
+  sender.unplug();
+  EXPECT_FALSE(is_lirc_transmitter(dir / "lirc3", sender));
 }
 
 }  // namespace

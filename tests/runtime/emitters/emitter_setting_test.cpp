@@ -57,5 +57,16 @@ TEST(EmitterSettingTest, MakesTheEmitterOfTheSetting) {
             "capture /tmp/ir.txt");
 }
 
+TEST(EmitterSettingTest, TellsWhetherTheEmitterCanSend) {
+  engine_test::RecordingLog log;
+  const EmitterSetting none{EmitterKind::None, {}};
+  EXPECT_FALSE(emitter_can_send(none, make_emitter(none, log).get()));
+  const EmitterSetting capture{EmitterKind::Capture, "/tmp/ir.txt"};
+  EXPECT_TRUE(emitter_can_send(capture, make_emitter(capture, log).get()));
+  // A named device that is not there makes an emitter whose every send fails.
+  const EmitterSetting missing{EmitterKind::Lirc, "/nonexistent/lirc9"};
+  EXPECT_FALSE(emitter_can_send(missing, make_emitter(missing, log).get()));
+}
+
 }  // namespace
 }  // namespace tvremote
