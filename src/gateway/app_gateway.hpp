@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,23 +27,59 @@ struct ClickReply {
   std::string covered_by;     // Covered: the panel's name or the overlay's id
 };
 
-enum class SendOutcome { Done, UnknownKey };
+// BadCode: a code that does not parse, or that no transmitter takes in one transmission.
+enum class SendOutcome { Done, UnknownKey, BadCode };
+
+// A code sent instead of a catalogue key, as a person has it at hand.
+enum class CodeForm {
+  Pronto,  // a Pronto hex text
+  Pulses,  // a pulse text as ir-ctl --receive or mode2 print it, holding one signal
+};
+
+struct SentCode {
+  CodeForm form = CodeForm::Pronto;
+  std::string text;
+
+  bool operator==(const SentCode&) const = default;
+};
 
 struct SendRequest {
   std::string key;
-  int model = 0;  // 1 or 2; 0: the stored model
+  int model = 0;                                // 1 or 2; 0: the stored model
+  std::optional<SentCode> code = std::nullopt;  // instead of the key
+  std::string learned = {};                     // instead of the key: a learned key's name
 };
 
 struct SendReply {
   SendOutcome outcome = SendOutcome::Done;
   bool sent = false;   // the emitter took the whole signal
-  std::string reason;  // UnknownKey: why
+  std::string reason;  // UnknownKey, BadCode: why
   std::uint64_t version = 0;
 };
 
 struct UseModelReply {
   bool stored = false;
   std::string failure;  // not stored: why
+  std::uint64_t version = 0;
+};
+
+// A learning starts with a name; the state alone is asked for with none.
+struct LearnRequest {
+  std::optional<std::string> name;
+};
+
+// BadName: a name that no button can carry. NoReceiver: the app hears no IR.
+enum class LearnOutcome { Done, BadName, NoReceiver };
+
+struct LearnReply {
+  LearnOutcome outcome = LearnOutcome::Done;
+  std::string failure;    // BadName, NoReceiver: why
+  bool receiver = false;  // whether the app hears IR, and so can learn
+  std::string learning;   // the name whose presses the app waits for; empty: none
+  std::size_t presses_heard = 0;
+  std::size_t presses_needed = 0;
+  std::string last;               // what the latest press or learning came to, for a person
+  std::vector<std::string> keys;  // the learned keys, in the file's order
   std::uint64_t version = 0;
 };
 
@@ -123,10 +161,19 @@ class AppGateway {
   virtual void act_on_overlay(const std::string& id, OverlayAction action,
                               AppCallPtr<OverlayReply> call) = 0;
 
-  // One catalogue key sent as a key press of the main screen would send it, from any scene.
+  // One catalogue key (or a code, or a learned key) sent as a key press of the main screen
+  // would send it, from any scene: a refused key or code changes nothing.
   virtual void send_key(const SendRequest& request, AppCallPtr<SendReply> call) = 0;
   // Stores `model` (1 or 2) as the remote's model, as the model screen's buttons store it.
   virtual void use_model(int model, AppCallPtr<UseModelReply> call) = 0;
+  // Starts learning a key from the next presses the IR receiver hears (replacing a learning
+  // under way), or only tells where learning stands. A gateway of an app that learns nothing
+  // says so.
+  virtual void learn(const LearnRequest& request, AppCallPtr<LearnReply> call) {
+    (void)request;
+    call->answer(LearnReply{
+        LearnOutcome::NoReceiver, "this app learns no keys", false, {}, 0, 0, {}, {}, 0});
+  }
 
   // Log lines with a sequence number above `since`, oldest first. Any thread; never waits for
   // the main thread.

@@ -108,21 +108,25 @@ bool is_plain_samsung32(const CatalogueEntry& entry) {
          near(mark, period_us, 560) && near(zero, period_us, 560) && near(one, period_us, 1690);
 }
 
+std::string flipper_raw_signal(std::string_view name, std::uint32_t carrier_hz,
+                               const std::vector<std::uint32_t>& durations) {
+  return "name: " + std::string(name) + "\ntype: raw\nfrequency: " + std::to_string(carrier_hz) +
+         "\nduty_cycle: 0.330000\ndata: " + durations_line(durations) + "\n";
+}
+
 std::string flipper_file(int model) {
-  std::string text = "Filetype: IR signals file\nVersion: 1\n";
+  std::string text(kFlipperFileHeader);
   for (const CatalogueEntry* entry : entries_of_model(model)) {
     text += "# " + std::string(entry->key) + ", model " + std::to_string(model) + "\n";
-    text += "name: " + flipper_button_name(entry->key) + "\n";
     if (is_plain_samsung32(*entry)) {
       const auto& frame = std::get<Samsung32Frame>(entry->frame);
+      text += "name: " + flipper_button_name(entry->key) + "\n";
       text += "type: parsed\nprotocol: Samsung32\n";
       text += "address: " + hex_bytes(frame.device) + "\n";
       text += "command: " + hex_bytes(frame.command) + "\n";
     } else {
-      text += "type: raw\n";
-      text += "frequency: " + std::to_string(entry->signal.carrier_hz) + "\n";
-      text += "duty_cycle: 0.330000\n";
-      text += "data: " + durations_line(entry->sent) + "\n";
+      text += flipper_raw_signal(flipper_button_name(entry->key), entry->signal.carrier_hz,
+                                 entry->sent);
     }
   }
   return text;

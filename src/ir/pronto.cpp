@@ -149,4 +149,37 @@ Expected<IrSignal> pronto_to_signal(std::string_view text) {
   return to_signal(code);
 }
 
+Expected<std::string> pronto_text_of(const IrSignal& signal) {
+  if (signal.carrier_hz == 0) return Error{"the signal has no carrier"};
+  const double word = 1e6 / (signal.carrier_hz * kProntoPeriodUnitUs);
+  if (word < 1 || word > 0xFFFF) {
+    return Error{"a carrier of " + std::to_string(signal.carrier_hz) +
+                 " Hz is outside what a Pronto code can say (16 Hz to 4.1 MHz)"};
+  }
+  const auto carrier_word = static_cast<std::uint16_t>(nearest_whole(word));
+  const double period_us = carrier_word * kProntoPeriodUnitUs;
+  std::string text = "0000 " + hex_word(carrier_word);
+  for (const std::vector<std::uint32_t>* part : {&signal.once, &signal.repeat}) {
+    if (part->size() % 2 != 0) {
+      return Error{"a sequence of " + std::to_string(part->size()) +
+                   " durations; each mark needs the space after it"};
+    }
+    if (part->size() / 2 > 0xFFFF) return Error{"more than 65535 burst pairs in a sequence"};
+    text += " " + hex_word(static_cast<std::uint16_t>(part->size() / 2));
+  }
+  for (const std::vector<std::uint32_t>* part : {&signal.once, &signal.repeat}) {
+    for (std::uint32_t duration : *part) {
+      const double periods = duration / period_us;
+      if (periods > 0xFFFF) {
+        return Error{"a duration of " + std::to_string(duration) +
+                     " µs is longer than a Pronto word can count at this carrier"};
+      }
+      text +=
+          " " +
+          hex_word(static_cast<std::uint16_t>(std::max<std::uint32_t>(nearest_whole(periods), 1)));
+    }
+  }
+  return text;
+}
+
 }  // namespace tvremote

@@ -5,6 +5,7 @@
 // is 1 000 000 / (N × 0.241246) Hz and every duration is counted in carrier periods.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,5 +33,10 @@ Expected<ProntoCode> parse_pronto(std::string_view text);
 IrSignal to_signal(const ProntoCode& code);
 
 Expected<IrSignal> pronto_to_signal(std::string_view text);
+
+// The Pronto text of a signal, upper case, each duration the nearest whole number of carrier
+// periods (at least one). Refused, with the reason: no carrier, a carrier that no carrier word
+// gives, a sequence of odd length, or a duration longer than 65535 periods.
+Expected<std::string> pronto_text_of(const IrSignal& signal);
 
 }  // namespace tvremote

@@ -36,6 +36,10 @@ std::string RecordingReporter::paragraph(const RecordedSignal& signal) {
   std::string text = heading(signal, number_);
   const Expected<IrFrame> frame =
       decode_ir_signal(IrSignal{signal.carrier_hz, signal.durations, {}});
+  if (!frame && previous_ && is_repeat_burst(signal.durations)) {
+    return text + "repeat of signal " + std::to_string(previous_number_) + " (" +
+           describe_frame(*previous_) + ")\n";
+  }
   if (!frame) return text + "not decoded: " + frame.error() + "\n";
   any_decoded_ = true;
   text += describe_frame(*frame);

@@ -23,7 +23,8 @@ struct RecordingReport {
 //   signal 1, lines 3-70, carrier 38000 Hz: samsung32 device=07 command=02
 //     CMD_TV_POWER_TOGGLE models 1 and 2
 // A signal with the frame of the signal before it refers to that one instead of listing the
-// entries again, so a held key does not repeat the list for every frame.
+// entries again, so a held key does not repeat the list for every frame; a repeat burst (the
+// short signal some remotes send while a key is held) is named as a repeat of that frame.
 RecordingReport report_recording(const std::vector<RecordedSignal>& signals);
 
 // The same report a signal at a time, as a RecordingStream reads them.

@@ -133,11 +133,40 @@ Expected<OverlayRequest> parse_overlay_body(std::string_view body) {
 Expected<SendBody> parse_send_body(std::string_view body) {
   TRY_VALUE(object, parse_object(body));
   for (const auto& [key, value] : object.items()) {
-    if (key != "key" && key != "model") {
-      return Error{"unknown member \"" + key + "\" (expected \"key\" and \"model\")"};
+    if (key != "key" && key != "model" && key != "pronto" && key != "pulses" && key != "learned") {
+      return Error{"unknown member \"" + key +
+                   "\" (expected \"key\" and \"model\", or \"pronto\", \"pulses\" or "
+                   "\"learned\")"};
     }
   }
   const auto key = object.find("key");
+  const auto pronto = object.find("pronto");
+  const auto pulses = object.find("pulses");
+  const auto learned = object.find("learned");
+  const int given = (key != object.end()) + (pronto != object.end()) + (pulses != object.end()) +
+                    (learned != object.end());
+  if (given > 1) return Error{"give one of \"key\", \"pronto\", \"pulses\" and \"learned\""};
+  if (learned != object.end()) {
+    if (!learned->is_string() || learned->get_ref<const std::string&>().empty()) {
+      return Error{"\"learned\" must be the name of a learned key"};
+    }
+    if (object.contains("model")) return Error{"\"model\" goes with \"key\" only"};
+    SendRequest request;
+    request.learned = learned->get<std::string>();
+    return SendBody{std::move(request), std::nullopt};
+  }
+  if (pronto != object.end() || pulses != object.end()) {
+    const auto& text = pronto != object.end() ? *pronto : *pulses;
+    if (!text.is_string()) {
+      return Error{pronto != object.end() ? "\"pronto\" must be a Pronto hex text"
+                                          : "\"pulses\" must be a text of pulses and spaces"};
+    }
+    if (object.contains("model")) return Error{"\"model\" goes with \"key\" only"};
+    SendRequest request;
+    request.code = SentCode{pronto != object.end() ? CodeForm::Pronto : CodeForm::Pulses,
+                            text.get<std::string>()};
+    return SendBody{std::move(request), std::nullopt};
+  }
   if (key == object.end() || !key->is_string() || key->get_ref<const std::string&>().empty()) {
     return Error{"\"key\" must be a catalogue key such as \"CMD_TV_POWER_TOGGLE\""};
   }
@@ -156,6 +185,18 @@ Expected<SendBody> parse_send_body(std::string_view body) {
     }
   }
   return send;
+}
+
+Expected<LearnRequest> parse_learn_body(std::string_view body) {
+  TRY_VALUE(object, parse_object(body));
+  for (const auto& [key, value] : object.items()) {
+    if (key != "name") return Error{"unknown member \"" + key + "\" (expected \"name\")"};
+  }
+  const auto name = object.find("name");
+  if (name == object.end() || !name->is_string()) {
+    return Error{"\"name\" must be the name of the key to learn, as a string"};
+  }
+  return LearnRequest{name->get<std::string>()};
 }
 
 Expected<int> parse_use_model_body(std::string_view body) {

@@ -105,6 +105,7 @@ Routed overlay_action(const WebRequest& request, WebGateway& app) {
 WebResponse send_response(const Expected<SendReply>& reply) {
   if (!reply) return error_response(503, reply.error());
   if (reply->outcome == SendOutcome::UnknownKey) return error_response(404, reply->reason);
+  if (reply->outcome == SendOutcome::BadCode) return error_response(400, reply->reason);
   return json_response(200, {{"sent", reply->sent}, {"version", reply->version}});
 }
 
@@ -117,6 +118,34 @@ Routed send_action(const WebRequest& request, WebGateway& app) {
   return action<SendReply>([&app, send = send->request](
                                AppCallPtr<SendReply> call) { app.send_key(send, std::move(call)); },
                            send_response);
+}
+
+WebResponse learn_response(const Expected<LearnReply>& reply) {
+  if (!reply) return error_response(503, reply.error());
+  if (reply->outcome == LearnOutcome::BadName) return error_response(400, reply->failure);
+  if (reply->outcome == LearnOutcome::NoReceiver) return error_response(409, reply->failure);
+  return json_response(
+      200, {{"receiver", reply->receiver},
+            {"learning", reply->learning.empty() ? nlohmann::ordered_json(nullptr)
+                                                 : nlohmann::ordered_json(reply->learning)},
+            {"presses_heard", reply->presses_heard},
+            {"presses_needed", reply->presses_needed},
+            {"last", reply->last},
+            {"keys", reply->keys},
+            {"version", reply->version}});
+}
+
+// POST starts learning a key; GET tells where learning stands and which keys are learned.
+Routed learn_action(const WebRequest& request, WebGateway& app) {
+  LearnRequest learn;
+  if (request.method == "POST") {
+    Expected<LearnRequest> body = parse_learn_body(request.body);
+    if (!body) return error_response(400, body.error());
+    learn = std::move(body).value();
+  }
+  return action<LearnReply>(
+      [&app, learn](AppCallPtr<LearnReply> call) { app.learn(learn, std::move(call)); },
+      learn_response);
 }
 
 WebResponse use_model_response(const Expected<UseModelReply>& reply) {
@@ -190,6 +219,10 @@ std::optional<Routed> route_api(const WebRequest& request, WebGateway& app,
     if (path == "/api/events") return EventsOpen{};
     if (path == "/api/signals") return signals_since(request, app);
     return log_lines(request, app);
+  }
+  if (path == "/api/learn") {
+    if (!get && !post) return wrong_method("GET, POST");
+    return learn_action(request, app);
   }
   if (path == "/api/click" || path == "/api/back" || path == "/api/pause" ||
       path == "/api/overlay" || path == "/api/send" || path == "/api/use-model") {

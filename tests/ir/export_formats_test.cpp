@@ -156,10 +156,11 @@ TEST(ExportFlipper, KeyNamesReadAsWords) {
 TEST(ExportFlipper, NamesOverTheFirmwaresLimitGetAShortForm) {
   const std::pair<std::string_view, std::string> cases[] = {
       {"CMD_TV_VOLUME_UP", "Volume up"},
-      {"CMD_TV_INPUT_HDMI_ANTENNA_TOGGLE", "Input hdmi ant. toggle"},
+      {"CMD_TV_INPUT_HDMI_ANTENNA_TOGGLE", "Input hdmi ant. tog."},
+      {"CMD_TV_TELETEXT_PREVIOUS_PAGE", "Tel. previous page"},
       {"CMD_TV_INPUT_PC_ANTENNA_TOGGLE", "Input pc ant. toggle"},
       {"CMD_TV_RECOMENDED_SECOND_PRESS", "Rec. second press"},
-      {"CMD_THE_LONGEST_WORDS_EVER_GIVEN", "The lon. wor. ever giv"},
+      {"CMD_THE_LONGEST_WORDS_EVER_GIVEN", "The lon. wor. ever gi"},
       {"CMD_A_B_C_D_E_F_G_H_I_J_K_L_M", "A b c d e f g h i j k"},
   };
   for (const auto& [key, name] : cases) {

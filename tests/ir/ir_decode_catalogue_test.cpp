@@ -1,5 +1,6 @@
 // Every catalogue entry decodes to its own frame after the timing drift that real receivers
-// add, and the signals of other protocols and makers decode to none.
+// add, also when the receiver lost the leader; and the signals of other protocols and makers
+// decode to none, whole or cut the same way.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 
 #include "ir/catalogue_entries.hpp"
 #include "ir/ir_decode.hpp"
+#include "ir/ir_recording.hpp"
+#include "ir/recording_report.hpp"
 
 namespace tvremote {
 namespace {
@@ -28,6 +31,22 @@ IrSignal drifted(const IrSignal& signal, const Drift& drift) {
   return changed;
 }
 
+// Each entry's signal as `hear` changes it decodes to the entry's own frame.
+void expect_every_entry_decodes(const std::string& name,
+                                const std::function<IrSignal(const IrSignal&)>& hear) {
+  std::size_t decoded = 0;
+  for (const CatalogueEntry& entry : catalogue_entries()) {
+    const Expected<IrFrame> frame = decode_ir_signal(hear(entry.signal));
+    if (frame && *frame == entry.frame) {
+      ++decoded;
+    } else {
+      ADD_FAILURE() << name << ": " << entry.key << " model " << entry.model << ": "
+                    << (frame ? describe_frame(*frame) : frame.error());
+    }
+  }
+  EXPECT_EQ(decoded, 422u) << name;
+}
+
 TEST(IrDecodeCatalogue, EveryEntrySurvivesTenPercentDrift) {
   std::mt19937 random(20);
   std::uniform_real_distribution<double> jitter(0.9, 1.1);
@@ -41,17 +60,63 @@ TEST(IrDecodeCatalogue, EveryEntrySurvivesTenPercentDrift) {
       {"random within 10 % again", [&](std::size_t) { return jitter(random); }},
   };
   for (const auto& [name, drift] : drifts) {
-    std::size_t decoded = 0;
-    for (const CatalogueEntry& entry : catalogue_entries()) {
-      const Expected<IrFrame> frame = decode_ir_signal(drifted(entry.signal, drift));
-      if (frame && *frame == entry.frame) {
-        ++decoded;
-      } else {
-        ADD_FAILURE() << name << ": " << entry.key << " model " << entry.model << ": "
-                      << (frame ? describe_frame(*frame) : frame.error());
-      }
-    }
-    EXPECT_EQ(decoded, 422u) << name;
+    expect_every_entry_decodes(name,
+                               [&](const IrSignal& signal) { return drifted(signal, drift); });
+  }
+}
+
+// The frame a receiver hears of an entry: its once sequence, or its repeat sequence without one.
+const Durations& frame_of(const IrSignal& signal) {
+  return signal.once.empty() ? signal.repeat : signal.once;
+}
+
+// Each duration moved by up to `share` either way, the same for the same seed.
+Durations jittered(const Durations& d, double share, std::mt19937& random) {
+  std::uniform_real_distribution<double> factor(1 - share, 1 + share);
+  Durations changed = d;
+  for (std::uint32_t& x : changed) x = static_cast<std::uint32_t>(std::lround(x * factor(random)));
+  return changed;
+}
+
+// A receiver whose gain is still settling misses the leader's mark; the silence of its space
+// then runs into the silence before the signal, so the recording starts at the first bit.
+Durations leader_lost(const Durations& d) {
+  return Durations(d.begin() + 2, d.end());
+}
+
+// "+m -s ..." as ir-ctl prints a recording, from duration `first` on; one starting at a space
+// is a recording that missed the mark before it.
+std::string recording_text(const Durations& d, std::size_t first) {
+  std::string text;
+  for (std::size_t i = first; i < d.size(); ++i) {
+    text += (i % 2 == 0 ? "+" : "-") + std::to_string(d[i]) + "\n";
+  }
+  return text;
+}
+
+TEST(IrDecodeCatalogue, EveryEntrySurvivesTwentyPercentJitterAndALostLeader) {
+  const std::vector<std::pair<std::string, std::function<Durations(const Durations&)>>> hearings{
+      {"±20 % jitter, seed 1",
+       [random = std::mt19937(1)](const Durations& d) mutable { return jittered(d, 0.2, random); }},
+      {"±20 % jitter, seed 2",
+       [random = std::mt19937(2)](const Durations& d) mutable { return jittered(d, 0.2, random); }},
+      {"±20 % jitter, seed 3",
+       [random = std::mt19937(3)](const Durations& d) mutable { return jittered(d, 0.2, random); }},
+      {"leader lost", leader_lost},
+      {"leader lost, ±20 % jitter",
+       [random = std::mt19937(4)](const Durations& d) mutable {
+         return jittered(leader_lost(d), 0.2, random);
+       }},
+      {"leader mark lost, read from text",
+       [](const Durations& d) {
+         const auto signals = read_recording(recording_text(d, 1));
+         return signals && signals->size() == 1 ? signals->front().durations : Durations{};
+       }},
+  };
+  for (const auto& [name, hear] : hearings) {
+    expect_every_entry_decodes(name, [&](const IrSignal& signal) {
+      return IrSignal{signal.carrier_hz, hear(frame_of(signal)), {}};
+    });
   }
 }
 
@@ -111,6 +176,11 @@ TEST(IrDecodeCatalogue, SignalsOfOtherProtocolsAndMakersDecodeToNoFrame) {
   for (std::uint32_t& x : noise) x = any(random);
   Durations noise_after_leader = noise;
   noise_after_leader[0] = noise_after_leader[1] = 4500;
+  // Runs of one to three RC6 half-bits at random, after an RC6 leader.
+  std::uniform_int_distribution<std::uint32_t> halves(1, 3);
+  Durations rc6_noise{2667, 889};
+  for (int i = 0; i < 44; ++i) rc6_noise.push_back(halves(random) * 444);
+  rc6_noise.push_back(80000);
   const std::vector<std::pair<std::string, Durations>> foreign{
       {"NEC, device 04 and its complement", pulse_distance(9000, 4500, {0x04, 0xFB, 0x08, 0xF7})},
       {"NEC with a 16-bit address", pulse_distance(9000, 4500, {0x04, 0x82, 0x08, 0xF7})},
@@ -122,10 +192,20 @@ TEST(IrDecodeCatalogue, SignalsOfOtherProtocolsAndMakersDecodeToNoFrame) {
       {"RC5", rc5(0x3000 | (0 << 6) | 12)},
       {"noise", noise},
       {"noise after a Samsung32 leader", noise_after_leader},
+      {"half-bits at random after an RC6 leader", rc6_noise},
   };
+  std::mt19937 jitter(11);
   for (const auto& [name, durations] : foreign) {
-    const Expected<IrFrame> frame = decode_ir_signal(IrSignal{38000, {}, durations});
-    EXPECT_FALSE(frame.ok()) << name << " decoded as " << describe_frame(*frame);
+    const std::vector<std::pair<std::string, Durations>> heard{
+        {"whole", durations},
+        {"leader lost", leader_lost(durations)},
+        {"±20 % jitter", jittered(durations, 0.2, jitter)},
+        {"leader lost, ±20 % jitter", jittered(leader_lost(durations), 0.2, jitter)},
+    };
+    for (const auto& [how, d] : heard) {
+      const Expected<IrFrame> frame = decode_ir_signal(IrSignal{38000, {}, d});
+      EXPECT_FALSE(frame.ok()) << name << ", " << how << ", decoded as " << describe_frame(*frame);
+    }
   }
 }
 

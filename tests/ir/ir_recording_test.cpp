@@ -214,6 +214,23 @@ TEST(RecordingReport, NamesTheEntriesThatCarryEachRecordedFrame) {
                                 "command=79\n  no catalogue entry carries this frame\n"));
 }
 
+TEST(RecordingReport, NamesARepeatBurstAfterTheFrameItRepeats) {
+  // LINE_IN's entries send three short repeat pairs after the frame, as a held key does.
+  const IrSignal& line_in = entry("CMD_TV_LINE_IN", 1).signal;
+  ASSERT_EQ(line_in.repeat.size(), 6u);
+  Durations burst = line_in.repeat;
+  burst.pop_back();
+  const std::string report = report_of(ir_ctl_line(frame_of("CMD_TV_LINE_IN", 1)) +
+                                       ir_ctl_line(burst) + ir_ctl_line(burst));
+  EXPECT_THAT(report, HasSubstr("  CMD_TV_LINE_IN models 1 and 2\n"
+                                "signal 2, lines 3-4: repeat of signal 1 (samsung32 device=07 "
+                                "command=01)\n"
+                                "signal 3, lines 5-6: repeat of signal 1 (samsung32 device=07 "
+                                "command=01)\n"));
+  // With no frame before it, a burst says what it is not.
+  EXPECT_THAT(report_of(ir_ctl_line(burst)), HasSubstr("signal 1, lines 1-2: not decoded: "));
+}
+
 TEST(RecordingReport, SaysWhetherAnySignalDecoded) {
   const auto noise = read_recording("+300 -300 +300\n");
   ASSERT_TRUE(noise);

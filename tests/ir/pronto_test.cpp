@@ -76,3 +76,30 @@ TEST(Pronto, MalformedTextsSayWhatIsWrong) {
 
 }  // namespace
 }  // namespace tvremote
+
+namespace tvremote {
+namespace {
+
+TEST(Pronto, ASignalWritesAsTheTextThatReadsBackToIt) {
+  // Every catalogue-like duration is a whole number of periods, so it comes back exactly.
+  const IrSignal code = *pronto_to_signal("0000 006D 0002 0001 00AC 00AB 0015 0689 0015 0040");
+  EXPECT_EQ(*pronto_text_of(code), "0000 006D 0002 0001 00AC 00AB 0015 0689 0015 0040");
+  // Others round to the nearest period, and the carrier to the nearest carrier word.
+  EXPECT_EQ(*pronto_text_of(IrSignal{36'000, {2664, 888, 444, 20'000}, {}}),
+            "0000 0073 0002 0000 0060 0020 0010 02D1");
+  EXPECT_EQ(*pronto_text_of(IrSignal{38'000, {1, 5}, {}}), "0000 006D 0001 0000 0001 0001")
+      << "no duration shorter than a period";
+
+  const std::pair<IrSignal, std::string> refused[] = {
+      {IrSignal{0, {560, 560}, {}}, "no carrier"},
+      {IrSignal{10, {560, 560}, {}}, "outside what a Pronto code can say"},
+      {IrSignal{38'000, {560}, {}}, "a sequence of 1 durations"},
+      {IrSignal{38'000, {560, 2'000'000}, {}}, "longer than a Pronto word can count"},
+  };
+  for (const auto& [signal, why] : refused) {
+    EXPECT_THAT(pronto_text_of(signal).error(), ::testing::HasSubstr(why)) << why;
+  }
+}
+
+}  // namespace
+}  // namespace tvremote

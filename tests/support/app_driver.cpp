@@ -132,9 +132,8 @@ void AppDriver::press_back() {
 
 SendReply AppDriver::send_key(const SendRequest& request) {
   std::optional<SendReply> reply;
-  engine().post([this, &request, &reply] {
-    reply = send_catalogue_key(*store_, runtime_->signals(), request);
-  });
+  engine().post(
+      [this, &request, &reply] { reply = send_request(*store_, runtime_->signals(), request); });
   frame();
   if (!reply) throw std::logic_error("the posted send did not run in the next frame");
   return *reply;

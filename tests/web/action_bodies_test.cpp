@@ -76,6 +76,13 @@ TEST(ActionBodiesTest, RefusesBadBodiesSayingWhy) {
       {R"({"key": "CMD_TV_MUTE", "model": "2"})", "\"model\" must be 1 or 2"},
       {R"({"key": "CMD_TV_MUTE", "model": 1.5})", "\"model\" must be 1 or 2"},
       {R"({"key": "CMD_TV_MUTE", "times": 2})", "unknown member \"times\""},
+      {R"({"key": "CMD_TV_MUTE", "pronto": "0000"})", "give one of"},
+      {R"({"pronto": "0000", "pulses": "+1"})", "give one of"},
+      {R"({"pronto": 5})", "\"pronto\" must be a Pronto hex text"},
+      {R"({"pulses": ["+1"]})", "\"pulses\" must be a text"},
+      {R"({"pronto": "0000", "model": 2})", "\"model\" goes with \"key\" only"},
+      {R"({"learned": ""})", "\"learned\" must be the name of a learned key"},
+      {R"({"learned": "Power", "key": "CMD_TV_MUTE"})", "give one of"},
   };
   for (const Case& c : sends) {
     const auto parsed = parse_send_body(c.body);
@@ -83,6 +90,14 @@ TEST(ActionBodiesTest, RefusesBadBodiesSayingWhy) {
     EXPECT_THAT(parsed.error(), HasSubstr(c.why)) << c.body;
   }
   EXPECT_EQ(parse_send_body(R"({"key": "CMD_TV_MUTE"})")->request.model, 0) << "the stored model";
+  // A code is checked on the main thread, as every door's is.
+  EXPECT_EQ(parse_send_body(R"({"pronto": "x"})")->request.code, (SentCode{CodeForm::Pronto, "x"}));
+  EXPECT_EQ(parse_send_body(R"({"pulses": "+560 -560"})")->request.code,
+            (SentCode{CodeForm::Pulses, "+560 -560"}));
+  EXPECT_EQ(parse_send_body(R"({"learned": "Power"})")->request.learned, "Power");
+  EXPECT_EQ(parse_learn_body(R"({"name": "Power"})")->name, "Power");
+  EXPECT_THAT(parse_learn_body(R"({"name": 1})").error(), HasSubstr("\"name\" must be"));
+  EXPECT_THAT(parse_learn_body(R"({"name": "A", "x": 1})").error(), HasSubstr("unknown member"));
   EXPECT_EQ(parse_send_body(R"({"key": "CMD_TV_MUTE", "model": 2})")->request.model, 2);
   EXPECT_EQ(parse_send_body(R"({"key": "CMD_TV_MUTE", "model": 1.0})")->request.model, 1);
   EXPECT_EQ(parse_send_body(R"({"key": "CMD_TV_MUTE", "model": 2e0})")->request.model, 2);

@@ -76,14 +76,49 @@ void add_catalogue_commands(CLI::App& app, CommandRunner& run) {
 void add_send_command(CLI::App& app, CommandRunner& run) {
   auto options = std::make_shared<SendOptions>();
   CLI::App* send = app.add_subcommand(
-      "send", "Send one key's IR code the way a key press does; exit 1 if it was not sent");
-  send->add_option("KEY", options->key, "Catalogue key, e.g. CMD_TV_VOLUME_UP")->required();
-  send->add_option("--model", options->model,
-                   "Remote model, 1 or 2 (default: a running app's stored model, else 1)")
-      ->check(CLI::Range(1, 2));
+      "send",
+      "Send one key's IR code (or any code) the way a key press does; exit 1 if it was not sent");
+  CLI::Option* key = send->add_option("KEY", options->key, "Catalogue key, e.g. CMD_TV_VOLUME_UP");
+  CLI::Option* model =
+      send->add_option("--model", options->model,
+                       "Remote model, 1 or 2 (default: a running app's stored model, else 1)")
+          ->check(CLI::Range(1, 2))
+          ->needs(key);
+  CLI::Option* pronto =
+      send->add_option("--pronto", options->pronto, "A Pronto hex code to send instead of a key")
+          ->excludes(key);
+  CLI::Option* pulses =
+      send->add_option("--pulses", options->pulses,
+                       "A file of one signal as ir-ctl --receive or mode2 print it (38 kHz unless "
+                       "it names a carrier), to send instead of a key")
+          ->excludes(key)
+          ->excludes(pronto)
+          ->excludes(model);
+  send->add_option("--learned", options->learned,
+                   "The name of a key learned from the TV's own remote (tvremote learn NAME), "
+                   "to send instead of a key")
+      ->excludes(key)
+      ->excludes(pronto)
+      ->excludes(pulses)
+      ->excludes(model);
+  pronto->excludes(model);
   send->add_option("--ir", options->ir, kIrOptionHelp);
   send->add_option("--data-dir", options->data_dir, kDataDirOptionHelp);
   send->callback([&run, options] { run = [options] { return send_key(*options); }; });
+}
+
+void add_learn_command(CLI::App& app, CommandRunner& run) {
+  auto options = std::make_shared<LearnOptions>();
+  CLI::App* learn = app.add_subcommand(
+      "learn",
+      "Learn a key of the TV's own remote from two presses that the running app hears "
+      "(--ir-receive); exit 1 if it was not learned");
+  learn->add_option("NAME", options->name, "The key's name, up to 21 characters, e.g. Power")
+      ->required();
+  learn->add_option("--timeout", options->timeout_s, "Seconds to wait for the presses (default 60)")
+      ->check(CLI::Range(1, 3600));
+  learn->add_option("--data-dir", options->data_dir, kDataDirOptionHelp);
+  learn->callback([&run, options] { run = [options] { return learn_key(*options); }; });
 }
 
 void add_export_command(CLI::App& app, CommandRunner& run) {
@@ -233,6 +268,7 @@ int run_command_line(int argc, char** argv) {
     CommandRunner run;
     add_catalogue_commands(app, run);
     add_send_command(app, run);
+    add_learn_command(app, run);
     add_export_command(app, run);
     add_prefs_command(app, run);
     add_token_command(app, run);

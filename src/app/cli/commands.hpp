@@ -23,8 +23,12 @@ int decode_recording_file(const std::string& path);
 // identify --file FILE.
 int identify_recording_file(const std::string& path);
 
+// send KEY [--model N] | --pronto CODE | --pulses FILE | --learned NAME.
 struct SendOptions {
-  std::string key;
+  std::optional<std::string> key;
+  std::optional<std::string> pronto;
+  std::optional<std::filesystem::path> pulses;
+  std::optional<std::string> learned;
   // None: a running app sends its stored model's code; a send on its own sends model 1.
   std::optional<int> model;
   // None: "auto"; a running app uses its own emitter either way.
@@ -32,6 +36,15 @@ struct SendOptions {
   std::optional<std::filesystem::path> data_dir;
 };
 int send_key(const SendOptions& options);
+
+// learn NAME [--timeout S] [--data-dir DIR]: a key of the TV's own remote, learned by the
+// running app.
+struct LearnOptions {
+  std::string name;
+  int timeout_s = 60;
+  std::optional<std::filesystem::path> data_dir;
+};
+int learn_key(const LearnOptions& options);
 
 struct ExportOptions {
   std::string format;  // one of export_formats()

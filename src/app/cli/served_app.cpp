@@ -85,6 +85,9 @@ Expected<void> ServedApp::open_data() {
   data_dir_ = std::move(data_dir);
   TRY_VALUE(token, kept_token(data_dir_));
   token_.emplace(std::move(token));
+  TRY_VALUE(learner, KeyLearner::open(data_dir_ / kLearnedKeysFile,
+                                      options_.ir_receive ? Hearing::Receiver : Hearing::None));
+  learner_ = std::move(learner);
   return {};
 }
 
@@ -109,16 +112,18 @@ Expected<void> ServedApp::start_runtime() {
       .store_sim = config_.store_sim}));
   AppRuntime& runtime = *runtime_;
   KeyValueStore& store = *data_->store;
+  KeyLearner& learner = *learner_;
   gateway_ = std::make_unique<EngineGateway>(
       runtime.engine(), runtime.toasts(), runtime.log(), kMainThreadAnswerTimeout,
       GatewayHooks{
           .overlays = app_overlay_hooks(runtime),
           .send_key =
-              [&runtime, &store](const SendRequest& request) {
-                return send_catalogue_key(store, runtime.signals(), request);
+              [&runtime, &store, &learner](const SendRequest& request) {
+                return send_request(store, runtime.signals(), request, &learner);
               },
           .signals = [&runtime] { return runtime.signals().events(); },
           .use_model = [&store](int model) { return store_model(store, model); },
+          .learn = [&learner](const LearnRequest& request) { return learner.learn(request); },
       });
   return {};
 }
@@ -157,18 +162,20 @@ Expected<void> ServedApp::start_receiver() {
   AppRuntime& runtime = *runtime_;
   Expected<std::unique_ptr<ReceiveSource>> source = open_receive_source(*setting, runtime.log());
   if (!source) return Error{"--ir-receive: " + source.error()};
-  // Each signal the receiver hears goes to the monitor on the main thread, and to the LIRC
-  // clients, if any.
+  // Each signal the receiver hears goes to the monitor, and to a learning under way, on the
+  // main thread, and to the LIRC clients, if any.
   LircdSocket* lircd = lircd_.get();
+  KeyLearner& learner = *learner_;
   receiver_ = std::make_unique<IrReceiver>(
-      std::move(source.value()), [&runtime, lircd](RecordedSignal heard, SignalEnd end) {
+      std::move(source.value()), [&runtime, lircd, &learner](RecordedSignal heard, SignalEnd end) {
         if (lircd != nullptr) lircd->heard(heard, end);
-        runtime.engine().post([&runtime, heard = std::move(heard)] {
+        runtime.engine().post([&runtime, &learner, heard = std::move(heard)] {
           SignalRecord record;
           record.time = std::chrono::system_clock::now();
           record.signal = IrSignal{heard.carrier_hz, heard.durations, {}};
           record.received = true;
           runtime.signals().record(std::move(record));
+          learner.heard(heard);
         });
       });
   return {};

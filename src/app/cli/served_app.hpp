@@ -11,6 +11,7 @@
 #include "app/config/config.hpp"
 #include "app/data/app_data.hpp"
 #include "app/gateway/engine_gateway.hpp"
+#include "app/key_learner.hpp"
 #include "app/lirc/ir_receiver.hpp"
 #include "app/lirc/lircd_socket.hpp"
 #include "app/stop_signals.hpp"
@@ -63,6 +64,8 @@ class ServedApp {
   std::optional<AppData> data_;
   std::filesystem::path data_dir_;
   std::optional<AccessToken> token_;
+  // The learned keys, which the gateway sends and the receiver's presses add to.
+  std::unique_ptr<KeyLearner> learner_;
   std::string first_scene_;
   RealClock clock_;
   // Which emitter the runtime made, for the page; set as the runtime starts.

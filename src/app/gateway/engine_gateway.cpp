@@ -39,6 +39,7 @@ EngineGateway::EngineGateway(RuntimeEngine& engine, const ToastLayer& toasts, co
       timeout_(timeout),
       overlays_(std::move(hooks.overlays)),
       send_key_(std::move(hooks.send_key)),
+      learn_(std::move(hooks.learn)),
       use_model_(std::move(hooks.use_model)),
       publisher_(engine, toasts, overlays_.list, feed_, std::move(hooks.signals)) {}
 
@@ -162,6 +163,18 @@ void EngineGateway::use_model(int model, AppCallPtr<UseModelReply> call) {
   on_main<UseModelReply>(std::move(call), [this, model](const AppCallPtr<UseModelReply>& taken) {
     UseModelReply reply =
         use_model_ ? use_model_(model) : UseModelReply{false, "this app stores no model", 0};
+    reply.version = publisher_.publish();
+    taken->answer(std::move(reply));
+  });
+}
+
+void EngineGateway::learn(const LearnRequest& request, AppCallPtr<LearnReply> call) {
+  if (!learn_) {
+    AppGateway::learn(request, std::move(call));
+    return;
+  }
+  on_main<LearnReply>(std::move(call), [this, request](const AppCallPtr<LearnReply>& taken) {
+    LearnReply reply = learn_(request);
     reply.version = publisher_.publish();
     taken->answer(std::move(reply));
   });

@@ -22,6 +22,8 @@ inline constexpr std::chrono::milliseconds kMainThreadAnswerTimeout{5000};
 using KeySender = std::function<SendReply(const SendRequest& request)>;
 // Main thread: stores the remote's model; none: the app stores no model on request.
 using ModelStorer = std::function<UseModelReply(int model)>;
+// Main thread: starts learning a key or tells where learning stands; none: the app learns none.
+using KeyLearning = std::function<LearnReply(const LearnRequest& request)>;
 
 // What the gateway asks of the app it serves, each on the main thread; one left out is a
 // facility this app lacks. Named as it is given ({.send_key = ...}); the `= {}` let a
@@ -32,6 +34,7 @@ struct GatewayHooks {
   // What the monitor shows, read into every snapshot.
   SnapshotPublisher::SignalSource signals = {};
   ModelStorer use_model = {};
+  KeyLearning learn = {};
 };
 
 // The web server's way to a RuntimeEngine whose loop runs on the main thread (which serves the
@@ -66,6 +69,7 @@ class EngineGateway final : public WebGateway {
                       AppCallPtr<OverlayReply> call) override;
   void send_key(const SendRequest& request, AppCallPtr<SendReply> call) override;
   void use_model(int model, AppCallPtr<UseModelReply> call) override;
+  void learn(const LearnRequest& request, AppCallPtr<LearnReply> call) override;
   std::vector<LogLineView> log_since(std::uint64_t since) override;
 
  private:
@@ -82,6 +86,7 @@ class EngineGateway final : public WebGateway {
   std::chrono::milliseconds timeout_;
   OverlayHooks overlays_;
   KeySender send_key_;
+  KeyLearning learn_;
   ModelStorer use_model_;
   SnapshotFeed feed_;
 

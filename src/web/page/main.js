@@ -2,6 +2,7 @@
 import { registerOverlayDrawer, startPage } from './app.js';
 import { followKeyboard } from './keyboard.js';
 import { followLayers } from './layers.js';
+import { followLearnedKeys } from './learned.js';
 import { catchUp, monitorSignal } from './monitor.js';
 import { renderAdOverlays } from './overlays.js';
 import { followScrolling } from './scroll_hint.js';
@@ -13,6 +14,7 @@ registerOverlayDrawer(['store', 'open_url'], renderStorePrompts);
 followLayers();
 followScrolling(document.getElementById('screen'), document.getElementById('screen-frame'));
 followKeyboard();
+followLearnedKeys();
 // The IR monitor keeps the stream's signal records; records that may have gone by unseen are
 // asked for again (entries already shown are skipped).
 startPage({ signal: monitorSignal, missed: () => catchUp(0), started: readSetup });

@@ -108,15 +108,48 @@ TEST_F(SendCliTest, AStoreThatCannotBeWrittenStopsItBeforeAnyKeyPress) {
   EXPECT_EQ(run.output.find("IR Sensor NOT AVAILABLE"), std::string::npos) << run.output;
 }
 
+TEST_F(SendCliTest, APulseFileOrAProntoCodeIsSentInsteadOfAKey) {
+  const auto pulses = dir_.path() / "press.txt";
+  // As mode2 prints it.
+  std::ofstream(pulses) << "Using driver default on device /dev/lirc0\npulse 9000\nspace 4500\n"
+                           "pulse 560\nspace 40000\n";
+  const std::string volume_up(CodeList::CMD_TV_VOLUME_UP[0]);
+  const Expected<PulsePattern> key = build_pulse_pattern(*pronto_to_signal(volume_up));
+  ASSERT_TRUE(key.ok());
+  const struct {
+    std::vector<std::string> code;
+    std::vector<std::uint32_t> sent;
+    std::uint32_t carrier;
+  } cases[] = {
+      // Each duration the nearest whole number of periods of the 38 kHz carrier word.
+      {{"--pulses", pulses.string()}, {8993, 4497, 552}, 38029},
+      {{"--pronto", volume_up}, key->durations, key->carrier_hz},
+  };
+  for (const auto& c : cases) {
+    const auto capture = dir_.path() / (c.code[0].substr(2) + ".txt");
+    std::vector<std::string> args{"send", "--ir", "capture:" + capture.string(), "--data-dir",
+                                  data_dir()};
+    args.insert(args.end(), c.code.begin(), c.code.end());
+    const ProgramRun run = run_tvremote(args);
+    EXPECT_EQ(run.status, 0) << c.code[0] << ": " << run.output;
+    std::uint32_t carrier = 0;
+    EXPECT_EQ(capture_numbers(capture, carrier), c.sent) << c.code[0];
+    EXPECT_EQ(carrier, c.carrier) << c.code[0];
+  }
+}
+
 TEST_F(SendCliTest, BadInputIsRefusedWithExitTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {"send", "CMD_TV_NO_SUCH_KEY", "--ir", "none", "--data-dir", data_dir()},
       {"send", "CMD_TV_MENU", "--model", "2", "--ir", "none", "--data-dir", data_dir()},
       {"send", "CMD_TV_VOLUME_UP", "--ir", "speaker", "--data-dir", data_dir()},
+      {"send", "--pronto", "0000 006D 0001", "--ir", "none", "--data-dir", data_dir()},
+      {"send", "--pulses", "/nonexistent/press.txt", "--ir", "none", "--data-dir", data_dir()},
+      {"send", "--ir", "none", "--data-dir", data_dir()},
   };
   for (const auto& args : cases) {
     const ProgramRun run = run_tvremote(args);
-    EXPECT_EQ(run.status, 2) << args[1] << " " << args[3];
+    EXPECT_EQ(run.status, 2) << args[1] << " " << args[2];
     EXPECT_EQ(run.output, "");
   }
 }

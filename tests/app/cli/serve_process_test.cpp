@@ -19,6 +19,9 @@
 #include <vector>
 
 #include "app/data/app_data.hpp"
+#include "ir/code_list.hpp"
+#include "ir/pronto.hpp"
+#include "support/program_run.hpp"
 #include "support/raw_http.hpp"
 #include "support/spawned_program.hpp"
 
@@ -263,6 +266,119 @@ TEST_F(ServeProcessTest, KeysFromScriptsAndTheSendCommandGoThroughTheRunningApp)
   app.signal(SIGTERM);
   EXPECT_EQ(app.wait_exit(), 0);
   EXPECT_FALSE(std::filesystem::exists(runtime_file)) << "a clean exit removes the runtime file";
+}
+
+TEST_F(ServeProcessTest, AnyCodeGoesThroughTheRunningAppAndABadOneIsRefusedWithTheReason) {
+  const std::string capture = (dir_ / "ir.txt").string();
+  Program app(args({"--ir", "capture:" + capture}));
+  const StartLine start = start_line_of(app.read_until(kStartLine));
+  ASSERT_NE(start.port, 0);
+  ASSERT_THAT(request(start, "GET", "/api/state"), HasSubstr("200 OK"));
+
+  const std::string power(CodeList::CMD_TV_POWER_TOGGLE[0]);
+  EXPECT_THAT(request(start, "POST", "/api/send", R"({"pronto":")" + power + R"("})"),
+              HasSubstr(R"("sent":true)"));
+  EXPECT_THAT(request(start, "POST", "/api/send", R"({"pulses":"+9000 -4500 +560 -40000"})"),
+              HasSubstr(R"("sent":true)"));
+  const std::string malformed =
+      request(start, "POST", "/api/send", R"({"pronto":"0000 006D 0001"})");
+  EXPECT_THAT(malformed, HasSubstr("400 Bad Request"));
+  EXPECT_THAT(malformed, HasSubstr("only 3 words"));
+  std::string too_long = "0000 006D 0258 0000";
+  for (int i = 0; i < 2 * 600; ++i) too_long += " 0010";
+  const std::string refused =
+      request(start, "POST", "/api/send", R"({"pronto":")" + too_long + R"("})");
+  EXPECT_THAT(refused, HasSubstr("400 Bad Request"));
+  EXPECT_THAT(refused, HasSubstr("at most 1024 fit in one transmission"));
+
+  // The send command hands its code to the running app, which sends it through its emitter.
+  const std::filesystem::path pulses = dir_ / "press.txt";
+  std::ofstream(pulses) << "+9000 -4500 +560\n";
+  Program send({"send", "--pulses", pulses.string(), "--data-dir", (dir_ / "data").string()});
+  EXPECT_EQ(send.wait_exit(), 0) << send.read_all();
+
+  const std::string monitor = request(start, "GET", "/api/signals?since=0");
+  EXPECT_THAT(monitor, HasSubstr(R"("keys":[{"key":"CMD_TV_POWER_TOGGLE","model":1}])"))
+      << "a code that a key sends shows as that key";
+  std::ifstream file(capture);
+  const std::string captured((std::istreambuf_iterator<char>(file)), {});
+  std::size_t signals = 0;
+  for (std::size_t at = captured.find("# sent"); at != std::string::npos;
+       at = captured.find("# sent", at + 1)) {
+    ++signals;
+  }
+  EXPECT_EQ(signals, 3u) << captured;
+
+  app.signal(SIGTERM);
+  EXPECT_EQ(app.wait_exit(), 0);
+}
+
+// Presses as `ir-ctl --receive` prints them: each duration of the frame `change` µs off.
+std::string ir_ctl_presses(const std::vector<std::uint32_t>& frame, std::vector<int> changes) {
+  std::string text;
+  for (int change : changes) {
+    for (std::size_t i = 0; i + 1 < frame.size(); ++i) {
+      text += (i % 2 == 0 ? "+" : "-") + std::to_string(static_cast<int>(frame[i]) + change) + " ";
+    }
+    text += "\n# timeout 125000\n";
+  }
+  return text;
+}
+
+TEST_F(ServeProcessTest, AKeyLearnedFromItsPressesIsKeptForOtherToolsAndSentByName) {
+  const std::string capture = (dir_ / "ir.txt").string();
+  const std::filesystem::path heard = dir_ / "heard.txt";
+  std::ofstream(heard).close();
+  Program app(args({"--ir", "capture:" + capture, "--ir-receive", "file:" + heard.string()}));
+  const StartLine start = start_line_of(app.read_until(kStartLine));
+  ASSERT_NE(start.port, 0);
+  const std::string data_dir = (dir_ / "data").string();
+
+  Program learn({"learn", "Power", "--timeout", "15", "--data-dir", data_dir});
+  EXPECT_THAT(learn.read_until(std::regex("on the TV's own remote")),
+              HasSubstr("press \"Power\" on the TV's own remote"));
+  const IrSignal power = *pronto_to_signal(CodeList::CMD_TV_POWER_TOGGLE[0]);
+  std::ofstream(heard, std::ios::app) << ir_ctl_presses(power.once, {30, -30}) << std::flush;
+  EXPECT_EQ(learn.wait_exit(), 0);
+  EXPECT_THAT(learn.read_all(), HasSubstr("learned \"Power\" from 2 presses; the catalogue sends "
+                                          "it as CMD_TV_POWER_TOGGLE (models 1 and 2)"));
+
+  // Another program reads the file as the device would: the presses' median, the frame exactly.
+  const testing_support::ProgramRun read = testing_support::run_program(
+      "/usr/bin/python3",
+      {TVREMOTE_SOURCE_DIR "/tests/app/cli/read_flipper_ir.py", data_dir + "/learned.ir"});
+  ASSERT_EQ(read.status, 0) << read.output;
+  std::string expected = "Power|38000|";
+  for (std::size_t i = 0; i + 1 < power.once.size(); ++i) {
+    expected += (i == 0 ? "" : " ") + std::to_string(power.once[i]);
+  }
+  EXPECT_EQ(read.output, expected + "\n");
+
+  // Sent by name from the command line and the API, through the app's emitter.
+  Program send({"send", "--learned", "Power", "--data-dir", data_dir});
+  EXPECT_EQ(send.wait_exit(), 0) << send.read_all();
+  EXPECT_THAT(request(start, "POST", "/api/send", R"({"learned":"Power"})"),
+              HasSubstr(R"("sent":true)"));
+  EXPECT_THAT(request(start, "POST", "/api/send", R"({"learned":"Nothing"})"),
+              HasSubstr("404 Not Found"));
+  EXPECT_THAT(request(start, "GET", "/api/learn"), HasSubstr(R"("keys":["Power"])"));
+  EXPECT_THAT(request(start, "POST", "/api/learn", R"({"name":""})"), HasSubstr("400 Bad Request"));
+  const std::string monitor = request(start, "GET", "/api/signals?since=0");
+  EXPECT_THAT(monitor, HasSubstr(R"("sent":true)"));
+
+  app.signal(SIGTERM);
+  EXPECT_EQ(app.wait_exit(), 0);
+  std::ifstream file(capture);
+  const std::string captured((std::istreambuf_iterator<char>(file)), {});
+  EXPECT_NE(captured.find("# sent"), captured.rfind("# sent")) << "both sends went out";
+
+  // Without a receiver the app learns nothing, and says so.
+  Program deaf(args({"--ir", "none"}));
+  const StartLine deaf_start = start_line_of(deaf.read_until(kStartLine));
+  EXPECT_THAT(request(deaf_start, "POST", "/api/learn", R"({"name":"Mute"})"),
+              HasSubstr("409 Conflict"));
+  deaf.signal(SIGTERM);
+  EXPECT_EQ(deaf.wait_exit(), 0);
 }
 
 TEST_F(ServeProcessTest, ABadConfigurationIsRefusedNamingTheKey) {
