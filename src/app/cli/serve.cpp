@@ -17,6 +17,7 @@
 #include "app/config/config.hpp"
 #include "app/data/app_data.hpp"
 #include "app/data/data_dir.hpp"
+#include "app/data/private_file.hpp"
 #include "app/data/running_app.hpp"
 #include "app/data/token_file.hpp"
 #include "app/gateway/engine_gateway.hpp"
@@ -24,6 +25,7 @@
 #include "app/key_sender.hpp"
 #include "app/lirc/ir_receiver.hpp"
 #include "app/lirc/lircd_socket.hpp"
+#include "app/mqtt/mqtt_door.hpp"
 #include "app/scenes/app_scenes.hpp"
 #include "app/stop_signals.hpp"
 #include "runtime/emitters/emitter_setting.hpp"
@@ -48,6 +50,7 @@ struct ServeOptions {
   std::optional<std::string> scene;
   std::optional<std::filesystem::path> lircd_socket;
   std::optional<std::string> ir_receive;
+  std::optional<std::string> mqtt;
   bool frame_locked = false;
 };
 
@@ -67,6 +70,11 @@ Expected<AppConfig> settle_config(const ServeOptions& options) {
     const Expected<EmitterSetting> ir = parse_emitter_setting(*options.ir);
     if (!ir) return Error{"--ir: " + ir.error()};
     settled.ir = *ir;
+  }
+  if (options.mqtt) {
+    const Expected<MqttBroker> broker = parse_mqtt_url(*options.mqtt);
+    if (!broker) return Error{"--mqtt: " + broker.error()};
+    settled.mqtt.broker = *broker;
   }
   if (options.scene) {
     settled.scenes.start_scene = *options.scene;
@@ -145,22 +153,75 @@ UseModelReply store_model(KeyValueStore& store, int model) {
   return UseModelReply{true, {}, 0};
 }
 
-// Each signal the receiver hears goes to the monitor on the main thread.
+// Where the emitter sends, for the state that doors report; set once, as the runtime is made.
+struct EmitterFacts {
+  std::string description = "none";
+  bool can_send = false;
+};
+
+// Main thread: what the remote is set to.
+RemoteState read_remote_state(KeyValueStore& store, const EmitterFacts& emitter) {
+  RemoteState state;
+  try {
+    state.model = kModelSelectByUser.read(store);
+    state.remote = kRemoteNumberSelectedByUser.read(store);
+  } catch (const StoreError&) {
+    // The defaults stand in; the page shows the store's trouble.
+  }
+  state.emitter = emitter.description;
+  state.can_send = emitter.can_send;
+  return state;
+}
+
+// The MQTT door's settings as the run settles them: the node's id, the password from its file
+// and, when the page is reachable from other machines, its address for Home Assistant.
+Expected<MqttDoorOptions> mqtt_options(const AppConfig& config,
+                                       const std::filesystem::path& data_dir,
+                                       const std::string& page_url) {
+  MqttDoorOptions options;
+  options.settings = config.mqtt;
+  if (config.mqtt.node_id.empty()) {
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    options.node_id = default_node_id(host, std::filesystem::absolute(data_dir));
+  } else {
+    options.node_id = config.mqtt.node_id;
+  }
+  if (config.mqtt.password_file) {
+    const Expected<std::optional<std::string>> password =
+        read_private_file(*config.mqtt.password_file);
+    if (!password) return Error{"mqtt.password_file: " + password.error()};
+    if (!password.value())
+      return Error{"mqtt.password_file: " + config.mqtt.password_file->string() + " is missing"};
+    std::string text = **password;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    options.password = std::move(text);
+  }
+  const std::string& host = config.listen.host;
+  if (host != "localhost" && host != "::1" && !host.starts_with("127."))
+    options.page_url = page_url.substr(0, page_url.find("?token="));
+  return options;
+}
+
+// Each signal the receiver hears goes to the monitor on the main thread, and to the MQTT door
+// when there is one.
 Expected<std::unique_ptr<IrReceiver>> start_receiver(const std::string& setting_text,
-                                                     AppRuntime& runtime) {
+                                                     AppRuntime& runtime, MqttDoor* mqtt) {
   const Expected<ReceiverSetting> setting = parse_receiver_setting(setting_text);
   if (!setting) return Error{"--ir-receive: " + setting.error()};
   Expected<std::unique_ptr<ReceiveSource>> source = open_receive_source(*setting, runtime.log());
   if (!source) return Error{"--ir-receive: " + source.error()};
-  return std::make_unique<IrReceiver>(std::move(source.value()), [&runtime](RecordedSignal heard) {
-    runtime.engine().post([&runtime, heard = std::move(heard)] {
-      SignalRecord record;
-      record.time = std::chrono::system_clock::now();
-      record.signal = IrSignal{heard.carrier_hz, heard.durations, {}};
-      record.received = true;
-      runtime.signals().record(std::move(record));
-    });
-  });
+  return std::make_unique<IrReceiver>(
+      std::move(source.value()), [&runtime, mqtt](RecordedSignal heard) {
+        if (mqtt != nullptr) mqtt->heard(IrSignal{heard.carrier_hz, heard.durations, {}});
+        runtime.engine().post([&runtime, heard = std::move(heard)] {
+          SignalRecord record;
+          record.time = std::chrono::system_clock::now();
+          record.signal = IrSignal{heard.carrier_hz, heard.durations, {}};
+          record.received = true;
+          runtime.signals().record(std::move(record));
+        });
+      });
 }
 
 int serve(const ServeOptions& options) {
@@ -180,16 +241,22 @@ int serve(const ServeOptions& options) {
   AppScenes scenes = make_app_scenes(config->scenes);
 
   RealClock clock;
-  AppRuntime runtime(AppRuntimeOptions{
-      .store = data->store.get(),
-      .clock = &clock,
-      .scenes = std::move(scenes.registry),
-      .make_emitter = [ir = config->ir](Log& log) { return make_emitter(ir, log); },
-      .log_sink = nullptr,
-      .http = HttpAccess::Curl,
-      .sim = config->sim,
-      .make_ad_networks = nullptr,
-      .store_sim = config->store_sim});
+  EmitterFacts emitter_facts;
+  AppRuntime runtime(
+      AppRuntimeOptions{.store = data->store.get(),
+                        .clock = &clock,
+                        .scenes = std::move(scenes.registry),
+                        .make_emitter =
+                            [ir = config->ir, &emitter_facts](Log& log) {
+                              std::unique_ptr<IrEmitter> made = make_emitter(ir, log);
+                              if (made) emitter_facts = EmitterFacts{made->description(), true};
+                              return made;
+                            },
+                        .log_sink = nullptr,
+                        .http = HttpAccess::Curl,
+                        .sim = config->sim,
+                        .make_ad_networks = nullptr,
+                        .store_sim = config->store_sim});
   RuntimeEngine& engine = runtime.engine();
 
   EngineGateway gateway(
@@ -198,7 +265,10 @@ int serve(const ServeOptions& options) {
         return send_catalogue_key(*store, runtime.signals(), request);
       },
       [&runtime] { return runtime.signals().events(); },
-      [store = data->store.get()](int model) { return store_model(*store, model); });
+      [store = data->store.get()](int model) { return store_model(*store, model); },
+      [store = data->store.get(), &emitter_facts] {
+        return read_remote_state(*store, emitter_facts);
+      });
   WebServerOptions web_options;
   web_options.on_first_visit = [&launch] { launch.open(); };
   web_options.run_by_caller = true;
@@ -214,9 +284,22 @@ int serve(const ServeOptions& options) {
     if (!opened) return fail_to_start(opened.error());
     lircd = std::move(opened.value());
   }
+  std::unique_ptr<MqttDoor> mqtt;
+  if (config->mqtt.broker) {
+    Expected<MqttDoorOptions> mqtt_settings =
+        mqtt_options(*config, *data_dir, server.value()->page_url());
+    if (!mqtt_settings) return fail_to_start(mqtt_settings.error());
+    // The home-automation host is there from the start: the app launches once it is reached.
+    mqtt_settings.value().on_first_connection = [&launch] { launch.open(); };
+    Expected<std::unique_ptr<MqttDoor>> opened =
+        MqttDoor::start(gateway, runtime.log(), std::move(mqtt_settings.value()));
+    if (!opened) return fail_to_start(opened.error());
+    mqtt = std::move(opened.value());
+  }
   std::unique_ptr<IrReceiver> receiver;
   if (options.ir_receive) {
-    Expected<std::unique_ptr<IrReceiver>> started = start_receiver(*options.ir_receive, runtime);
+    Expected<std::unique_ptr<IrReceiver>> started =
+        start_receiver(*options.ir_receive, runtime, mqtt.get());
     if (!started) return fail_to_start(started.error());
     receiver = std::move(started.value());
   }
@@ -245,8 +328,9 @@ int serve(const ServeOptions& options) {
   if (engine.quit_requested()) server.value()->wait_until_pages_told_quit(kQuitNoticeWait);
   server.value()->stop();
   if (lircd) lircd->stop();
-  // Before the engine goes: the receiver's thread posts to it.
+  // Before the engine and the door go: the receiver's thread posts to both.
   if (receiver) receiver->stop();
+  if (mqtt) mqtt->stop();
   // Nothing may reach the engine once it is gone: no transfer result, no toast.
   runtime.end_transfers();
   runtime.java().ui_thread().wait_idle(kToastDrainWait);
@@ -298,6 +382,10 @@ void add_serve_options(CLI::App& app, CommandRunner& run) {
       app.add_option("--ir-receive", options->ir_receive,
                      "Where the TV's own remote is heard: lirc, lirc:DEVICE or file:PATH (a "
                      "recording of ir-ctl --receive or mode2, read as it grows); off by default"),
+      app.add_option("--mqtt", options->mqtt,
+                     "Also take commands from an MQTT broker and report to it, with Home "
+                     "Assistant discovery: mqtt://HOST[:PORT] or mqtts://HOST[:PORT]; the rest "
+                     "is set in the configuration's [mqtt] table; off by default"),
       app.add_option("--scene", options->scene,
                      "Scene the loading screen leads to instead of its own choice, e.g. ad_lab "
                      "(the ad lab, where each ad network can be tried by hand)"),

@@ -35,13 +35,14 @@ ClickOutcome outcome_of(ClickResult result) {
 EngineGateway::EngineGateway(RuntimeEngine& engine, const ToastLayer& toasts, const RuntimeLog& log,
                              std::chrono::milliseconds timeout, OverlayHooks overlays,
                              KeySender send_key, SnapshotPublisher::SignalSource signals,
-                             ModelStorer use_model)
+                             ModelStorer use_model, StateReader read_state)
     : engine_(engine),
       log_(log),
       timeout_(timeout),
       overlays_(std::move(overlays)),
       send_key_(std::move(send_key)),
       use_model_(std::move(use_model)),
+      read_state_(std::move(read_state)),
       publisher_(engine, toasts, overlays_.list, feed_, std::move(signals)) {}
 
 template <class T>
@@ -166,6 +167,14 @@ void EngineGateway::use_model(int model, AppCallPtr<UseModelReply> call) {
         use_model_ ? use_model_(model) : UseModelReply{false, "this app stores no model", 0};
     reply.version = publisher_.publish();
     taken->answer(std::move(reply));
+  });
+}
+
+void EngineGateway::remote_state(AppCallPtr<RemoteState> call) {
+  on_main<RemoteState>(std::move(call), [this](const AppCallPtr<RemoteState>& taken) {
+    RemoteState state = read_state_ ? read_state_() : RemoteState{1, 1, "none", false, 0};
+    state.version = publisher_.publish();
+    taken->answer(std::move(state));
   });
 }
 

@@ -22,6 +22,8 @@ inline constexpr std::chrono::milliseconds kMainThreadAnswerTimeout{5000};
 using KeySender = std::function<SendReply(const SendRequest& request)>;
 // Main thread: stores the remote's model; none: the app stores no model on request.
 using ModelStorer = std::function<UseModelReply(int model)>;
+// Main thread: what the remote is set to; none: the defaults with no emitter.
+using StateReader = std::function<RemoteState()>;
 
 // The web server's way to a RuntimeEngine whose loop runs on the main thread (which serves the
 // web page itself between frames, or hands to the server's own thread).
@@ -36,7 +38,8 @@ class EngineGateway final : public WebGateway {
   EngineGateway(RuntimeEngine& engine, const ToastLayer& toasts, const RuntimeLog& log,
                 std::chrono::milliseconds timeout = kMainThreadAnswerTimeout,
                 OverlayHooks overlays = {}, KeySender send_key = {},
-                SnapshotPublisher::SignalSource signals = {}, ModelStorer use_model = {});
+                SnapshotPublisher::SignalSource signals = {}, ModelStorer use_model = {},
+                StateReader read_state = {});
 
   // On the main thread, once the loop has ended: the last snapshot (with "quit" when the app
   // quit) is published under a new version, so that every event stream sends it; actions are
@@ -56,6 +59,7 @@ class EngineGateway final : public WebGateway {
                       AppCallPtr<OverlayReply> call) override;
   void send_key(const SendRequest& request, AppCallPtr<SendReply> call) override;
   void use_model(int model, AppCallPtr<UseModelReply> call) override;
+  void remote_state(AppCallPtr<RemoteState> call) override;
   std::vector<LogLineView> log_since(std::uint64_t since) override;
 
  private:
@@ -73,6 +77,7 @@ class EngineGateway final : public WebGateway {
   OverlayHooks overlays_;
   KeySender send_key_;
   ModelStorer use_model_;
+  StateReader read_state_;
   SnapshotFeed feed_;
 
   std::mutex mutex_;
