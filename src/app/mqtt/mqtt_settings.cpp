@@ -93,7 +93,9 @@ std::string default_node_id(std::string_view host_name, const std::filesystem::p
   if (id.empty()) id = "tvremote";
   // FNV-1a: the same directory gives the same id on every run and every build.
   std::uint32_t hash = 2166136261u;
-  for (const char c : data_dir.lexically_normal().string()) {
+  std::filesystem::path dir = data_dir.lexically_normal();
+  if (!dir.has_filename()) dir = dir.parent_path();  // "/d/" is "/d"
+  for (const char c : dir.string()) {
     hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
   }
   char suffix[16];
