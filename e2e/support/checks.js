@@ -119,6 +119,36 @@ export function clippedFocusRings(page) {
   });
 }
 
+// The objects of `names` that are not wholly in view with the page and the screen scrolled to
+// their tops, each with where it lies.
+export function outOfViewUnscrolled(page, names) {
+  return page.evaluate((wanted) => {
+    const screen = document.getElementById('screen');
+    screen.scrollTop = 0;
+    window.scrollTo(0, 0);
+    const view = screen.getBoundingClientRect();
+    const bottom = Math.min(view.bottom, window.innerHeight);
+    const right = Math.min(view.right, window.innerWidth);
+    return wanted.filter((name) => {
+      const box = screen.querySelector(`[data-name="${name}"]`).getBoundingClientRect();
+      return box.top < view.top - 0.5 || box.left < view.left - 0.5 || box.bottom > bottom + 0.5 || box.right > right + 0.5;
+    });
+  }, names);
+}
+
+// Whether the screen scrolls without a shade at its lower edge saying so, the screen at its top.
+export function scrollsUnseen(page) {
+  return page.evaluate(async () => {
+    const screen = document.getElementById('screen');
+    screen.scrollTop = 0;
+    // The shade follows at the next frame.
+    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    const scrolls = screen.scrollHeight > screen.clientHeight + 1;
+    const shown = (document.getElementById('screen-frame').dataset.more ?? '').includes('below');
+    return scrolls && !shown;
+  });
+}
+
 // axe-core's findings on the page, as "rule: target" lines.
 export async function axeViolations(page) {
   // Evaluated rather than added as a script, which the page's content policy would refuse.

@@ -50,7 +50,7 @@ test('a tap whose change could not be stored says why', { timeout: 120000 }, asy
   await object(page, 'settingBtn').click();
   // The store's failure, as the server reports it.
   await page.route('**/api/click', (route) =>
-    route.fulfill({ status: 500, contentType: 'application/json', body: '{"error":"the click on \\"hapticBtn\\" failed: database or disk is full"}' }),
+    route.fulfill({ status: 500, contentType: 'application/json', body: '{"error":"the click on \\"hapticBtn\\" failed: database or disk is full","reason":"database or disk is full"}' }),
   );
   await object(page, 'hapticBtn').click();
   const failure = page.locator('#failure');

@@ -37,6 +37,9 @@ test('a key goes out only when a tap could reach its object', { timeout: 120000 
   await page.keyboard.press('PageUp');
   await object(page, 'closeUnlockPopUpBtn').click();
   await object(page, 'unlockRemotePopUp').waitFor({ state: 'hidden' });
+  // Focus went back to the screen's first key, which would take Enter itself; with nothing
+  // focused Enter is OK.
+  await page.evaluate(() => document.activeElement.blur());
 
   // Every key of the remote body, and the ones held back: a modifier, a closed number pad.
   const presses = [

@@ -120,7 +120,8 @@ test('beside the open number pad a real tap on MORE opens the more pad, both sho
     const clear = await page.evaluate(() => {
       const row = document.querySelector('[data-name="padRow"]').getBoundingClientRect();
       const sheet = document.querySelector('[data-name="numberPanel"] > .panel-card').getBoundingClientRect();
-      return sheet.top >= row.bottom || sheet.bottom <= row.top;
+      // Below it, or beside it when the remote lies in columns.
+      return sheet.top >= row.bottom || sheet.bottom <= row.top || sheet.left >= row.right || sheet.right <= row.left;
     });
     assert.equal(clear, true, `the number pad clears the row of 123, OK and MORE at ${size}`);
     const box = await more.boundingBox();

@@ -103,6 +103,14 @@ test('on a desktop the list scrolls inside its panel beside the phone, and the w
     { listInPanel: true, besidePhone: true, listScrolls: true },
   );
 
+  // The list that scrolls is a stop of Tab after the monitor's summary, with a name.
+  await page.locator('#monitor > summary').focus();
+  await page.keyboard.press('Tab');
+  assert.deepEqual(
+    await page.evaluate(() => [document.activeElement.id, document.activeElement.getAttribute('aria-label')]),
+    ['monitor-list', 'Signals, newest first'],
+  );
+
   // A plain wheel over a waveform scrolls the list and leaves the waveform's zoom alone.
   const wave = signals.nth(1).locator('svg.signal-wave');
   const span = async () => [await wave.getAttribute('data-from'), await wave.getAttribute('data-to')];

@@ -28,8 +28,6 @@ struct SignalRecord {
   bool received = false;
 };
 
-inline constexpr std::size_t kMonitoredSignals = 50;
-
 // What a record's text says that follows from its signal alone (and whether it was heard),
 // as members of the record's JSON object: the keys, decode, carrier and duration; then the
 // model to use and the durations, with the object's closing brace.

@@ -19,7 +19,10 @@ WebResponse click_response(const std::string& name, const Expected<ClickReply>& 
     case ClickOutcome::Clicked:
       return json_response(200, {{"version", reply->version}});
     case ClickOutcome::Failed:
-      return error_response(500, "the click on \"" + echoed(name) + "\" failed: " + reply->failure);
+      // The reason on its own too: the page tells it beside what the person tapped.
+      return json_response(
+          500, {{"error", "the click on \"" + echoed(name) + "\" failed: " + reply->failure},
+                {"reason", reply->failure}});
     case ClickOutcome::UnknownObject:
       return error_response(404, "no object named \"" + echoed(name) + "\" on the screen");
     case ClickOutcome::NotVisible:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -58,6 +59,8 @@ struct SignalEvent {
 };
 // The latest signals, oldest first; shared and never changed once made.
 using SignalLog = std::shared_ptr<const std::vector<SignalEvent>>;
+// How many of the latest signals the IR monitor keeps, and the page shows.
+inline constexpr std::size_t kMonitoredSignals = 50;
 
 struct Snapshot {
   std::uint64_t version = 0;

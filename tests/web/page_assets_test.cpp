@@ -32,6 +32,23 @@ TEST(PageAssetsTest, ServesTheEmbeddedPage) {
   EXPECT_GE(links, 2);
 }
 
+// The page's scripts are modules: every module one of them imports is embedded as a script.
+TEST(PageAssetsTest, EveryImportedModuleIsEmbedded) {
+  const std::regex import_from(R"re(from '\./([a-z_]+\.js)')re");
+  int imports = 0;
+  for (const EmbeddedFile& file : embedded_page_files()) {
+    if (!file.name.ends_with(".js")) continue;
+    const std::string code(file.bytes);
+    for (std::sregex_iterator it(code.begin(), code.end(), import_from), end; it != end;
+         ++it, ++imports) {
+      const PageAsset* module = find_page_asset("/" + (*it)[1].str());
+      ASSERT_NE(module, nullptr) << file.name << " imports " << (*it)[1];
+      EXPECT_EQ(module->content_type, "text/javascript; charset=utf-8");
+    }
+  }
+  EXPECT_GT(imports, 0);
+}
+
 TEST(PageAssetsTest, TheManifestHasItsOwnType) {
   const PageAsset* manifest = find_page_asset("/manifest.webmanifest");
   ASSERT_NE(manifest, nullptr);

@@ -221,7 +221,7 @@ TEST_F(WebApiTest, ThePageIsServedWithoutTheTokenAndSetsNoCookie) {
     ASSERT_TRUE(page) << path;
     EXPECT_EQ(page->status, 200) << path;
     EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
-    EXPECT_THAT(page->body, HasSubstr("app.js"));
+    EXPECT_THAT(page->body, HasSubstr("main.js"));
     EXPECT_FALSE(page->has_header("Set-Cookie")) << path;
   }
   const auto script = client().Get("/app.js");
@@ -335,6 +335,8 @@ TEST_F(WebApiTest, ClicksThatCannotBeMadeAreRefused) {
     EXPECT_EQ(reply.status, c.status) << c.name;
     EXPECT_THAT(reply.body.at("error").get<std::string>(), HasSubstr(c.why)) << c.name;
   }
+  EXPECT_EQ(post("/api/click", json{{"object", "saveBtn"}}.dump()).body.at("reason"),
+            "database or disk is full");
   // A name is echoed in part only, so that an answer never grows with what was sent.
   const Reply long_name = post("/api/click", json{{"object", std::string(60'000, 'n')}}.dump());
   EXPECT_EQ(long_name.status, 404);

@@ -1,7 +1,6 @@
 // What assistive technology is told about the screen's objects: roles, names for keys that
-// show only a glyph, and the state of the switches. Loaded before app.js, which calls these
-// for every object it draws.
-'use strict';
+// show only a glyph, and the state of the switches. app.js calls these for every object it
+// draws.
 
 const objectNames = {
   settingBtn: 'Settings',
@@ -25,7 +24,7 @@ const objectNames = {
 const switchObjects = new Set(['hapticBtn']);
 
 // Once, when the object's element is made.
-function describeElement(element, object) {
+export function describeElement(element, object) {
   const name = objectNames[object.name];
   if (name) element.setAttribute('aria-label', name);
   if (object.kind === 'slider') element.setAttribute('role', 'progressbar');
@@ -37,6 +36,6 @@ function describeElement(element, object) {
 }
 
 // With every snapshot.
-function describeState(element, object) {
+export function describeState(element, object) {
   if (switchObjects.has(object.name)) element.setAttribute('aria-checked', String(object.highlight));
 }

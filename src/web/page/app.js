@@ -1,6 +1,7 @@
 // The remote's page: renders the snapshot and the changes that GET /api/events brings, sends
 // taps, the back key and pause/resume. Nothing the server sends is ever parsed as HTML.
-'use strict';
+import { HttpError, authHeaders, hasToken, httpError, onNewToken, openAddressNotice, postAction } from './access.js';
+import { describeElement, describeState } from './accessibility.js';
 
 const screenElement = document.getElementById('screen');
 const overlaysElement = document.getElementById('overlays');
@@ -9,94 +10,13 @@ const noticeElement = document.getElementById('notice');
 const connectionElement = document.getElementById('connection');
 const phoneElement = document.getElementById('phone');
 
-// ---- The access token ----
-
-// The address tvremote prints carries the token once. The page keeps it in this origin's own
-// storage, which is separate per port, and sends it as a header: no cookie carries it, so no
-// other server on this machine ever receives it.
-const tokenKey = 'tvremote-token';
-let accessToken = takeToken();
-
-function takeToken() {
-  const address = new URL(window.location.href);
-  const given = address.searchParams.get('token');
-  if (given === null) return storedToken();
-  try {
-    localStorage.setItem(tokenKey, given);
-  } catch {
-    // Storage refused (a private window): the token lasts as long as the page.
-  }
-  // Out of the address bar, it stays out of the history, bookmarks and shared links.
-  address.searchParams.delete('token');
-  window.history.replaceState(null, '', address.pathname + address.search + address.hash);
-  return given;
-}
-
-function storedToken() {
-  try {
-    return localStorage.getItem(tokenKey);
-  } catch {
-    return null;
-  }
-}
-
-function authHeaders() {
-  return accessToken ? { Authorization: `Bearer ${accessToken}` } : {};
-}
-
-// The address to open, as tvremote prints it, told in words.
-function openAddressNotice(why) {
-  return `${why} Open the address tvremote printed when it started: http://${window.location.host}/?token=…`;
-}
-
-// Another tab of this origin opened the address with a new token: this page takes it too.
-window.addEventListener('storage', (event) => {
-  if (event.key !== tokenKey || !event.newValue || event.newValue === accessToken) return;
-  accessToken = event.newValue;
-  followEvents();
-  // The IR monitor's records that the old token could not read (monitor.js).
-  catchUp(0);
-});
-
-// ---- Talking to tvremote ----
-
-class HttpError extends Error {
-  constructor(status, message) {
-    super(message);
-    this.status = status;
-  }
-}
-
-async function httpError(response) {
-  let message = response.statusText;
-  try {
-    const data = JSON.parse(await response.text());
-    if (data && data.error) message = data.error;
-  } catch {
-    // Not JSON: the status says enough.
-  }
-  return new HttpError(response.status, message);
-}
-
-// An action's answer is only whether it was taken: what it did comes over the event stream. A
-// taken action's body is not read, which spares the page the tasks of reading it.
-async function postAction(path, body) {
-  const response = await fetch(path, {
-    method: 'POST',
-    headers: { ...authHeaders(), 'Content-Type': 'application/json' },
-    body: JSON.stringify(body),
-    cache: 'no-store',
-  });
-  if (!response.ok) throw await httpError(response);
-}
-
 // ---- Colour markup: <color=#RRGGBB>…</color> becomes spans ----
 
 const markupTag = /<color=(#[0-9a-fA-F]{6}(?:[0-9a-fA-F]{2})?)>|<\/color>/g;
 
 // Appends `text` to `parent` as text nodes and coloured spans; anything that is not a colour
 // tag stays literal text.
-function appendMarkup(parent, text) {
+export function appendMarkup(parent, text) {
   const stack = [parent];
   let last = 0;
   for (const match of text.matchAll(markupTag)) {
@@ -272,7 +192,7 @@ function updateObjects(before, changed) {
 // script; every other overlay is shown as a plain card.
 const overlayDrawers = [];
 
-function registerOverlayDrawer(kinds, draw) {
+export function registerOverlayDrawer(kinds, draw) {
   overlayDrawers.push({ kinds, draw });
 }
 
@@ -345,7 +265,7 @@ let quitShown = false;
 let lastSnapshot = null;
 
 // The snapshot now on screen; null before the first.
-function latestSnapshot() {
+export function latestSnapshot() {
   return lastSnapshot;
 }
 
@@ -455,7 +375,7 @@ let retryTimer = null;
 async function followEvents() {
   clearTimeout(retryTimer);
   if (stream) stream.abort();
-  if (!accessToken) {
+  if (!hasToken()) {
     setConnection('locked', 'This page has no access token yet.');
     return;
   }
@@ -520,16 +440,14 @@ function handleEvent(name, data, mine) {
     if (!lastSnapshot || change.since !== lastSnapshot.version) {
       // Out of step with the server: a new stream starts with the whole snapshot.
       followEvents();
-      // The signals of the versions missed (monitor.js; entries already shown are skipped).
-      catchUp(0);
+      streamHooks.missed();
       return;
     }
     renderChange(change);
   } else if (name === 'vibration') {
     vibrate();
   } else if (name === 'signal') {
-    // The IR monitor's records (monitor.js, loaded first).
-    monitorSignal(JSON.parse(data));
+    streamHooks.signal(JSON.parse(data));
   } else if (name === 'quit') {
     // The server goes right after telling; the event itself is the news.
     showQuit();
@@ -571,16 +489,15 @@ async function act(path, body) {
   try {
     await postAction(path, body);
   } catch (error) {
-    if (error instanceof HttpError && error.status === 500) showFailure(error.message);
+    if (error instanceof HttpError && error.status === 500) showFailure(error.reason);
     else reportProblem(error);
   }
 }
 
 const failureElement = document.getElementById('failure');
 
-// The server's reason names the object first; the person knows what they tapped.
-function showFailure(message) {
-  const reason = message.replace(/^the click on ".*?" failed: /, '');
+// The reason alone: the person knows what they tapped.
+function showFailure(reason) {
   document.getElementById('failure-text').textContent = `Your setting could not be saved: ${reason}`;
   failureElement.hidden = false;
 }
@@ -589,20 +506,30 @@ document.getElementById('failure-close').addEventListener('click', () => {
   failureElement.hidden = true;
 });
 
-function clickObject(name) {
+export function clickObject(name) {
   return act('/api/click', { object: name });
 }
 
-function pressBack() {
+export function pressBack() {
   return act('/api/back', {});
 }
 
-document.addEventListener('visibilitychange', () => {
-  act('/api/pause', { paused: document.visibilityState === 'hidden' });
-});
+// What the event stream brings beside the snapshot, for whoever keeps it (the IR monitor):
+// `signal(record)` for each record as it comes, `missed()` when records may have gone by
+// unseen (a gap in the stream, a new token).
+let streamHooks = { signal: () => {}, missed: () => {} };
 
-phoneElement.addEventListener('animationend', () => phoneElement.classList.remove('buzz'));
-
-followEvents();
-// The IR monitor's kept records (monitor.js), once the token is known.
-catchUp(0);
+// Starts the page: follows the event stream and tells `hooks` (as streamHooks) what it brings.
+export function startPage(hooks) {
+  streamHooks = hooks;
+  onNewToken(() => {
+    followEvents();
+    streamHooks.missed();
+  });
+  document.addEventListener('visibilitychange', () => {
+    act('/api/pause', { paused: document.visibilityState === 'hidden' });
+  });
+  phoneElement.addEventListener('animationend', () => phoneElement.classList.remove('buzz'));
+  followEvents();
+  streamHooks.missed();
+}

@@ -2,9 +2,10 @@
 // as the click of its object, and only when a tap could reach that object now: shown with all
 // its parents, and nothing over it (an open panel or popup that is not its own, a full-screen
 // ad or store prompt). Otherwise it does nothing, as a tap on a covered key would.
-'use strict';
+import { clickObject, latestSnapshot } from './app.js';
+import { remoteKeyboardKeys } from './app_facts.js';
 
-// The desktop keys and the objects they click come from keyboard_keys.js, which the build
+// The desktop keys and the objects they click come from app_facts.js, which the build
 // writes from the remote's key table.
 const keyboardKeys = new Map(remoteKeyboardKeys);
 
@@ -24,7 +25,11 @@ function activatesFocused(event) {
   return (event.key === 'Enter' || event.key === ' ') && event.target instanceof Element && event.target.matches('button, a[href], summary');
 }
 
-document.addEventListener('keydown', (event) => {
+export function followKeyboard() {
+  document.addEventListener('keydown', pressKeyOfRemote);
+}
+
+function pressKeyOfRemote(event) {
   if (event.repeat || event.ctrlKey || event.altKey || event.metaKey || typingInField(event.target)) return;
   if (activatesFocused(event)) return;
   const name = keyboardKeys.get(event.key);
@@ -34,4 +39,4 @@ document.addEventListener('keydown', (event) => {
   event.preventDefault();
   if (!reachableObject(snapshot, name)) return;
   clickObject(name);
-});
+}

@@ -1,8 +1,11 @@
 // What lies over what on the phone's screen: the screen, its open panels, the ads and the
 // store's prompts. Whatever a layer covers is inert (no tap, no focus, hidden from assistive
-// technology); focus moves into a layer when it opens and back to where it was when it closes;
-// the back key (Escape or ◁) goes to the top layer first.
-'use strict';
+// technology); focus moves into a layer when it opens, stays in it on Tab, and goes back to where
+// it was when it closes (or to the screen's first key, never to the page's body); the back key
+// (Escape or ◁) goes to the top layer first.
+import { latestSnapshot, pressBack } from './app.js';
+import { adLayer } from './overlays.js';
+import { storeLayer } from './store_prompts.js';
 
 // What the server says a tap cannot reach now (each object's covered_by), so the page never
 // disagrees with it. An object that holds a reachable one (the screen's root under a panel, the
@@ -35,7 +38,7 @@ function besideLayerObjects(snapshot) {
 }
 
 const screenLayerElement = document.getElementById('screen');
-const layerRoots = [document.getElementById('ad-layer'), document.getElementById('store-layer')];
+const layerRoots = [adLayer, storeLayer];
 
 // The layers drawn over the screen, bottom first: full-screen ads, then store prompts and links.
 function overlayLayers() {
@@ -64,10 +67,19 @@ function focusable(element) {
   return element && element.isConnected && !element.closest('[inert]') && element.checkVisibility();
 }
 
-// A layer opens with its close button focused when it has one (an ad's ✕: Enter on the ad
-// itself would open the advertiser), else its first key.
+// The keys that Tab goes round in `layer`, in order: its own and those left in reach beside it.
+function keysOf(layer) {
+  const keys = new Set(layer.querySelectorAll('button, a[href]'));
+  if (layer.dataset.name) for (const key of screenLayerElement.querySelectorAll('button.beside-layer')) keys.add(key);
+  return [...keys].filter(focusable).sort((a, b) => (a.compareDocumentPosition(b) & Node.DOCUMENT_POSITION_FOLLOWING ? -1 : 1));
+}
+
+// A layer opens with the answer that changes nothing focused: its close button when it has one
+// (an ad's ✕: Enter on the ad itself would open the advertiser), the exit dialog's "no" (Enter
+// must not quit the app), else its first key.
 function focusInto(layer) {
-  const target = layer.querySelector('.ad-close, .store-close') || layer.querySelector('button');
+  const stay = layer.dataset.name === 'exitDialog' ? layer.querySelector('[data-name="noBtn"]') : null;
+  const target = layer.querySelector('.ad-close, .store-close') || stay || keysOf(layer)[0];
   if (target) target.focus();
 }
 
@@ -79,14 +91,15 @@ document.addEventListener('focusin', (event) => {
   lastFocus = { element: event.target, selector: focusSelector(event.target) };
 });
 
+// Focus back on `remembered`, or its twin in `within`, or else on the first key of `within`.
 function refocus(remembered, within) {
-  if (!remembered) return;
-  if (focusable(remembered.element)) {
+  if (remembered && focusable(remembered.element)) {
     remembered.element.focus();
     return;
   }
-  const again = remembered.selector && within.querySelector(remembered.selector);
-  if (focusable(again)) again.focus();
+  const again = remembered && remembered.selector && within.querySelector(remembered.selector);
+  const target = focusable(again) ? again : keysOf(within)[0];
+  if (target) target.focus();
 }
 
 function followFocus(top) {
@@ -107,6 +120,14 @@ function followFocus(top) {
     openLayers.push({ key, returnTo: lastFocus && lastFocus.element.isConnected ? lastFocus : null });
     focusInto(within);
   }
+}
+
+// The layer on top now, or null when only the screen is.
+function currentLayer() {
+  const snapshot = latestSnapshot();
+  if (!snapshot) return null;
+  const overlays = overlayLayers();
+  return overlays[overlays.length - 1] || topPanel(coveredObjects(snapshot));
 }
 
 function updateLayers() {
@@ -130,13 +151,21 @@ function updateLayers() {
   followFocus(top || topPanel(covered));
 }
 
-// Every redraw of the screen or of a layer comes through here, after the drawing is done.
-new MutationObserver(updateLayers).observe(document.getElementById('phone'), {
-  subtree: true,
-  childList: true,
-  attributes: true,
-  attributeFilter: ['hidden'],
-});
+
+// Tab and Shift+Tab go round the keys of the layer on top, when one is open.
+function keepTabInLayer(event) {
+  if (event.key !== 'Tab' || event.ctrlKey || event.altKey || event.metaKey) return;
+  const top = openLayers[openLayers.length - 1];
+  if (top.key === 'screen') return;
+  const layer = currentLayer();
+  if (!layer) return;
+  const keys = keysOf(layer);
+  if (!keys.length) return;
+  event.preventDefault();
+  const at = keys.indexOf(document.activeElement);
+  const step = event.shiftKey ? -1 : 1;
+  keys[(at + step + keys.length + (at < 0 && step < 0 ? 1 : 0)) % keys.length].focus();
+}
 
 // The back key closes the ad or store prompt on top as its close button would; under none, it
 // is the app's.
@@ -147,11 +176,20 @@ function pressBackOnTop() {
   else pressBack();
 }
 
-document.getElementById('back').addEventListener('click', pressBackOnTop);
-
-document.addEventListener('keydown', (event) => {
-  if (event.key === 'Escape' && !event.repeat) {
-    event.preventDefault();
-    pressBackOnTop();
-  }
-});
+// Follows every redraw of the screen or of a layer, after the drawing is done, and the back key.
+export function followLayers() {
+  new MutationObserver(updateLayers).observe(document.getElementById('phone'), {
+    subtree: true,
+    childList: true,
+    attributes: true,
+    attributeFilter: ['hidden'],
+  });
+  document.getElementById('back').addEventListener('click', pressBackOnTop);
+  document.addEventListener('keydown', keepTabInLayer);
+  document.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape' && !event.repeat) {
+      event.preventDefault();
+      pressBackOnTop();
+    }
+  });
+}

@@ -1,11 +1,11 @@
 // The IR monitor beside the phone: the last signals that went to the emitter, newest first,
 // each with what it is (key, decode, carrier, air time), whether the emitter took it, and its
 // carrier envelope drawn as SVG. Records come from GET /api/signals at first and then from the
-// event stream's "signal" events (app.js hands them to monitorSignal). A new record adds one
+// event stream's "signal" events (main.js hands them to monitorSignal). A new record adds one
 // entry; the others are never drawn again. Nothing from the server is parsed as HTML.
-'use strict';
+import { HttpError, authHeaders, postAction } from './access.js';
+import { monitoredSignals } from './app_facts.js';
 
-const monitorLimit = 50;
 const monitorElement = document.getElementById('monitor');
 const monitorList = document.getElementById('monitor-list');
 const monitorEmpty = document.getElementById('monitor-empty');
@@ -249,16 +249,10 @@ function stateText(record) {
 async function useModel(button, model) {
   button.disabled = true;
   try {
-    const response = await fetch('/api/use-model', {
-      method: 'POST',
-      headers: { ...authHeaders(), 'Content-Type': 'application/json' },
-      body: JSON.stringify({ model }),
-      cache: 'no-store',
-    });
-    const answer = await response.json().catch(() => ({}));
-    button.textContent = response.ok ? `Model ${model} stored` : `Not stored: ${answer.error || response.statusText}`;
-  } catch {
-    button.textContent = 'Not stored: the app cannot be reached';
+    await postAction('/api/use-model', { model });
+    button.textContent = `Model ${model} stored`;
+  } catch (error) {
+    button.textContent = error instanceof HttpError ? `Not stored: ${error.message}` : 'Not stored: the app cannot be reached';
   }
   button.disabled = false;
 }
@@ -307,7 +301,7 @@ function addSignal(record) {
   monitorList.insertBefore(entry, before);
   monitorEntries.set(seq, entry);
   monitorNewest = Math.max(monitorNewest, seq);
-  while (monitorEntries.size > monitorLimit) {
+  while (monitorEntries.size > monitoredSignals) {
     const oldest = monitorList.lastElementChild;
     monitorEntries.delete(Number(oldest.dataset.seq));
     oldest.remove();
@@ -323,7 +317,7 @@ function clearSignals() {
 }
 
 // The records after `since` that the server still keeps.
-function catchUp(since) {
+export function catchUp(since) {
   if (monitorCatchingUp) return monitorCatchingUp;
   monitorCatchingUp = (async () => {
     try {
@@ -341,7 +335,7 @@ function catchUp(since) {
 }
 
 // A record from the event stream.
-function monitorSignal(record) {
+export function monitorSignal(record) {
   const seq = Number(record.seq);
   // A lower seq than one already shown, and not a repeat of it: the app was started again.
   if (seq <= monitorNewest && !monitorEntries.has(seq)) clearSignals();

@@ -3,9 +3,8 @@
 // a close button and, for a rewarded ad, when it pays: the countdown to its reward where the
 // network times it, else on its close; a banner is a bar at the bottom (or top) of the screen.
 // A tap on an ad is its click. Nothing is parsed as HTML.
-'use strict';
 
-const adLayer = (() => {
+export const adLayer = (() => {
   const layer = document.createElement('aside');
   layer.setAttribute('aria-label', 'Ads');
   layer.className = 'ad-layer';
@@ -100,7 +99,7 @@ function bannerStack(position, banners) {
 // Draws `overlays` (the snapshot's, of any kind; only ads are drawn) into the ad layer, the
 // full-screen ads over the banners. `post(id, action)` sends POST /api/overlay with action
 // "close" or "click".
-function renderAdOverlays(overlays, post) {
+export function renderAdOverlays(overlays, post) {
   for (const timer of adCountdowns.values()) clearInterval(timer);
   adCountdowns.clear();
   const banners = { top: [], bottom: [] };
@@ -116,5 +115,3 @@ function renderAdOverlays(overlays, post) {
   }
   adLayer.replaceChildren(bannerStack('top', banners.top), bannerStack('bottom', banners.bottom), ...fullScreen);
 }
-
-registerOverlayDrawer(['ad'], renderAdOverlays);

@@ -2,9 +2,8 @@
 // "store": the review prompt (flow "review") and the immediate update (flow "update"), each
 // with a button that closes it. Overlays of kind "open_url" are addresses the app asks to open:
 // each is opened once in a new tab, then closed. Nothing is parsed as HTML.
-'use strict';
 
-const storeLayer = (() => {
+export const storeLayer = (() => {
   const layer = document.createElement('aside');
   layer.setAttribute('aria-label', 'Store');
   layer.className = 'store-layer';
@@ -115,7 +114,7 @@ function drawStoreLayer() {
 
 // Draws `overlays` (the snapshot's, of any kind; only store prompts are drawn) and opens the
 // requested URLs. `post(id, action)` sends POST /api/overlay with action "close" or "click".
-function renderStorePrompts(overlays, post) {
+export function renderStorePrompts(overlays, post) {
   storePost = post;
   storePrompts = overlays.filter((overlay) => overlay.kind === 'store');
   for (const request of overlays) {
@@ -123,5 +122,3 @@ function renderStorePrompts(overlays, post) {
   }
   drawStoreLayer();
 }
-
-registerOverlayDrawer(['store', 'open_url'], renderStorePrompts);
