@@ -259,6 +259,8 @@ int serve(const ServeOptions& options) {
                         .store_sim = config->store_sim});
   RuntimeEngine& engine = runtime.engine();
 
+  // Before the gateway, whose snapshots show the door's state, and gone after it.
+  std::unique_ptr<MqttDoor> mqtt;
   EngineGateway gateway(
       engine, runtime.toasts(), runtime.log(), kMainThreadAnswerTimeout, app_overlay_hooks(runtime),
       [&runtime, store = data->store.get()](const SendRequest& request) {
@@ -268,7 +270,8 @@ int serve(const ServeOptions& options) {
       [store = data->store.get()](int model) { return store_model(*store, model); },
       [store = data->store.get(), &emitter_facts] {
         return read_remote_state(*store, emitter_facts);
-      });
+      },
+      [&mqtt] { return mqtt ? "{\"mqtt\":" + mqtt->status_json() + "}" : std::string(); });
   WebServerOptions web_options;
   web_options.on_first_visit = [&launch] { launch.open(); };
   web_options.run_by_caller = true;
@@ -284,13 +287,13 @@ int serve(const ServeOptions& options) {
     if (!opened) return fail_to_start(opened.error());
     lircd = std::move(opened.value());
   }
-  std::unique_ptr<MqttDoor> mqtt;
   if (config->mqtt.broker) {
     Expected<MqttDoorOptions> mqtt_settings =
         mqtt_options(*config, *data_dir, server.value()->page_url());
     if (!mqtt_settings) return fail_to_start(mqtt_settings.error());
     // The home-automation host is there from the start: the app launches once it is reached.
     mqtt_settings.value().on_first_connection = [&launch] { launch.open(); };
+    mqtt_settings.value().on_link_change = [&engine] { engine.state_version().bump(); };
     Expected<std::unique_ptr<MqttDoor>> opened =
         MqttDoor::start(gateway, runtime.log(), std::move(mqtt_settings.value()));
     if (!opened) return fail_to_start(opened.error());

@@ -35,7 +35,8 @@ ClickOutcome outcome_of(ClickResult result) {
 EngineGateway::EngineGateway(RuntimeEngine& engine, const ToastLayer& toasts, const RuntimeLog& log,
                              std::chrono::milliseconds timeout, OverlayHooks overlays,
                              KeySender send_key, SnapshotPublisher::SignalSource signals,
-                             ModelStorer use_model, StateReader read_state)
+                             ModelStorer use_model, StateReader read_state,
+                             SnapshotPublisher::DoorSource doors)
     : engine_(engine),
       log_(log),
       timeout_(timeout),
@@ -43,7 +44,7 @@ EngineGateway::EngineGateway(RuntimeEngine& engine, const ToastLayer& toasts, co
       send_key_(std::move(send_key)),
       use_model_(std::move(use_model)),
       read_state_(std::move(read_state)),
-      publisher_(engine, toasts, overlays_.list, feed_, std::move(signals)) {}
+      publisher_(engine, toasts, overlays_.list, feed_, std::move(signals), std::move(doors)) {}
 
 template <class T>
 void EngineGateway::on_main(AppCallPtr<T> call, std::function<void(const AppCallPtr<T>&)> work) {

@@ -39,7 +39,7 @@ class EngineGateway final : public WebGateway {
                 std::chrono::milliseconds timeout = kMainThreadAnswerTimeout,
                 OverlayHooks overlays = {}, KeySender send_key = {},
                 SnapshotPublisher::SignalSource signals = {}, ModelStorer use_model = {},
-                StateReader read_state = {});
+                StateReader read_state = {}, SnapshotPublisher::DoorSource doors = {});
 
   // On the main thread, once the loop has ended: the last snapshot (with "quit" when the app
   // quit) is published under a new version, so that every event stream sends it; actions are

@@ -120,11 +120,18 @@ class MqttDoor::Impl {
   }
 
   MqttStatus status() const {
-    return MqttStatus{link_state_.load(), commands_.load(), dropped_.load()};
+    const MqttBroker& broker = *options_.settings.broker;
+    return MqttStatus{link_state_.load(),
+                      std::string(broker.tls ? "mqtts://" : "mqtt://") + broker.host + ":" +
+                          std::to_string(broker.port),
+                      options_.node_id, commands_.load(), dropped_.load()};
   }
 
  private:
   // The link's thread.
+  void set_link_state(MqttLinkState state) {
+    if (link_state_.exchange(state) != state && options_.on_link_change) options_.on_link_change();
+  }
   void connected();
   void lost();
   void take(MqttMessage message);
@@ -186,7 +193,7 @@ void MqttDoor::Impl::connected() {
   // Home Assistant says "online" here when it starts, and then wants the configs again.
   if (options_.settings.discovery) link_->subscribe(options_.settings.discovery_prefix + "/status");
   link_->publish(topics_.availability(), std::string(kOnline), true);
-  link_state_ = MqttLinkState::Connected;
+  set_link_state(MqttLinkState::Connected);
   {
     std::lock_guard lock(mutex_);
     announce_ = true;
@@ -197,7 +204,7 @@ void MqttDoor::Impl::connected() {
 }
 
 void MqttDoor::Impl::lost() {
-  link_state_ = MqttLinkState::Away;
+  set_link_state(MqttLinkState::Away);
   {
     std::lock_guard lock(mutex_);
     link_lost_ = true;
@@ -449,6 +456,9 @@ void MqttDoor::heard(IrSignal signal) {
 }
 MqttStatus MqttDoor::status() const {
   return impl_->status();
+}
+std::string MqttDoor::status_json() const {
+  return mqtt_status_json(impl_->status());
 }
 
 }  // namespace tvremote

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "app/mqtt/mqtt_messages.hpp"
 #include "app/mqtt/mqtt_settings.hpp"
 #include "gateway/app_gateway.hpp"
 #include "platform/expected.hpp"
@@ -36,14 +37,8 @@ struct MqttDoorOptions {
   std::optional<std::string> page_url;
   // Called once, on the connection's thread, when the broker first accepts the connection.
   std::function<void()> on_first_connection;
-};
-
-enum class MqttLinkState { Connecting, Connected, Away };
-
-struct MqttStatus {
-  MqttLinkState link = MqttLinkState::Connecting;
-  std::uint64_t commands = 0;  // taken from the broker
-  std::uint64_t dropped = 0;   // refused for want of room
+  // Called on the connection's thread whenever the link's state changes.
+  std::function<void()> on_link_change;
 };
 
 class MqttDoor {
@@ -63,6 +58,8 @@ class MqttDoor {
   void heard(IrSignal signal);
   // Any thread.
   MqttStatus status() const;
+  // The status as the page shows it: {"link","broker","node","commands","dropped"}.
+  std::string status_json() const;
 
   class Impl;
 

@@ -139,6 +139,18 @@ std::string state_json(const RemoteState& state, std::string_view version) {
   return out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+std::string mqtt_status_json(const MqttStatus& status) {
+  const std::string_view link = status.link == MqttLinkState::Connected ? "connected"
+                                : status.link == MqttLinkState::Away    ? "away"
+                                                                        : "connecting";
+  const nlohmann::ordered_json out = {{"link", link},
+                                      {"broker", status.broker},
+                                      {"node", status.node_id},
+                                      {"commands", status.commands},
+                                      {"dropped", status.dropped}};
+  return out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 std::string received_json(const IrSignal& signal) {
   const Expected<IrFrame> frame = decode_ir_signal(signal);
   nlohmann::ordered_json keys = nlohmann::ordered_json::array();

@@ -13,6 +13,7 @@
 //   received       out: each signal that the IR receiver heard
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,6 +76,19 @@ std::string outcome_json(MqttCommandKind kind, const std::optional<MqttCommand>&
                          const std::optional<std::string>& error);
 
 std::string state_json(const RemoteState& state, std::string_view version);
+
+enum class MqttLinkState { Connecting, Connected, Away };
+
+struct MqttStatus {
+  MqttLinkState link = MqttLinkState::Connecting;
+  std::string broker;  // mqtt://HOST:PORT
+  std::string node_id;
+  std::uint64_t commands = 0;  // taken from the broker
+  std::uint64_t dropped = 0;   // refused for want of room
+};
+
+// {"link":"connecting"|"connected"|"away","broker","node","commands","dropped"}.
+std::string mqtt_status_json(const MqttStatus& status);
 
 // What the IR receiver heard: the frame it decodes to, the catalogue keys that carry it (with
 // their models), the model when only one carries it, and an event type for Home Assistant
