@@ -120,11 +120,8 @@ class MqttDoor::Impl {
   }
 
   MqttStatus status() const {
-    const MqttBroker& broker = *options_.settings.broker;
-    return MqttStatus{link_state_.load(),
-                      std::string(broker.tls ? "mqtts://" : "mqtt://") + broker.host + ":" +
-                          std::to_string(broker.port),
-                      options_.node_id, commands_.load(), dropped_.load()};
+    return MqttStatus{link_state_.load(), broker_url(*options_.settings.broker), options_.node_id,
+                      commands_.load(), dropped_.load()};
   }
 
  private:
@@ -151,10 +148,6 @@ class MqttDoor::Impl {
   bool publish(const std::string& topic, const std::string& payload, bool retain);
   template <class T>
   Expected<T> ask(const std::function<void(AppCallPtr<T>)>& issue);
-  bool stopping() {
-    std::lock_guard lock(mutex_);
-    return stopping_;
-  }
 
   AppGateway& app_;
   Log& log_;

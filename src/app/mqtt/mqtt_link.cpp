@@ -35,11 +35,6 @@ constexpr const char* kSystemCertificates = "/etc/ssl/certs";
 
 std::once_flag library_ready;
 
-std::string broker_text(const MqttBroker& broker) {
-  return std::string(broker.tls ? "mqtts://" : "mqtt://") + broker.host + ":" +
-         std::to_string(broker.port);
-}
-
 }  // namespace
 
 class MqttLink::Impl {
@@ -111,7 +106,7 @@ class MqttLink::Impl {
     }
     up_ = true;
     retry_ = kFirstRetry;
-    log_.info("MQTT: connected to " + broker_text(settings_.broker));
+    log_.info("MQTT: connected to " + broker_url(settings_.broker));
     if (callbacks_.on_connected) callbacks_.on_connected();
   }
 
@@ -180,7 +175,7 @@ void MqttLink::Impl::lost(const std::string& why) {
   // A broker that stays away is logged when it goes and when its reason changes, not at each
   // try.
   if (was_up || why != last_reason_) {
-    log_.error("MQTT: " + broker_text(settings_.broker) + (was_up ? " lost: " : " unreachable: ") +
+    log_.error("MQTT: " + broker_url(settings_.broker) + (was_up ? " lost: " : " unreachable: ") +
                why + "; trying again");
   }
   last_reason_ = why;

@@ -65,6 +65,12 @@ Expected<MqttBroker> parse_mqtt_url(std::string_view url) {
   return broker;
 }
 
+std::string broker_url(const MqttBroker& broker) {
+  const bool ipv6 = broker.host.find(':') != std::string::npos;
+  return std::string(broker.tls ? "mqtts://" : "mqtt://") + (ipv6 ? "[" : "") + broker.host +
+         (ipv6 ? "]" : "") + ":" + std::to_string(broker.port);
+}
+
 Expected<std::string> checked_node_id(std::string_view node_id) {
   if (node_id.empty() || node_id.size() > kMaxNodeId ||
       !std::ranges::all_of(node_id, node_id_character))

@@ -39,6 +39,9 @@ struct MqttSettings {
 // mqtt://HOST[:PORT] (port 1883) or mqtts://HOST[:PORT] (port 8883, TLS).
 Expected<MqttBroker> parse_mqtt_url(std::string_view url);
 
+// "mqtt://HOST:PORT" or "mqtts://HOST:PORT", for messages and the page.
+std::string broker_url(const MqttBroker& broker);
+
 // 1 to 64 characters of a-z, 0-9, '_' and '-': safe in a topic, a client id and Home
 // Assistant's ids alike.
 Expected<std::string> checked_node_id(std::string_view node_id);
