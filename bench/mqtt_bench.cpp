@@ -212,6 +212,8 @@ void BM_MqttDoorAcrossApps(benchmark::State& state) {
       const App& app = apps[static_cast<std::size_t>(i % count)];
       std::this_thread::sleep_until(next);
       next += kCommandGap;
+      // What the last command wrote (a new part of a capture is two events) is not this one's.
+      captures.drain();
       const auto sent = Clock::now();
       client->publish(app.send_topic, kKey, false);
       if (captures.wait_for(app.watch, 2000ms)) {
