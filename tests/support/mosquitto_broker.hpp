@@ -9,7 +9,7 @@
 #include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,8 +26,6 @@
 #include <vector>
 
 #include "support/program_run.hpp"
-
-extern char** environ;
 
 namespace tvremote::testing_support {
 
@@ -70,6 +68,28 @@ inline bool accepts_connections(std::uint16_t port) {
   const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
   ::close(fd);
   return connected;
+}
+
+// Starts `args` with its standard output or error (-1: kept) going to `out_file`, appended; the
+// process is killed with this one, so a test that crashes leaves no broker behind.
+inline pid_t spawn_tied(std::vector<std::string> args, const std::filesystem::path& out_file,
+                        int out_fd) {
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("cannot start " + args[0]);
+  if (pid == 0) {
+    // Only async-signal-safe calls between fork and exec.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(127);
+    const int fd = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd >= 0) ::dup2(fd, out_fd);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  return pid;
 }
 
 struct BrokerTls {
@@ -116,20 +136,9 @@ class MosquittoBroker {
 
   // Starts the broker on the same port and waits until it accepts connections.
   void start() {
-    const std::string config = (dir_ / "mosquitto.conf").string();
-    std::vector<std::string> args{programs_.broker.string(), "-c", config};
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
     // Its few lines before the log opens (a warning when run as root) go beside the log.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (dir_ / "mosquitto.err").c_str(),
-                                     O_WRONLY | O_CREAT | O_APPEND, 0600);
-    const int spawned =
-        ::posix_spawn(&pid_, args[0].c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) throw std::runtime_error("cannot start mosquitto");
+    pid_ = spawn_tied({programs_.broker.string(), "-c", (dir_ / "mosquitto.conf").string()},
+                      dir_ / "mosquitto.err", STDERR_FILENO);
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!accepts_connections(port_)) {
       if (std::chrono::steady_clock::now() > give_up || ::waitpid(pid_, nullptr, WNOHANG) == pid_) {
@@ -192,17 +201,8 @@ class Subscriber {
                                   "-t",
                                   kReady};
     for (const std::string& topic : topics) args.insert(args.end(), {"-t", topic});
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, file.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int spawned =
-        ::posix_spawn(&pid_, args[0].c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) throw std::runtime_error("cannot start mosquitto_sub");
+    std::filesystem::remove(file);
+    pid_ = spawn_tied(std::move(args), file, STDOUT_FILENO);
     // Subscribed once a message of its own comes back.
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (text().find(kReady) == std::string::npos) {
