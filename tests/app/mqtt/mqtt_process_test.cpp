@@ -270,14 +270,17 @@ TEST_F(MqttProcessTest, ABrokerRestartLosesNoOutcomeAndTheRemoteKeepsWorking) {
   broker.pub(kRoot + "/send", R"({"key":"CMD_TV_VOLUME_UP","count":12})");
   ASSERT_GE(wait_for_signals(capture_, 2), 2);
   broker.stop(SIGKILL);
+  const auto killed = std::chrono::steady_clock::now();
   // The command goes on without the broker, and so does the page.
   const std::string sent =
       testing_support::request(start_, "POST", "/api/send", R"({"key":"CMD_TV_MUTE"})");
   EXPECT_EQ(testing_support::status_of(sent), 200) << sent;
   EXPECT_EQ(wait_for_signals(capture_, 13), 13);
 
+  // The app tries again 0.5, 1.5, 3.5 s after the broker went: back at 2 s, the broker has a
+  // second and more to take the subscriber before the app comes.
+  std::this_thread::sleep_until(killed + 2s);
   broker.start();
-  // Subscribed before the app is back (it waits half a second before it tries again).
   Subscriber outcomes(broker, dir_.path() / "outcomes.txt", {kRoot + "/outcome"});
   EXPECT_EQ(wait_retained(kRoot + "/availability", "online"), kRoot + "/availability online\n");
   EXPECT_THAT(broker.sub({kRoot + "/state"}, 1, 5).output, HasSubstr("\"can_send\":true"));
