@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <regex>
@@ -20,11 +21,16 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kGiveUp = std::chrono::seconds(20);
 
+int next_number() {
+  static std::atomic<int> made{0};
+  return ++made;
+}
+
 }  // namespace
 
 ServedProgram::ServedProgram(const std::vector<std::string>& extra_args, Server server)
     : dir_(std::filesystem::temp_directory_path() /
-           ("tvremote-bench-" + std::to_string(getpid()))) {
+           ("tvremote-bench-" + std::to_string(getpid()) + "-" + std::to_string(next_number()))) {
   std::filesystem::remove_all(dir_);
   std::filesystem::create_directories(dir_);
   write_config();

@@ -15,7 +15,8 @@ enum class Server { App, Baseline };
 // The tvremote program on a free loopback port, in a data directory of its own, its address and
 // token read from what it prints. No interstitial ever fills, so every tap takes the whole
 // fall-through of the three networks and no ad covers the keys between taps. Ended with
-// SIGTERM when this goes. The baseline server starts the same way, with only its capture file.
+// SIGTERM when this goes. Each has a folder of its own, so many may run side by side. The baseline
+// server starts the same way, with only its capture file.
 class ServedProgram {
  public:
   explicit ServedProgram(const std::vector<std::string>& extra_args = {},
@@ -27,6 +28,9 @@ class ServedProgram {
   pid_t pid() const { return pid_; }
   std::uint16_t port() const { return port_; }
   const std::string& token() const { return token_; }
+  // The folder of its capture file (ir.txt and its parts) and its data directory.
+  const std::filesystem::path& dir() const { return dir_; }
+  std::filesystem::path data_dir() const { return dir_ / "data"; }
 
  private:
   void write_config() const;

@@ -83,6 +83,17 @@ struct LearnReply {
   std::uint64_t version = 0;
 };
 
+// What the remote is set to, for a door that reports it (the MQTT state).
+struct RemoteState {
+  int model = 1;        // the stored model, 1 or 2
+  int remote = 1;       // the remote number confirmed on the testing screen
+  std::string emitter;  // where signals go ("none" without an emitter)
+  bool can_send = false;
+  std::uint64_t version = 0;
+
+  bool operator==(const RemoteState&) const = default;
+};
+
 struct OverlayReply {
   OverlayOutcome outcome = OverlayOutcome::Done;
   std::uint64_t version = 0;  // after the action was handled
@@ -174,6 +185,8 @@ class AppGateway {
     call->answer(LearnReply{
         LearnOutcome::NoReceiver, "this app learns no keys", false, {}, 0, 0, {}, {}, 0});
   }
+  // The stored model and remote number, and the emitter, as the main thread sees them now.
+  virtual void remote_state(AppCallPtr<RemoteState> call) = 0;
 
   // Log lines with a sequence number above `since`, oldest first. Any thread; never waits for
   // the main thread.

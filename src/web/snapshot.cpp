@@ -106,6 +106,9 @@ std::string snapshot_json(const Snapshot& snapshot) {
     out.raw(dump_json(snapshot.overlays[i]));
   }
   out.raw("],");
+  out.key("doors");
+  out.raw(snapshot.doors.empty() ? "{}" : snapshot.doors);
+  out.raw(",");
   out.key("vibrations");
   out.count(snapshot.vibrations);
   out.raw(",");

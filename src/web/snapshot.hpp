@@ -70,6 +70,9 @@ struct Snapshot {
   std::vector<OverlayView> overlays;
   std::uint64_t vibrations = 0;
   bool quit = false;
+  // The app's other front doors as a JSON object's text, e.g. {"mqtt":{"link":"connected",…}};
+  // empty: none.
+  std::string doors;
   // Not in the snapshot's JSON: event streams send each new one as a "signal" event.
   SignalLog signals;
   // Not in the JSON: the engine's layout number when it was taken. Two snapshots with the same

@@ -125,6 +125,11 @@ std::optional<std::string> change_json(const Snapshot& before, const Snapshot& a
   if (any_object) out.raw("]");
   write_list_change<ToastItems>(out, "toasts", before.toasts, after.toasts);
   write_list_change<OverlayItems>(out, "overlays", before.overlays, after.overlays);
+  if (before.doors != after.doors) {
+    out.raw(",");
+    out.key("doors");
+    out.raw(after.doors.empty() ? "{}" : after.doors);
+  }
   if (before.vibrations != after.vibrations) {
     out.raw(",");
     out.key("vibrations");

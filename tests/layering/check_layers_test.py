@@ -16,7 +16,8 @@ CHECKER = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "check-layer
 
 LAYERS = ["platform", "ir", "ads", "screens", "services", "gateway", "web", "web/server",
           "runtime/os", "runtime/emitters", "runtime/engine", "runtime/java", "runtime/sim",
-          "app/scenes", "app/config", "app/data", "app/gateway", "app", "app/lirc", "app/cli"]
+          "app/scenes", "app/config", "app/data", "app/gateway", "app", "app/lirc", "app/mqtt",
+          "app/cli"]
 RUNTIME = ["runtime/os", "runtime/emitters", "runtime/engine", "runtime/java", "runtime/sim"]
 LOGIC = ["screens", "services", "ads", "ir", "platform"]
 # Who may include whom, besides itself.
@@ -35,15 +36,16 @@ MAY_INCLUDE = {
     "runtime/java": ["runtime/emitters", "platform"],
     "runtime/sim": ["runtime/engine", "runtime/os", "platform"],
     "app/scenes": LOGIC + ["runtime/engine", "runtime/os"],
-    "app/config": LOGIC + ["app/scenes", "gateway", "web", "runtime/emitters", "runtime/sim",
-                           "runtime/engine", "runtime/os"],
+    "app/config": LOGIC + ["app/scenes", "app/mqtt", "app/lirc", "gateway", "web",
+                           "runtime/emitters", "runtime/sim", "runtime/engine", "runtime/os"],
     "app/data": ["gateway", "web", "runtime/os", "platform"],
     "app/gateway": ["gateway", "web", "web/server", "runtime/engine", "runtime/os",
                     "runtime/java", "runtime/emitters", "platform"],
     "app": LOGIC + ["gateway", "web", "web/server", "app/data", "app/gateway"] + RUNTIME,
     "app/lirc": ["gateway", "ir", "runtime/emitters", "platform"],
+    "app/mqtt": ["screens", "ads", "ir", "platform", "gateway", "app/lirc", "runtime/emitters"],
     "app/cli": LOGIC + ["gateway", "web", "web/server", "app", "app/data", "app/gateway",
-                        "app/config", "app/scenes", "app/lirc"] + RUNTIME,
+                        "app/config", "app/scenes", "app/lirc", "app/mqtt"] + RUNTIME,
 }
 
 

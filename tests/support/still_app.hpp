@@ -47,6 +47,9 @@ class StillApp final : public WebGateway {
   void use_model(int, AppCallPtr<UseModelReply> call) override {
     if (call->take()) call->answer(UseModelReply{false, "no store", 1});
   }
+  void remote_state(AppCallPtr<RemoteState> call) override {
+    if (call->take()) call->answer(RemoteState{1, 1, "none", false, 1});
+  }
   std::vector<LogLineView> log_since(std::uint64_t) override { return {}; }
 
   AppCallPtr<ClickReply> stuck;

@@ -75,6 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"id":"ad-1","kind":"ad","reward_in_s":5}])"},
         ChangeCase{"every overlay gone", [](Snapshot& s) { s.overlays.clear(); },
                    R"(,"overlays_gone":["ad-1"])"},
+        ChangeCase{"a door's state", [](Snapshot& s) { s.doors = R"({"mqtt":{"link":"away"}})"; },
+                   R"(,"doors":{"mqtt":{"link":"away"}})"},
         ChangeCase{"a vibration and the quit",
                    [](Snapshot& s) {
                      s.vibrations = 4;

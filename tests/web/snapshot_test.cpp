@@ -35,6 +35,7 @@ TEST(SnapshotJsonTest, IsWhatTheJsonLibraryWritesForTheSameValue) {
   snapshot.version = 41;
   snapshot.scene = "main";
   snapshot.vibrations = 2;
+  snapshot.doors = R"({"mqtt":{"link":"connected"}})";
   const auto view = [](std::string name, ObjectKind kind) {
     ObjectView object;
     object.name = std::move(name);
@@ -71,12 +72,14 @@ TEST(SnapshotJsonTest, IsWhatTheJsonLibraryWritesForTheSameValue) {
                                  {"objects", objects},
                                  {"toasts", toasts},
                                  {"overlays", ordered_json::array({snapshot.overlays[0]})},
+                                 {"doors", {{"mqtt", {{"link", "connected"}}}}},
                                  {"vibrations", 2},
                                  {"quit", false}};
   EXPECT_EQ(snapshot_json(snapshot), dump_json(expected));
   EXPECT_EQ(
       snapshot_json(Snapshot{}),
-      R"({"version":0,"scene":"","objects":[],"toasts":[],"overlays":[],"vibrations":0,"quit":false})");
+      R"({"version":0,"scene":"","objects":[],"toasts":[],"overlays":[],"doors":{},"vibrations":0,)"
+      R"("quit":false})");
 }
 
 }  // namespace

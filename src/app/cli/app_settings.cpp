@@ -1,12 +1,15 @@
 #include "app/cli/app_settings.hpp"
 
+#include "app/mqtt/mqtt_settings.hpp"
+
 namespace tvremote {
 
 Expected<AppConfig> settle_config(const std::optional<std::filesystem::path>& config_file,
                                   const std::optional<std::filesystem::path>& data_dir,
                                   const std::optional<std::string>& listen,
                                   const std::optional<std::string>& ir,
-                                  const std::optional<std::string>& scene) {
+                                  const std::optional<std::string>& scene,
+                                  const std::optional<std::string>& mqtt) {
   Expected<AppConfig> config =
       config_file ? load_config(*config_file) : Expected<AppConfig>(AppConfig{});
   if (!config) return config;
@@ -21,6 +24,11 @@ Expected<AppConfig> settle_config(const std::optional<std::filesystem::path>& co
     const Expected<EmitterSetting> setting = parse_emitter_setting(*ir);
     if (!setting) return Error{"--ir: " + setting.error()};
     settled.ir = *setting;
+  }
+  if (mqtt) {
+    const Expected<MqttBroker> broker = parse_mqtt_url(*mqtt);
+    if (!broker) return Error{"--mqtt: " + broker.error()};
+    settled.mqtt.broker = *broker;
   }
   if (scene) {
     settled.scenes.start_scene = *scene;

@@ -15,6 +15,7 @@ Expected<AppConfig> settle_config(const std::optional<std::filesystem::path>& co
                                   const std::optional<std::filesystem::path>& data_dir,
                                   const std::optional<std::string>& listen,
                                   const std::optional<std::string>& ir,
-                                  const std::optional<std::string>& scene);
+                                  const std::optional<std::string>& scene,
+                                  const std::optional<std::string>& mqtt = std::nullopt);
 
 }  // namespace tvremote

@@ -236,6 +236,10 @@ void add_serve_options(CLI::App& app, CommandRunner& run) {
       app.add_option("--ir-receive", options->ir_receive,
                      "Where the TV's own remote is heard: lirc, lirc:DEVICE or file:PATH (a "
                      "recording of ir-ctl --receive or mode2, read as it grows); off by default"),
+      app.add_option("--mqtt", options->mqtt,
+                     "Also take commands from an MQTT broker and report to it, with Home "
+                     "Assistant discovery: mqtt://HOST[:PORT] or mqtts://HOST[:PORT]; the rest "
+                     "is set in the configuration's [mqtt] table; off by default"),
       app.add_option("--scene", options->scene,
                      "Scene the loading screen leads to instead of its own choice, e.g. ad_lab "
                      "(the ad lab, where each ad network can be tried by hand)"),

@@ -75,6 +75,7 @@ struct ServeOptions {
   std::optional<std::filesystem::path> lircd_socket;
   std::optional<std::string> lircd_listen;
   std::optional<std::string> ir_receive;
+  std::optional<std::string> mqtt;
   bool frame_locked = false;
 };
 int serve(const ServeOptions& options);

@@ -10,6 +10,7 @@
 #include "app/app_overlays.hpp"
 #include "app/cli/app_settings.hpp"
 #include "app/data/data_dir.hpp"
+#include "app/data/private_file.hpp"
 #include "app/data/running_app.hpp"
 #include "app/data/token_file.hpp"
 #include "app/gateway/server_waiter.hpp"
@@ -38,6 +39,52 @@ Expected<LircdTcpAddress> parse_lircd_listen(const std::string& text) {
       parse_listen_address(port_alone ? "127.0.0.1:" + text : text);
   if (!address) return Error{"--lircd-listen: " + address.error()};
   return LircdTcpAddress{address->host, address->port};
+}
+
+// Main thread: what the remote is set to.
+RemoteState read_remote_state(KeyValueStore& store, const EmitterState& emitter) {
+  RemoteState state;
+  try {
+    state.model = kModelSelectByUser.read(store);
+    state.remote = kRemoteNumberSelectedByUser.read(store);
+  } catch (const StoreError&) {
+    // The defaults stand in; the page shows the store's trouble.
+  }
+  state.emitter = emitter.name;
+  state.can_send = emitter.can_send;
+  return state;
+}
+
+// The MQTT door's settings as the run settles them: the node's id, the password from its file
+// and, when the page is reachable from other machines, its address for Home Assistant (without
+// the token: the broker is no place for it).
+Expected<MqttDoorOptions> mqtt_options(const AppConfig& config,
+                                       const std::filesystem::path& data_dir,
+                                       const std::string& page_url) {
+  MqttDoorOptions options;
+  options.settings = config.mqtt;
+  if (config.mqtt.node_id.empty()) {
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    options.node_id = default_node_id(host, std::filesystem::absolute(data_dir));
+  } else {
+    options.node_id = config.mqtt.node_id;
+  }
+  if (config.mqtt.password_file) {
+    const Expected<std::optional<std::string>> read = read_private_file(*config.mqtt.password_file);
+    if (!read) return Error{"mqtt.password_file: " + read.error()};
+    const std::optional<std::string>& password = *read;
+    if (!password) {
+      return Error{"mqtt.password_file: " + config.mqtt.password_file->string() + " is missing"};
+    }
+    std::string text = *password;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    options.password = std::move(text);
+  }
+  const std::string& host = config.listen.host;
+  if (host != "localhost" && host != "::1" && !host.starts_with("127."))
+    options.page_url = page_url.substr(0, page_url.find("/#token="));
+  return options;
 }
 
 // Stores the model as the model screen's buttons do.
@@ -69,7 +116,8 @@ Expected<std::unique_ptr<ServedApp>> ServedApp::start(ServeOptions options) {
   // In the order of the members they fill.
   for (const auto step :
        {&ServedApp::open_data, &ServedApp::start_runtime, &ServedApp::start_server,
-        &ServedApp::open_lircd_socket, &ServedApp::start_receiver, &ServedApp::announce}) {
+        &ServedApp::open_lircd_socket, &ServedApp::open_mqtt_door, &ServedApp::start_receiver,
+        &ServedApp::announce}) {
     TRY((*app.*step)());
   }
   return app;
@@ -77,7 +125,7 @@ Expected<std::unique_ptr<ServedApp>> ServedApp::start(ServeOptions options) {
 
 Expected<void> ServedApp::open_data() {
   TRY_VALUE(config, settle_config(options_.config_file, options_.data_dir, options_.listen,
-                                  options_.ir, options_.scene));
+                                  options_.ir, options_.scene, options_.mqtt));
   config_ = std::move(config);
   TRY_VALUE(data, open_app_data(config_.data_dir, stop_.token()));
   data_.emplace(std::move(data));
@@ -124,6 +172,9 @@ Expected<void> ServedApp::start_runtime() {
           .signals = [&runtime] { return runtime.signals().events(); },
           .use_model = [&store](int model) { return store_model(store, model); },
           .learn = [&learner](const LearnRequest& request) { return learner.learn(request); },
+          .read_state = [this, &store] { return read_remote_state(store, emitter_state_); },
+          .doors =
+              [this] { return mqtt_ ? "{\"mqtt\":" + mqtt_->status_json() + "}" : std::string(); },
       });
   return {};
 }
@@ -155,6 +206,18 @@ Expected<void> ServedApp::open_lircd_socket() {
   return {};
 }
 
+Expected<void> ServedApp::open_mqtt_door() {
+  if (!config_.mqtt.broker) return {};
+  TRY_VALUE(settings, mqtt_options(config_, data_dir_, server_->page_url()));
+  // The home-automation host is there from the start: the app launches once it is reached.
+  settings.on_first_connection = [this] { launch_.open(); };
+  RuntimeEngine& engine = runtime_->engine();
+  settings.on_link_change = [&engine] { engine.state_version().bump(); };
+  TRY_VALUE(door, MqttDoor::start(*gateway_, runtime_->log(), std::move(settings)));
+  mqtt_ = std::move(door);
+  return {};
+}
+
 Expected<void> ServedApp::start_receiver() {
   if (!options_.ir_receive) return {};
   const Expected<ReceiverSetting> setting = parse_receiver_setting(*options_.ir_receive);
@@ -163,12 +226,15 @@ Expected<void> ServedApp::start_receiver() {
   Expected<std::unique_ptr<ReceiveSource>> source = open_receive_source(*setting, runtime.log());
   if (!source) return Error{"--ir-receive: " + source.error()};
   // Each signal the receiver hears goes to the monitor, and to a learning under way, on the
-  // main thread, and to the LIRC clients, if any.
+  // main thread, and to the LIRC clients and the MQTT door, if any.
   LircdSocket* lircd = lircd_.get();
+  MqttDoor* mqtt = mqtt_.get();
   KeyLearner& learner = *learner_;
   receiver_ = std::make_unique<IrReceiver>(
-      std::move(source.value()), [&runtime, lircd, &learner](RecordedSignal heard, SignalEnd end) {
+      std::move(source.value()),
+      [&runtime, lircd, mqtt, &learner](RecordedSignal heard, SignalEnd end) {
         if (lircd != nullptr) lircd->heard(heard, end);
+        if (mqtt != nullptr) mqtt->heard(IrSignal{heard.carrier_hz, heard.durations, {}});
         runtime.engine().post([&runtime, &learner, heard = std::move(heard)] {
           SignalRecord record;
           record.time = std::chrono::system_clock::now();

@@ -14,6 +14,7 @@
 #include "app/key_learner.hpp"
 #include "app/lirc/ir_receiver.hpp"
 #include "app/lirc/lircd_socket.hpp"
+#include "app/mqtt/mqtt_door.hpp"
 #include "app/stop_signals.hpp"
 #include "platform/expected.hpp"
 #include "runtime/engine/clock.hpp"
@@ -52,6 +53,7 @@ class ServedApp {
   Expected<void> start_runtime();
   Expected<void> start_server();
   Expected<void> open_lircd_socket();
+  Expected<void> open_mqtt_door();
   Expected<void> start_receiver();
   Expected<void> announce();
 
@@ -77,6 +79,8 @@ class ServedApp {
   std::unique_ptr<WebServer> server_;
   // The doors beside the page, each when asked for.
   std::unique_ptr<LircdSocket> lircd_;
+  std::unique_ptr<MqttDoor> mqtt_;
+  // After the doors: its thread hands what it hears to them.
   std::unique_ptr<IrReceiver> receiver_;
   // Last: `tvremote send` finds the app only while all of it runs.
   bool announced_ = false;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/config/config_mqtt.hpp"
 #include "app/config/config_reader.hpp"
 #include "app/config/config_sections.hpp"
 #include "app/config/config_shape.hpp"
@@ -106,6 +107,12 @@ Expected<void> read_sim(const ConfigReader& reader, std::string_view key, const 
   return read_sim_section(reader, ad_networks, config.sim);
 }
 
+Expected<void> read_mqtt(const ConfigReader& reader, std::string_view key, const toml::node& node,
+                         AppConfig& config) {
+  TRY_VALUE(table, reader.table_value(key, node));
+  return read_mqtt_section(reader, *table, config.mqtt);
+}
+
 // One key at the top of the file, a value or a [section], and what reads it.
 struct TopKey {
   std::string_view name;
@@ -114,7 +121,7 @@ struct TopKey {
                          AppConfig& config);
 };
 
-constexpr std::array<TopKey, 14> kTopKeys{{
+constexpr std::array<TopKey, 15> kTopKeys{{
     {"listen", false, read_listen},
     {"data_dir", false, read_data_dir},
     {"ir", false, read_ir},
@@ -129,6 +136,7 @@ constexpr std::array<TopKey, 14> kTopKeys{{
     {"FaceBookAdsMy", true, read_one_key_section},
     {"OmbraAdsTestingMy", true, read_one_key_section},
     {kSimSection, true, read_sim},
+    {kMqttSection, true, read_mqtt},
 }};
 
 // "listen, data_dir, …, [TestingMy], …".

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "app/mqtt/mqtt_settings.hpp"
 #include "app/scenes/scene_values.hpp"
 #include "platform/expected.hpp"
 #include "runtime/emitters/emitter_setting.hpp"
@@ -25,6 +26,8 @@ struct AppConfig {
   SimSettings sim;
   // How the simulated store services answer ([sim.review], [sim.update]).
   StoreSimSettings store_sim;
+  // The MQTT broker and the node's topics ([mqtt]); no broker: no MQTT.
+  MqttSettings mqtt;
 };
 
 // Reads the file. Unknown keys, values of the wrong type and values out of range are refused

@@ -41,7 +41,9 @@ EngineGateway::EngineGateway(RuntimeEngine& engine, const ToastLayer& toasts, co
       send_key_(std::move(hooks.send_key)),
       learn_(std::move(hooks.learn)),
       use_model_(std::move(hooks.use_model)),
-      publisher_(engine, toasts, overlays_.list, feed_, std::move(hooks.signals)) {}
+      read_state_(std::move(hooks.read_state)),
+      publisher_(engine, toasts, overlays_.list, feed_, std::move(hooks.signals),
+                 std::move(hooks.doors)) {}
 
 template <class T>
 void EngineGateway::on_main(AppCallPtr<T> call, std::function<void(const AppCallPtr<T>&)> work) {
@@ -177,6 +179,14 @@ void EngineGateway::learn(const LearnRequest& request, AppCallPtr<LearnReply> ca
     LearnReply reply = learn_(request);
     reply.version = publisher_.publish();
     taken->answer(std::move(reply));
+  });
+}
+
+void EngineGateway::remote_state(AppCallPtr<RemoteState> call) {
+  on_main<RemoteState>(std::move(call), [this](const AppCallPtr<RemoteState>& taken) {
+    RemoteState state = read_state_ ? read_state_() : RemoteState{1, 1, "none", false, 0};
+    state.version = publisher_.publish();
+    taken->answer(std::move(state));
   });
 }
 

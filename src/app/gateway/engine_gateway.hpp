@@ -24,6 +24,8 @@ using KeySender = std::function<SendReply(const SendRequest& request)>;
 using ModelStorer = std::function<UseModelReply(int model)>;
 // Main thread: starts learning a key or tells where learning stands; none: the app learns none.
 using KeyLearning = std::function<LearnReply(const LearnRequest& request)>;
+// Main thread: what the remote is set to; none: the defaults with no emitter.
+using StateReader = std::function<RemoteState()>;
 
 // What the gateway asks of the app it serves, each on the main thread; one left out is a
 // facility this app lacks. Named as it is given ({.send_key = ...}); the `= {}` let a
@@ -35,6 +37,9 @@ struct GatewayHooks {
   SnapshotPublisher::SignalSource signals = {};
   ModelStorer use_model = {};
   KeyLearning learn = {};
+  StateReader read_state = {};
+  // The doors' states beside the phone, read into every snapshot.
+  SnapshotPublisher::DoorSource doors = {};
 };
 
 // The web server's way to a RuntimeEngine whose loop runs on the main thread (which serves the
@@ -70,6 +75,7 @@ class EngineGateway final : public WebGateway {
   void send_key(const SendRequest& request, AppCallPtr<SendReply> call) override;
   void use_model(int model, AppCallPtr<UseModelReply> call) override;
   void learn(const LearnRequest& request, AppCallPtr<LearnReply> call) override;
+  void remote_state(AppCallPtr<RemoteState> call) override;
   std::vector<LogLineView> log_since(std::uint64_t since) override;
 
  private:
@@ -88,6 +94,7 @@ class EngineGateway final : public WebGateway {
   KeySender send_key_;
   KeyLearning learn_;
   ModelStorer use_model_;
+  StateReader read_state_;
   SnapshotFeed feed_;
 
   std::mutex mutex_;

@@ -9,11 +9,13 @@
 namespace tvremote {
 
 SnapshotPublisher::SnapshotPublisher(RuntimeEngine& engine, const ToastLayer& toasts,
-                                     OverlayList overlays, SnapshotFeed& feed, SignalSource signals)
+                                     OverlayList overlays, SnapshotFeed& feed, SignalSource signals,
+                                     DoorSource doors)
     : engine_(engine),
       toasts_(toasts),
       overlays_(std::move(overlays)),
       signals_(std::move(signals)),
+      doors_(std::move(doors)),
       feed_(feed) {
   engine_.state_version().set_listener([this] { post_build(); });
   // The first build waits in the loop's queue until the loop starts.
@@ -41,6 +43,7 @@ std::uint64_t SnapshotPublisher::publish() {
   Snapshot snapshot =
       build_snapshot(engine_, toasts_, overlays_ ? overlays_() : std::vector<OverlayView>{});
   if (signals_) snapshot.signals = signals_();
+  if (doors_) snapshot.doors = doors_();
   expire_toasts_later();
   const std::uint64_t version = snapshot.version;
   feed_.publish(std::move(snapshot));

@@ -24,9 +24,12 @@ class SnapshotPublisher {
  public:
   using OverlayList = std::function<std::vector<OverlayView>()>;
   using SignalSource = std::function<SignalLog()>;
+  // Main thread: the other doors' states as a JSON object's text (Snapshot::doors). A change
+  // of them moves the state version, as any change does.
+  using DoorSource = std::function<std::string()>;
 
   SnapshotPublisher(RuntimeEngine& engine, const ToastLayer& toasts, OverlayList overlays,
-                    SnapshotFeed& feed, SignalSource signals = {});
+                    SnapshotFeed& feed, SignalSource signals = {}, DoorSource doors = {});
   // Stops listening.
   ~SnapshotPublisher();
   SnapshotPublisher(const SnapshotPublisher&) = delete;
@@ -47,6 +50,7 @@ class SnapshotPublisher {
   const ToastLayer& toasts_;
   OverlayList overlays_;
   SignalSource signals_;
+  DoorSource doors_;
   SnapshotFeed& feed_;
 
   // Main thread.

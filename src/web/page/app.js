@@ -2,6 +2,7 @@
 // taps, the back key and pause/resume. Nothing the server sends is ever parsed as HTML.
 import { HttpError, authHeaders, hasToken, httpError, onNewToken, openAddressNotice, postAction } from './access.js';
 import { describeElement, describeState } from './accessibility.js';
+import { renderDoors } from './doors.js';
 
 const screenElement = document.getElementById('screen');
 const overlaysElement = document.getElementById('overlays');
@@ -277,6 +278,7 @@ function render(snapshot) {
   renderOverlays(snapshot.overlays || []);
   renderToasts(snapshot.toasts || []);
   renderQuit(snapshot.quit);
+  renderDoors(snapshot.doors);
 }
 
 // A change to the snapshot on screen: only what it names is drawn again.
@@ -288,6 +290,7 @@ function renderChange(change) {
   if (snapshot.overlays !== before.overlays) renderOverlays(snapshot.overlays || []);
   if (snapshot.toasts !== before.toasts) renderToasts(snapshot.toasts || []);
   if ('quit' in change) renderQuit(snapshot.quit);
+  if ('doors' in change) renderDoors(snapshot.doors);
 }
 
 function renderQuit(quit) {
@@ -311,6 +314,7 @@ function applyChange(snapshot, change) {
   next.overlays = applyListChange(snapshot.overlays, change, 'overlays');
   if ('vibrations' in change) next.vibrations = change.vibrations;
   if ('quit' in change) next.quit = change.quit;
+  if ('doors' in change) next.doors = change.doors;
   return next;
 }
 

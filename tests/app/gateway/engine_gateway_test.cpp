@@ -198,6 +198,28 @@ TEST_F(EngineGatewayTest, OverlaysComeFromTheirOwnerWhoHandlesTheirActions) {
   EXPECT_EQ(without_owner.answer->value()->outcome, OverlayOutcome::UnknownOverlay);
 }
 
+TEST_F(EngineGatewayTest, TheRemotesStateIsReadOnTheMainThreadAndDefaultsWithoutAReader) {
+  const std::thread::id main_thread = std::this_thread::get_id();
+  std::thread::id read_on;
+  EngineGateway gateway(engine_, toasts_, log_, 50ms, GatewayHooks{.read_state = [&read_on] {
+                          read_on = std::this_thread::get_id();
+                          return RemoteState{2, 4, "capture /tmp/ir.txt", true, 0};
+                        }});
+  Recorded<RemoteState> read;
+  std::thread([&] { gateway.remote_state(read.call); }).join();
+  ASSERT_TRUE(frames_until([&] { return read.answer->has_value(); }));
+  EXPECT_EQ(read_on, main_thread);
+  const RemoteState& state = *read.answer->value();
+  EXPECT_EQ(state, (RemoteState{2, 4, "capture /tmp/ir.txt", true, state.version}));
+  EXPECT_EQ(state.version, gateway.snapshots().latest()->version());
+
+  Recorded<RemoteState> plain;
+  gateway_.remote_state(plain.call);
+  ASSERT_TRUE(frames_until([&] { return plain.answer->has_value(); }));
+  EXPECT_EQ(plain.answer->value()->emitter, "none");
+  EXPECT_FALSE(plain.answer->value()->can_send);
+}
+
 // The second tap of a double tap on an ad's ✕ lands where the ad was: refused for a moment.
 TEST_F(EngineGatewayTest, ALayerCoversTheSceneAndTheOverlaysUnderItUntilItCloses) {
   std::vector<OverlayView> shown = {{{"id", "ad-1"}, {"kind", "ad"}},

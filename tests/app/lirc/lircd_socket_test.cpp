@@ -56,6 +56,7 @@ class PressRecorder final : public AppGateway {
   std::vector<LogLineView> log_since(std::uint64_t) override { return {}; }
 
   void use_model(int, AppCallPtr<UseModelReply> call) override { call->fail("not here"); }
+  void remote_state(AppCallPtr<RemoteState> call) override { call->fail("not here"); }
   void send_key(const SendRequest& request, AppCallPtr<SendReply> call) override {
     std::lock_guard lock(mutex_);
     presses_.push_back(request);

@@ -1,0 +1,258 @@
+#include "app/mqtt/mqtt_link.hpp"
+
+#include <mosquitto.h>
+#include <mqtt_protocol.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace tvremote {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kKeepAliveSeconds = 30;
+constexpr std::chrono::milliseconds kFirstRetry = 500ms;
+constexpr std::chrono::milliseconds kLongestRetry = 30s;
+// How long one turn of the loop may wait for the socket; a publish from another thread wakes
+// it at once.
+constexpr int kLoopTimeoutMs = 1000;
+// How long a closing link waits for what it still has to write.
+constexpr std::chrono::milliseconds kFlushWait = 1s;
+// Messages not yet acknowledged by the broker that the link keeps; more are dropped, so a
+// broker away for a day does not grow the app's memory.
+constexpr int kMaxUnacknowledged = 1000;
+constexpr int kQos = 1;
+// Where Debian keeps the system's CA certificates, hashed as the TLS library looks them up.
+constexpr const char* kSystemCertificates = "/etc/ssl/certs";
+
+std::once_flag library_ready;
+
+}  // namespace
+
+class MqttLink::Impl {
+ public:
+  Impl(MqttLinkSettings settings, MqttLinkCallbacks callbacks, Log& log, mosquitto* client)
+      : settings_(std::move(settings)),
+        callbacks_(std::move(callbacks)),
+        log_(log),
+        client_(client) {
+    mosquitto_user_data_set(client_, this);
+    mosquitto_connect_v5_callback_set(client_, &Impl::connected);
+    mosquitto_message_v5_callback_set(client_, &Impl::message);
+    mosquitto_publish_v5_callback_set(client_, &Impl::acknowledged);
+  }
+  ~Impl() {
+    stop();
+    mosquitto_destroy(client_);
+  }
+
+  void connect() {
+    thread_ = std::thread([this] { run(); });
+  }
+
+  void stop() {
+    {
+      std::lock_guard lock(mutex_);
+      if (stopping_) return;
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  bool publish(const std::string& topic, std::string_view payload, bool retain) {
+    if (unacknowledged_.fetch_add(1) >= kMaxUnacknowledged) {
+      --unacknowledged_;
+      return false;
+    }
+    const int rc =
+        mosquitto_publish_v5(client_, nullptr, topic.c_str(), static_cast<int>(payload.size()),
+                             payload.data(), kQos, retain, nullptr);
+    if (rc != MOSQ_ERR_SUCCESS) {
+      --unacknowledged_;
+      return false;
+    }
+    return true;
+  }
+
+  void subscribe(const std::string& topic) {
+    mosquitto_subscribe_v5(client_, nullptr, topic.c_str(), kQos, 0, nullptr);
+  }
+
+ private:
+  static void connected(mosquitto*, void* self, int rc, int, const mosquitto_property*) {
+    static_cast<Impl*>(self)->on_connack(rc);
+  }
+  static void message(mosquitto*, void* self, const mosquitto_message* message,
+                      const mosquitto_property*) {
+    static_cast<Impl*>(self)->on_message(*message);
+  }
+  static void acknowledged(mosquitto*, void* self, int, int, const mosquitto_property*) {
+    --static_cast<Impl*>(self)->unacknowledged_;
+  }
+
+  void on_connack(int rc) {
+    if (rc != 0) {
+      refused_ = mosquitto_reason_string(rc);
+      return;
+    }
+    up_ = true;
+    retry_ = kFirstRetry;
+    log_.info("MQTT: connected to " + broker_url(settings_.broker));
+    if (callbacks_.on_connected) callbacks_.on_connected();
+  }
+
+  void on_message(const mosquitto_message& message) {
+    MqttMessage kept;
+    kept.topic = message.topic;
+    kept.size = static_cast<std::size_t>(std::max(message.payloadlen, 0));
+    kept.payload.assign(static_cast<const char*>(message.payload),
+                        std::min(kept.size, callbacks_.kept_bytes));
+    kept.retained = message.retain;
+    if (callbacks_.on_message) callbacks_.on_message(std::move(kept));
+  }
+
+  void run();
+  void lost(const std::string& why);
+  bool wait_before_retry();
+  void close();
+
+  const MqttLinkSettings settings_;
+  const MqttLinkCallbacks callbacks_;
+  Log& log_;
+  mosquitto* const client_;
+  std::atomic<int> unacknowledged_{0};
+
+  // The link's thread only.
+  bool up_ = false;
+  std::string refused_;
+  std::string last_reason_;
+  std::chrono::milliseconds retry_ = kFirstRetry;
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+void MqttLink::Impl::run() {
+  bool first = true;
+  while (true) {
+    {
+      std::lock_guard lock(mutex_);
+      if (stopping_) break;
+    }
+    int rc = first ? mosquitto_connect_async(client_, settings_.broker.host.c_str(),
+                                             settings_.broker.port, kKeepAliveSeconds)
+                   : mosquitto_reconnect_async(client_);
+    first = false;
+    while (rc == MOSQ_ERR_SUCCESS) {
+      {
+        std::lock_guard lock(mutex_);
+        if (stopping_) return close();
+      }
+      rc = mosquitto_loop(client_, kLoopTimeoutMs, 1);
+    }
+    std::string why = !refused_.empty()      ? "refused: " + refused_
+                      : rc == MOSQ_ERR_ERRNO ? std::string(std::strerror(errno))
+                                             : std::string(mosquitto_strerror(rc));
+    refused_.clear();
+    lost(why);
+    if (!wait_before_retry()) break;
+  }
+}
+
+void MqttLink::Impl::lost(const std::string& why) {
+  const bool was_up = std::exchange(up_, false);
+  // A broker that stays away is logged when it goes and when its reason changes, not at each
+  // try.
+  if (was_up || why != last_reason_) {
+    log_.error("MQTT: " + broker_url(settings_.broker) + (was_up ? " lost: " : " unreachable: ") +
+               why + "; trying again");
+  }
+  last_reason_ = why;
+  if (callbacks_.on_lost) callbacks_.on_lost(why);
+}
+
+bool MqttLink::Impl::wait_before_retry() {
+  std::unique_lock lock(mutex_);
+  const bool stopped = wake_.wait_for(lock, retry_, [this] { return stopping_; });
+  retry_ = std::min(retry_ * 2, kLongestRetry);
+  return !stopped;
+}
+
+void MqttLink::Impl::close() {
+  if (!up_) return;
+  ++unacknowledged_;
+  mosquitto_publish_v5(client_, nullptr, settings_.will_topic.c_str(),
+                       static_cast<int>(settings_.will_payload.size()),
+                       settings_.will_payload.data(), kQos, true, nullptr);
+  const auto give_up = std::chrono::steady_clock::now() + kFlushWait;
+  // Until the broker has every message, the will's included, or the wait is over.
+  while (unacknowledged_ > 0 && mosquitto_loop(client_, 50, 1) == MOSQ_ERR_SUCCESS &&
+         std::chrono::steady_clock::now() < give_up) {
+  }
+  mosquitto_disconnect_v5(client_, MQTT_RC_NORMAL_DISCONNECTION, nullptr);
+  mosquitto_loop(client_, 50, 1);
+}
+
+Expected<std::unique_ptr<MqttLink>> MqttLink::make(const MqttLinkSettings& settings,
+                                                   MqttLinkCallbacks callbacks, Log& log) {
+  std::call_once(library_ready, [] { mosquitto_lib_init(); });
+  mosquitto* client = mosquitto_new(settings.client_id.c_str(), true, nullptr);
+  if (client == nullptr)
+    return Error{"MQTT: cannot make a client: " + std::string(std::strerror(errno))};
+  const auto refuse = [client](std::string why) {
+    mosquitto_destroy(client);
+    return Error{"MQTT: " + std::move(why)};
+  };
+  mosquitto_int_option(client, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+  mosquitto_threaded_set(client, true);
+  if (mosquitto_will_set_v5(client, settings.will_topic.c_str(),
+                            static_cast<int>(settings.will_payload.size()),
+                            settings.will_payload.data(), kQos, true, nullptr) != MOSQ_ERR_SUCCESS)
+    return refuse("the last will is refused");
+  if (!settings.username.empty() &&
+      mosquitto_username_pw_set(client, settings.username.c_str(),
+                                settings.password.empty() ? nullptr : settings.password.c_str()) !=
+          MOSQ_ERR_SUCCESS)
+    return refuse("the user name is refused");
+  if (settings.broker.tls) {
+    const int rc = settings.ca_file ? mosquitto_tls_set(client, settings.ca_file->c_str(), nullptr,
+                                                        nullptr, nullptr, nullptr)
+                                    : mosquitto_tls_set(client, nullptr, kSystemCertificates,
+                                                        nullptr, nullptr, nullptr);
+    if (rc != MOSQ_ERR_SUCCESS)
+      return refuse("ca_file " + (settings.ca_file ? settings.ca_file->string() : "") + ": " +
+                    mosquitto_strerror(rc));
+  }
+  return std::unique_ptr<MqttLink>(
+      new MqttLink(std::make_unique<Impl>(settings, std::move(callbacks), log, client)));
+}
+
+MqttLink::MqttLink(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+MqttLink::~MqttLink() {
+  stop();
+}
+void MqttLink::connect() {
+  impl_->connect();
+}
+void MqttLink::stop() {
+  impl_->stop();
+}
+bool MqttLink::publish(const std::string& topic, std::string_view payload, bool retain) {
+  return impl_->publish(topic, payload, retain);
+}
+void MqttLink::subscribe(const std::string& topic) {
+  impl_->subscribe(topic);
+}
+
+}  // namespace tvremote
