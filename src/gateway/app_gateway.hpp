@@ -182,7 +182,8 @@ class AppGateway {
   // says so.
   virtual void learn(const LearnRequest& request, AppCallPtr<LearnReply> call) {
     (void)request;
-    call->answer(LearnReply{
+    const AppCallPtr<LearnReply> answered = std::move(call);
+    answered->answer(LearnReply{
         LearnOutcome::NoReceiver, "this app learns no keys", false, {}, 0, 0, {}, {}, 0});
   }
   // The stored model and remote number, and the emitter, as the main thread sees them now.

@@ -226,6 +226,7 @@ std::vector<int> readings(std::uint32_t duration, double unit, std::size_t i, Op
   }
   std::sort(found.begin(), found.end());
   std::vector<int> halves;
+  halves.reserve(found.size());
   for (const auto& [distance, count] : found) halves.push_back(count);
   return halves;
 }

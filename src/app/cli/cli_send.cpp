@@ -109,7 +109,7 @@ int send_key(const SendOptions& options) {
     std::cerr << "tvremote: " << found.error() << '\n';
     return kBadInputStatus;
   }
-  const std::string code(*found);
+  const std::string& code = *found;
   const Expected<EmitterSetting> setting = parse_emitter_setting(options.ir.value_or("auto"));
   if (!setting) {
     std::cerr << "tvremote: " << setting.error() << '\n';

@@ -11,6 +11,7 @@
 namespace tvremote {
 
 // What the running app answered: the HTTP status and the body (discarded when not JSON).
+// NOLINTNEXTLINE(bugprone-exception-escape): only the JSON library's checks can throw, on misuse.
 struct AppAnswer {
   long status = 0;
   nlohmann::json body;

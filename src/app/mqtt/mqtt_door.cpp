@@ -284,8 +284,8 @@ void MqttDoor::Impl::announce() {
 
 void MqttDoor::Impl::publish_state(bool always) {
   next_state_poll_ = Clock::now() + kStatePoll;
-  const Expected<RemoteState> state =
-      ask<RemoteState>([this](AppCallPtr<RemoteState> call) { app_.remote_state(call); });
+  const Expected<RemoteState> state = ask<RemoteState>(
+      [this](AppCallPtr<RemoteState> call) { app_.remote_state(std::move(call)); });
   if (!state) return;
   RemoteState read = *state;
   read.version = 0;  // the page's version moves with every change; the state does not
@@ -341,16 +341,18 @@ std::optional<std::string> MqttDoor::Impl::send(const MqttCommand& command) {
       std::unique_lock lock(mutex_);
       if (wake_.wait_for(lock, pace, [this] { return stopping_; })) return "the app is ending";
     }
-    const Expected<SendReply> reply = ask<SendReply>(
-        [this, &command](AppCallPtr<SendReply> call) { app_.send_key(command.key, call); });
+    const Expected<SendReply> reply = ask<SendReply>([this, &command](AppCallPtr<SendReply> call) {
+      app_.send_key(command.key, std::move(call));
+    });
     if (std::optional<std::string> failure = failure_of(reply)) return failure;
   }
   return std::nullopt;
 }
 
 std::optional<std::string> MqttDoor::Impl::start_hold(const MqttCommand& command) {
-  const Expected<SendReply> reply = ask<SendReply>(
-      [this, &command](AppCallPtr<SendReply> call) { app_.send_key(command.key, call); });
+  const Expected<SendReply> reply = ask<SendReply>([this, &command](AppCallPtr<SendReply> call) {
+    app_.send_key(command.key, std::move(call));
+  });
   if (std::optional<std::string> failure = failure_of(reply)) return failure;
   const Clock::duration pace = press_pace(command.key);
   held_ = HeldKey{command, pace, kLircdMaxRepeats, Clock::now() + pace};
@@ -359,8 +361,9 @@ std::optional<std::string> MqttDoor::Impl::start_hold(const MqttCommand& command
 
 void MqttDoor::Impl::press_held() {
   HeldKey& held = *held_;
-  const Expected<SendReply> reply = ask<SendReply>(
-      [this, &held](AppCallPtr<SendReply> call) { app_.send_key(held.command.key, call); });
+  const Expected<SendReply> reply = ask<SendReply>([this, &held](AppCallPtr<SendReply> call) {
+    app_.send_key(held.command.key, std::move(call));
+  });
   if (std::optional<std::string> failure = failure_of(reply)) {
     publish_outcome(MqttCommandKind::HoldStart, held.command, "the hold ended: " + *failure);
     held_.reset();
@@ -376,8 +379,10 @@ void MqttDoor::Impl::press_held() {
 }
 
 std::optional<std::string> MqttDoor::Impl::use_model(const MqttCommand& command) {
-  const Expected<UseModelReply> reply = ask<UseModelReply>(
-      [this, &command](AppCallPtr<UseModelReply> call) { app_.use_model(command.model, call); });
+  const Expected<UseModelReply> reply =
+      ask<UseModelReply>([this, &command](AppCallPtr<UseModelReply> call) {
+        app_.use_model(command.model, std::move(call));
+      });
   if (!reply) return reply.error();
   if (!reply->stored) return reply->failure;
   publish_state(false);
