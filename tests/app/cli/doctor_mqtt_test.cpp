@@ -30,28 +30,24 @@ class DoctorBroker : public ::testing::Test {
     config_.mqtt.node_id = "living";
   }
 
-  void point_at(std::uint16_t port, bool tls = false) {
-    config_.mqtt.broker = MqttBroker{"127.0.0.1", port, tls};
+  void point_at(std::uint16_t port, bool tls = false, const std::string& host = "127.0.0.1") {
+    config_.mqtt.broker = MqttBroker{host, port, tls};
   }
 
-  // A broker that lets in user "tv" with password "secret" alone; the app's password file holds
-  // `password`.
-  void start_with_login(const std::string& password) {
+  // A broker that lets in user "tv" with password "secret" alone, over TLS when `tls` is set;
+  // the app's password file holds `password`.
+  void start_with_login(const std::string& password,
+                        std::optional<testing_support::BrokerTls> tls = std::nullopt) {
     const std::filesystem::path passwd = dir_.path() / "broker" / "passwd";
-    const testing_support::ProgramRun made = testing_support::run_program(
-        programs_->passwd, {"-c", "-b", passwd.string(), "tv", "secret"});
-    ASSERT_EQ(made.status, 0) << made.output;
-    std::filesystem::permissions(
-        passwd, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    broker_ =
-        std::make_unique<MosquittoBroker>(*programs_, dir_.path() / "broker", std::nullopt, passwd);
+    testing_support::make_broker_passwords(*programs_, passwd, "tv", "secret");
+    broker_ = std::make_unique<MosquittoBroker>(*programs_, dir_.path() / "broker", tls, passwd);
     const std::filesystem::path password_file = dir_.path() / "mqtt-password";
     std::ofstream(password_file) << password << "\n";
     std::filesystem::permissions(
         password_file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     config_.mqtt.username = "tv";
     config_.mqtt.password_file = password_file;
-    point_at(broker_->port());
+    point_at(broker_->port(), tls.has_value(), "localhost");
   }
 
   Finding checked() const {
@@ -109,6 +105,20 @@ TEST_F(DoctorBroker, AWrongPasswordIsNotAuthorisedAndTheRightOneIsLetIn) {
   broker = checked();
   EXPECT_EQ(broker.kind, Finding::Kind::Ok) << broker.what;
   EXPECT_THAT(broker.what, HasSubstr("lets tvremote in as tv"));
+}
+
+TEST_F(DoctorBroker, TlsIsVerifiedAgainstTheCaFileAndFailsWithoutIt) {
+  const testing_support::BrokerTls tls =
+      testing_support::make_test_certificates(dir_.path() / "broker");
+  start_with_login("secret", tls);
+  Finding broker = checked();
+  EXPECT_EQ(broker.kind, Finding::Kind::Problem) << broker.what;
+  EXPECT_THAT(broker.what, HasSubstr("TLS verification failed"));
+  EXPECT_THAT(broker.fix, HasSubstr("mqtt.ca_file"));
+
+  config_.mqtt.ca_file = tls.ca_file;
+  broker = checked();
+  EXPECT_EQ(broker.kind, Finding::Kind::Ok) << broker.what;
 }
 
 TEST_F(DoctorBroker, APasswordFileOthersMayReadStopsTheAppFromStarting) {
