@@ -96,6 +96,36 @@ struct BrokerTls {
   std::filesystem::path ca_file, cert_file, key_file;
 };
 
+// A CA of the test's own and a certificate it signed for localhost, made in `dir`.
+inline BrokerTls make_test_certificates(const std::filesystem::path& dir) {
+  std::ofstream(dir / "san.ext") << "subjectAltName=DNS:localhost\n";
+  const std::string d = shell_quoted(dir.string()) + "/";
+  const ProgramRun made = run_command(
+      "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
+      "-subj /CN=tvremote-test-ca -keyout " +
+      d + "ca.key -out " + d +
+      "ca.crt && "
+      "openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj /CN=localhost "
+      "-keyout " +
+      d + "server.key -out " + d +
+      "server.csr && "
+      "openssl x509 -req -days 1 -in " +
+      d + "server.csr -CA " + d + "ca.crt -CAkey " + d + "ca.key -CAcreateserial -extfile " + d +
+      "san.ext -out " + d + "server.crt");
+  if (made.status != 0) throw std::runtime_error("openssl made no certificates: " + made.output);
+  return BrokerTls{dir / "ca.crt", dir / "server.crt", dir / "server.key"};
+}
+
+// The broker's password file at `file` (mode 0600), letting in `user` with `password` alone.
+inline void make_broker_passwords(const MosquittoPrograms& programs,
+                                  const std::filesystem::path& file, const std::string& user,
+                                  const std::string& password) {
+  const ProgramRun made = run_program(programs.passwd, {"-c", "-b", file.string(), user, password});
+  if (made.status != 0) throw std::runtime_error("mosquitto_passwd failed: " + made.output);
+  std::filesystem::permissions(
+      file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 class MosquittoBroker {
  public:
   // `dir` holds the configuration and the log; it must outlive the broker.

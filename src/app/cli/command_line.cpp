@@ -168,7 +168,8 @@ void add_doctor_command(CLI::App& app, CommandRunner& run) {
   CLI::App* doctor = app.add_subcommand(
       "doctor",
       "Check what stands between this machine and a working remote: the IR devices, the data "
-      "directory, the listen address and the configuration, each ok or a problem with its fix; "
+      "directory, the listen address, the configuration and the MQTT broker, each ok or a problem "
+      "with its fix; "
       "exit 1 when something stops the remote from working");
   auto setup = std::make_shared<DoctorSetup>();
   doctor->add_option("--config", setup->config_file, "The configuration the app would read");
@@ -177,6 +178,9 @@ void add_doctor_command(CLI::App& app, CommandRunner& run) {
   doctor->add_option("--ir", setup->ir, kIrOptionHelp);
   doctor->add_option("--ir-receive", setup->ir_receive,
                      "The receiver the app would read: lirc, lirc:DEVICE or file:PATH");
+  doctor->add_option("--mqtt", setup->mqtt,
+                     "The broker the app would use, mqtt://HOST[:PORT] or mqtts://HOST[:PORT]: "
+                     "connect, log in and publish one message to BASE/NODE/doctor");
   doctor->callback([&run, setup] { run = [setup] { return check_machine(*setup); }; });
 }
 

@@ -164,12 +164,13 @@ Findings check_listen(const ListenAddress& listen,
 Findings run_doctor(const DoctorSetup& setup) {
   // A configuration that cannot be read is reported in its place; the other checks then
   // look at the command line over the defaults.
-  Expected<AppConfig> settled =
-      settle_config(setup.config_file, setup.data_dir, setup.listen, setup.ir, std::nullopt);
+  Expected<AppConfig> settled = settle_config(setup.config_file, setup.data_dir, setup.listen,
+                                              setup.ir, std::nullopt, setup.mqtt);
   Findings found;
   if (!settled) {
     if (setup.config_file) {
-      settled = settle_config(std::nullopt, setup.data_dir, setup.listen, setup.ir, std::nullopt);
+      settled = settle_config(std::nullopt, setup.data_dir, setup.listen, setup.ir, std::nullopt,
+                              setup.mqtt);
     }
     if (!settled) {
       found.push_back({Finding::Kind::Blocking, settled.error(), "see tvremote --help"});
@@ -184,6 +185,7 @@ Findings run_doctor(const DoctorSetup& setup) {
   add(check_data_dir(settled->data_dir));
   add(check_listen(settled->listen, settled->data_dir));
   found.push_back(check_config(setup.config_file));
+  add(check_broker(*settled));
   return found;
 }
 

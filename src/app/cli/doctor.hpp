@@ -43,6 +43,7 @@ struct DoctorSetup {
   std::optional<std::string> listen;
   std::optional<std::string> ir;
   std::optional<std::string> ir_receive;
+  std::optional<std::string> mqtt;
   std::filesystem::path device_dir = "/dev";
   LircSystemCalls* calls = &LircSystemCalls::kernel();
   UserIdentity user = UserIdentity::current();
@@ -57,6 +58,9 @@ Findings check_data_dir(const std::optional<std::filesystem::path>& chosen);
 // The listen address: free, or held by the tvremote that runs on the data directory.
 Findings check_listen(const ListenAddress& listen,
                       const std::optional<std::filesystem::path>& data_dir);
+// The MQTT broker the configuration names: reached, logged in to, takes a message. Only a
+// password file or CA file the app refuses stops the remote; the rest stops MQTT alone.
+Findings check_broker(const AppConfig& config);
 
 // Every check, in the order a person fixes them.
 Findings run_doctor(const DoctorSetup& setup);

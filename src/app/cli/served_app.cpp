@@ -9,8 +9,8 @@
 #include "app/ad_overlays.hpp"
 #include "app/app_overlays.hpp"
 #include "app/cli/app_settings.hpp"
+#include "app/cli/mqtt_options.hpp"
 #include "app/data/data_dir.hpp"
-#include "app/data/private_file.hpp"
 #include "app/data/running_app.hpp"
 #include "app/data/token_file.hpp"
 #include "app/gateway/server_waiter.hpp"
@@ -53,38 +53,6 @@ RemoteState read_remote_state(KeyValueStore& store, const EmitterState& emitter)
   state.emitter = emitter.name;
   state.can_send = emitter.can_send;
   return state;
-}
-
-// The MQTT door's settings as the run settles them: the node's id, the password from its file
-// and, when the page is reachable from other machines, its address for Home Assistant (without
-// the token: the broker is no place for it).
-Expected<MqttDoorOptions> mqtt_options(const AppConfig& config,
-                                       const std::filesystem::path& data_dir,
-                                       const std::string& page_url) {
-  MqttDoorOptions options;
-  options.settings = config.mqtt;
-  if (config.mqtt.node_id.empty()) {
-    char host[256] = {};
-    ::gethostname(host, sizeof host - 1);
-    options.node_id = default_node_id(host, std::filesystem::absolute(data_dir));
-  } else {
-    options.node_id = config.mqtt.node_id;
-  }
-  if (config.mqtt.password_file) {
-    const Expected<std::optional<std::string>> read = read_private_file(*config.mqtt.password_file);
-    if (!read) return Error{"mqtt.password_file: " + read.error()};
-    const std::optional<std::string>& password = *read;
-    if (!password) {
-      return Error{"mqtt.password_file: " + config.mqtt.password_file->string() + " is missing"};
-    }
-    std::string text = *password;
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    options.password = std::move(text);
-  }
-  const std::string& host = config.listen.host;
-  if (host != "localhost" && host != "::1" && !host.starts_with("127."))
-    options.page_url = page_url.substr(0, page_url.find("/#token="));
-  return options;
 }
 
 // Stores the model as the model screen's buttons do.

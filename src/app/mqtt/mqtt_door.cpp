@@ -68,6 +68,18 @@ std::optional<std::string> failure_of(const Expected<SendReply>& reply) {
 
 }  // namespace
 
+MqttLinkSettings mqtt_link_settings(const MqttDoorOptions& options) {
+  MqttLinkSettings link;
+  link.broker = *options.settings.broker;
+  link.ca_file = options.settings.ca_file;
+  link.username = options.settings.username;
+  link.password = options.password;
+  link.client_id = "tvremote-" + options.node_id;
+  link.will_topic = MqttTopics(options.settings.base_topic, options.node_id).availability();
+  link.will_payload = std::string(kOffline);
+  return link;
+}
+
 class MqttDoor::Impl {
  public:
   Impl(AppGateway& app, Log& log, MqttDoorOptions options)
@@ -78,14 +90,7 @@ class MqttDoor::Impl {
   ~Impl() { stop(); }
 
   Expected<bool> start() {
-    MqttLinkSettings link;
-    link.broker = *options_.settings.broker;
-    link.ca_file = options_.settings.ca_file;
-    link.username = options_.settings.username;
-    link.password = options_.password;
-    link.client_id = "tvremote-" + options_.node_id;
-    link.will_topic = topics_.availability();
-    link.will_payload = std::string(kOffline);
+    const MqttLinkSettings link = mqtt_link_settings(options_);
     MqttLinkCallbacks callbacks;
     callbacks.on_connected = [this] { connected(); };
     callbacks.on_lost = [this](const std::string&) { lost(); };

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "app/mqtt/mqtt_link.hpp"
 #include "app/mqtt/mqtt_messages.hpp"
 #include "app/mqtt/mqtt_settings.hpp"
 #include "gateway/app_gateway.hpp"
@@ -40,6 +41,10 @@ struct MqttDoorOptions {
   // Called on the connection's thread whenever the link's state changes.
   std::function<void()> on_link_change;
 };
+
+// How the door's connection is made: the broker, TLS, the login, the client id
+// ("tvremote-NODE") and the will that marks the node offline.
+MqttLinkSettings mqtt_link_settings(const MqttDoorOptions& options);
 
 class MqttDoor {
  public:

@@ -13,6 +13,8 @@
 #include <thread>
 #include <utility>
 
+#include "app/mqtt/mqtt_client.hpp"
+
 namespace tvremote {
 namespace {
 
@@ -29,11 +31,6 @@ constexpr std::chrono::milliseconds kFlushWait = 1s;
 // Messages not yet acknowledged by the broker that the link keeps; more are dropped, so a
 // broker away for a day does not grow the app's memory.
 constexpr int kMaxUnacknowledged = 1000;
-constexpr int kQos = 1;
-// Where Debian keeps the system's CA certificates, hashed as the TLS library looks them up.
-constexpr const char* kSystemCertificates = "/etc/ssl/certs";
-
-std::once_flag library_ready;
 
 }  // namespace
 
@@ -75,7 +72,7 @@ class MqttLink::Impl {
     }
     const int rc =
         mosquitto_publish_v5(client_, nullptr, topic.c_str(), static_cast<int>(payload.size()),
-                             payload.data(), kQos, retain, nullptr);
+                             payload.data(), kMqttQos, retain, nullptr);
     if (rc != MOSQ_ERR_SUCCESS) {
       --unacknowledged_;
       return false;
@@ -84,7 +81,7 @@ class MqttLink::Impl {
   }
 
   void subscribe(const std::string& topic) {
-    mosquitto_subscribe_v5(client_, nullptr, topic.c_str(), kQos, 0, nullptr);
+    mosquitto_subscribe_v5(client_, nullptr, topic.c_str(), kMqttQos, 0, nullptr);
   }
 
  private:
@@ -194,7 +191,7 @@ void MqttLink::Impl::close() {
   ++unacknowledged_;
   mosquitto_publish_v5(client_, nullptr, settings_.will_topic.c_str(),
                        static_cast<int>(settings_.will_payload.size()),
-                       settings_.will_payload.data(), kQos, true, nullptr);
+                       settings_.will_payload.data(), kMqttQos, true, nullptr);
   const auto give_up = std::chrono::steady_clock::now() + kFlushWait;
   // Until the broker has every message, the will's included, or the wait is over.
   while (unacknowledged_ > 0 && mosquitto_loop(client_, 50, 1) == MOSQ_ERR_SUCCESS &&
@@ -206,36 +203,9 @@ void MqttLink::Impl::close() {
 
 Expected<std::unique_ptr<MqttLink>> MqttLink::make(const MqttLinkSettings& settings,
                                                    MqttLinkCallbacks callbacks, Log& log) {
-  std::call_once(library_ready, [] { mosquitto_lib_init(); });
-  mosquitto* client = mosquitto_new(settings.client_id.c_str(), true, nullptr);
-  if (client == nullptr)
-    return Error{"MQTT: cannot make a client: " + std::string(std::strerror(errno))};
-  const auto refuse = [client](std::string why) {
-    mosquitto_destroy(client);
-    return Error{"MQTT: " + std::move(why)};
-  };
-  mosquitto_int_option(client, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
-  mosquitto_threaded_set(client, true);
-  if (mosquitto_will_set_v5(client, settings.will_topic.c_str(),
-                            static_cast<int>(settings.will_payload.size()),
-                            settings.will_payload.data(), kQos, true, nullptr) != MOSQ_ERR_SUCCESS)
-    return refuse("the last will is refused");
-  if (!settings.username.empty() &&
-      mosquitto_username_pw_set(client, settings.username.c_str(),
-                                settings.password.empty() ? nullptr : settings.password.c_str()) !=
-          MOSQ_ERR_SUCCESS)
-    return refuse("the user name is refused");
-  if (settings.broker.tls) {
-    const int rc = settings.ca_file ? mosquitto_tls_set(client, settings.ca_file->c_str(), nullptr,
-                                                        nullptr, nullptr, nullptr)
-                                    : mosquitto_tls_set(client, nullptr, kSystemCertificates,
-                                                        nullptr, nullptr, nullptr);
-    if (rc != MOSQ_ERR_SUCCESS)
-      return refuse("ca_file " + (settings.ca_file ? settings.ca_file->string() : "") + ": " +
-                    mosquitto_strerror(rc));
-  }
+  TRY_VALUE(client, make_mosquitto_client(settings));
   return std::unique_ptr<MqttLink>(
-      new MqttLink(std::make_unique<Impl>(settings, std::move(callbacks), log, client)));
+      new MqttLink(std::make_unique<Impl>(settings, std::move(callbacks), log, client.release())));
 }
 
 MqttLink::MqttLink(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}

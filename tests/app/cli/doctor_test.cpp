@@ -268,16 +268,15 @@ TEST(DoctorConfig, NamesTheKeysThatAreNotAtTheirDefaultsAndRefusesABadFile) {
   write_bytes(*setup.config_file,
               "ir = \"auto\"\n[TestingMy]\nmax_counter = 50\n[LoadingScriptMy]\nloadingSpeed = "
               "2.1\n");
-  Finding config = run_doctor(setup).back();
+  Finding config = finding_about(run_doctor(setup), "TestingMy.max_counter");
   EXPECT_EQ(config.kind, Finding::Kind::Ok);
   EXPECT_THAT(config.what, HasSubstr("parses; not at their defaults: TestingMy.max_counter = 50"));
   EXPECT_THAT(config.what, ::testing::Not(HasSubstr("loadingSpeed")));
   EXPECT_THAT(config.what, ::testing::Not(HasSubstr("ir =")));
 
   write_bytes(*setup.config_file, "[TestingMy]\nmax_counter = \"many\"\n");
-  config = run_doctor(setup).back();
+  config = finding_about(run_doctor(setup), "TestingMy.max_counter");
   EXPECT_EQ(config.kind, Finding::Kind::Blocking);
-  EXPECT_THAT(config.what, HasSubstr("TestingMy.max_counter"));
 }
 
 TEST(DoctorReport, ProblemsComeLastAndOnlyThoseThatStopTheRemoteFailIt) {

@@ -380,26 +380,8 @@ class MqttSecureProcessTest : public MqttProcessTest {
     MqttProcessTest::SetUp();
     if (IsSkipped()) return;
     const std::filesystem::path dir = dir_.path() / "broker";
-    tls_ = testing_support::BrokerTls{dir / "ca.crt", dir / "server.crt", dir / "server.key"};
-    std::ofstream(dir / "san.ext") << "subjectAltName=DNS:localhost\n";
-    const std::string d = testing_support::shell_quoted(dir.string()) + "/";
-    const testing_support::ProgramRun made = testing_support::run_command(
-        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
-        "-subj /CN=tvremote-test-ca -keyout " +
-        d + "ca.key -out " + d +
-        "ca.crt && "
-        "openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj /CN=localhost "
-        "-keyout " +
-        d + "server.key -out " + d +
-        "server.csr && "
-        "openssl x509 -req -days 1 -in " +
-        d + "server.csr -CA " + d + "ca.crt -CAkey " + d + "ca.key -CAcreateserial -extfile " + d +
-        "san.ext -out " + d + "server.crt && " +
-        testing_support::shell_quoted(programs_->passwd.string()) + " -c -b " + d +
-        "passwd tv secret");
-    ASSERT_EQ(made.status, 0) << made.output;
-    std::filesystem::permissions(
-        dir / "passwd", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    tls_ = testing_support::make_test_certificates(dir);
+    testing_support::make_broker_passwords(*programs_, dir / "passwd", "tv", "secret");
     broker_ = std::make_unique<MosquittoBroker>(*programs_, dir, tls_, dir / "passwd");
     password_file_ = dir_.path() / "mqtt-password";
     std::ofstream(password_file_) << "secret\n";
