@@ -50,7 +50,8 @@ void LircdPresses::stop_held(std::uint64_t client, const LircdCommand& command) 
   // remote's.
   if (!command.remote.empty() && command.remote != held.remote)
     return clients_.answer(client, lircd_error(command.echo, "specified remote does not match"));
-  if (!command.key.key.empty() && command.key.key != held.key.key)
+  if ((!command.key.key.empty() && command.key.key != held.key.key) ||
+      (!command.key.learned.empty() && command.key.learned != held.key.learned))
     return clients_.answer(client, lircd_error(command.echo, "specified code does not match"));
   end_job(job->first);
   clients_.answer(client, lircd_success(command.echo));
@@ -111,6 +112,8 @@ void LircdPresses::take_answer(std::uint64_t job_id, const Expected<SendReply>& 
   std::optional<std::string> failure;
   if (!reply) {
     failure = reply.error();
+  } else if (reply->outcome == SendOutcome::UnknownKey && !job.command.key.learned.empty()) {
+    failure = "unknown command: \"" + job.command.key.learned + "\"";  // as for the catalogue's
   } else if (reply->outcome != SendOutcome::Done) {
     failure = reply->reason;
   } else if (!reply->sent) {

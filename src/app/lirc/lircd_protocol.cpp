@@ -42,6 +42,18 @@ const CatalogueEntry* entry_named(const LircdRemote& remote, std::string_view ke
   return nullptr;
 }
 
+// lircd numbers raw codes from 1 in the remote's order and lists each as that number in 16
+// hexadecimal digits before the name.
+std::string code_line(std::size_t index, std::string_view key) {
+  char number[17];
+  std::snprintf(number, sizeof number, "%016zx", index + 1);
+  return std::string(number) + " " + std::string(key);
+}
+
+// How long a learned key's signal lasts only the app knows: held or repeated, it goes at a
+// pace that leaves room for a common remote's signal and its pause.
+constexpr unsigned kLearnedPaceUs = 110'000;
+
 LircdCommand reply(std::string echo, std::string text) {
   LircdCommand command;
   command.echo = std::move(echo);
@@ -54,20 +66,25 @@ LircdCommand list(const std::string& echo, const std::vector<std::string_view>& 
   if (words.size() == 1) {
     std::vector<std::string> names;
     for (const LircdRemote& remote : remotes.all()) names.push_back(remote.name);
+    names.emplace_back(kLearnedRemote);
     return reply(echo, lircd_success(echo, names));
+  }
+  if (same_name(words[1], kLearnedRemote)) {
+    if (words.size() > 3) return reply(echo, lircd_error(echo, "bad send packet (trailing ws)"));
+    LircdCommand command;
+    command.action = LircdAction::ListLearned;
+    command.echo = echo;
+    if (words.size() == 3) command.key.learned = std::string(words[2]);
+    return command;
   }
   const LircdRemote* remote = remotes.find(words[1]);
   if (remote == nullptr) return reply(echo, lircd_error(echo, quoted("unknown remote", words[1])));
   if (words.size() > 3) return reply(echo, lircd_error(echo, "bad send packet (trailing ws)"));
-  // lircd numbers raw codes from 1 in the remote's order and lists each as that number in 16
-  // hexadecimal digits before the name.
   std::vector<std::string> lines;
   for (std::size_t i = 0; i < remote->entries.size(); ++i) {
     const std::string_view key = remote->entries[i]->key;
     if (words.size() == 3 && !same_name(key, words[2])) continue;
-    char number[17];
-    std::snprintf(number, sizeof number, "%016zx", i + 1);
-    lines.push_back(std::string(number) + " " + std::string(key));
+    lines.push_back(code_line(i, key));
   }
   if (lines.empty()) return reply(echo, lircd_error(echo, quoted("unknown command", words[2])));
   return reply(echo, lircd_success(echo, lines));
@@ -80,20 +97,30 @@ unsigned signal_length_us(const CatalogueEntry& entry) {
 LircdCommand send(const std::string& echo, LircdAction action,
                   const std::vector<std::string_view>& words, const LircdRemotes& remotes) {
   if (words.size() < 2) return reply(echo, lircd_error(echo, "remote missing"));
-  const LircdRemote* remote = remotes.find(words[1]);
-  if (remote == nullptr) return reply(echo, lircd_error(echo, quoted("unknown remote", words[1])));
+  const bool learned = same_name(words[1], kLearnedRemote);
+  const LircdRemote* remote = learned ? nullptr : remotes.find(words[1]);
+  if (remote == nullptr && !learned)
+    return reply(echo, lircd_error(echo, quoted("unknown remote", words[1])));
   if (words.size() < 3) return reply(echo, lircd_error(echo, "code missing"));
-  const CatalogueEntry* entry = entry_named(*remote, words[2]);
-  if (entry == nullptr) return reply(echo, lircd_error(echo, quoted("unknown command", words[2])));
+  // Whether a learned key is known is the app's to say, when it is sent.
+  const CatalogueEntry* entry = learned ? nullptr : entry_named(*remote, words[2]);
+  if (entry == nullptr && !learned)
+    return reply(echo, lircd_error(echo, quoted("unknown command", words[2])));
   const std::size_t most_words = action == LircdAction::SendOnce ? 4 : 3;
   if (words.size() > most_words)
     return reply(echo, lircd_error(echo, "bad send packet (trailing ws)"));
   LircdCommand command;
   command.action = action;
   command.echo = echo;
-  command.key = SendRequest{std::string(entry->key), remote->model};
-  command.remote = remote->name;
-  command.repeat_interval_us = signal_length_us(*entry);
+  if (learned) {
+    command.key.learned = std::string(words[2]);
+    command.remote = kLearnedRemote;
+    command.repeat_interval_us = kLearnedPaceUs;
+  } else {
+    command.key = SendRequest{std::string(entry->key), remote->model};
+    command.remote = remote->name;
+    command.repeat_interval_us = signal_length_us(*entry);
+  }
   if (words.size() == 4) {
     std::string_view count = words[3];
     if (!count.empty() && count.front() == '+') count.remove_prefix(1);
@@ -118,7 +145,10 @@ LircdCommand stop(const std::string& echo, const std::vector<std::string_view>& 
   LircdCommand command;
   command.action = LircdAction::SendStop;
   command.echo = echo;
-  if (words.size() > 1) {
+  if (words.size() > 1 && same_name(words[1], kLearnedRemote)) {
+    command.remote = kLearnedRemote;
+    if (words.size() > 2) command.key.learned = std::string(words[2]);
+  } else if (words.size() > 1) {
     const LircdRemote* remote = remotes.find(words[1]);
     if (remote == nullptr)
       return reply(echo, lircd_error(echo, quoted("unknown remote", words[1])));
@@ -167,6 +197,16 @@ LircdCommand interpret_lircd_line(std::string_view line, const LircdRemotes& rem
   if (same_name(directive, "SEND_START")) return send(echo, LircdAction::SendStart, words, remotes);
   if (same_name(directive, "SEND_STOP")) return stop(echo, words, remotes);
   return reply(echo, lircd_error(echo, quoted("unknown directive", directive)));
+}
+
+std::string lircd_learned_list(const LircdCommand& command, const std::vector<std::string>& keys) {
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    if (command.key.learned.empty() || keys[i] == command.key.learned)
+      lines.push_back(code_line(i, keys[i]));
+  if (lines.empty() && !command.key.learned.empty())
+    return lircd_error(command.echo, quoted("unknown command", command.key.learned));
+  return lircd_success(command.echo, lines);
 }
 
 std::string lircd_success(std::string_view echo, const std::vector<std::string>& data) {

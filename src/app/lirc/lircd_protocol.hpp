@@ -4,7 +4,8 @@
 // a line, answered as
 //   BEGIN / <the command line as sent> / SUCCESS or ERROR / [DATA / <n> / n lines] / END
 // with lircd's own error texts, so that a client's error handling works unchanged. The remotes
-// are the ones the lircd export names. Pure: the socket and the sending are elsewhere.
+// are the ones the lircd export names, and one more, "learned", whose keys are the app's learned
+// keys. Pure: the socket and the sending are elsewhere.
 
 #include <cstddef>
 #include <string>
@@ -19,8 +20,11 @@ namespace tvremote {
 // lircd's longest command line and most repeats of one SEND_ONCE or held key.
 inline constexpr std::size_t kLircdMaxLine = 256;
 inline constexpr int kLircdMaxRepeats = 600;
+// The remote whose keys are the learned ones.
+inline constexpr std::string_view kLearnedRemote = "learned";
 
-enum class LircdAction { Reply, SendOnce, SendStart, SendStop };
+// ListLearned: the learned keys are the app's to say (key.learned: the one asked for, if any).
+enum class LircdAction { Reply, SendOnce, SendStart, SendStop, ListLearned };
 
 struct LircdCommand {
   LircdAction action = LircdAction::Reply;
@@ -48,6 +52,9 @@ class LircdRemotes {
 
 // What one line (without its newline) asks for; every malformed line gets lircd's ERROR.
 LircdCommand interpret_lircd_line(std::string_view line, const LircdRemotes& remotes);
+
+// The answer to a ListLearned `command` when the app's learned keys are `keys`.
+std::string lircd_learned_list(const LircdCommand& command, const std::vector<std::string>& keys);
 
 // The answers, each framed for the command line `echo` (with its newline).
 std::string lircd_success(std::string_view echo, const std::vector<std::string>& data = {});

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/lirc/lircd_learned_lists.hpp"
 #include "app/lirc/lircd_listener.hpp"
 #include "app/lirc/lircd_mailbox.hpp"
 #include "app/lirc/lircd_presses.hpp"
@@ -56,6 +57,7 @@ class LircdSocket::Impl final : public LircdClients {
         options_(std::move(options)),
         mailbox_(std::make_shared<LircdMailbox>()),
         presses_(std::in_place, app, mailbox_, *this),
+        learned_lists_(std::in_place, app, mailbox_, *this),
         thread_([this] { run(); }) {}
   ~Impl() override { stop(); }
 
@@ -65,6 +67,7 @@ class LircdSocket::Impl final : public LircdClients {
       mailbox_->wake();
       if (thread_.joinable()) thread_.join();
       presses_.reset();
+      learned_lists_.reset();
       for (auto& [id, client] : clients_) ::close(client.fd);
       listeners_.clear();
     });
@@ -107,7 +110,8 @@ class LircdSocket::Impl final : public LircdClients {
   std::map<std::uint64_t, Client> clients_;
   std::uint64_t next_client_ = 1;
   bool commanded_ = false;
-  std::optional<LircdPresses> presses_;  // after the clients: its presses answer them
+  std::optional<LircdPresses> presses_;             // after the clients: its presses answer them
+  std::optional<LircdLearnedLists> learned_lists_;  // so do its lists
 
   std::atomic<bool> stopping_{false};
   std::once_flag stopped_;
@@ -134,6 +138,7 @@ void LircdSocket::Impl::run() {
       if (fd.revents != 0) serve_client(ids[i], fd.revents);
     }
     presses_->press_due();
+    learned_lists_->give_up_late();
     let_go_of_stalled_clients();
     drop_done_clients();
   }
@@ -156,6 +161,8 @@ std::vector<pollfd> LircdSocket::Impl::poll_set(std::vector<std::uint64_t>& ids)
 
 int LircdSocket::Impl::poll_timeout() const {
   std::optional<LircdPresses::Clock::time_point> next = presses_->next_due();
+  if (const auto asked = learned_lists_->next_due(); asked && (!next || *asked < *next))
+    next = asked;
   for (const auto& [id, client] : clients_) {
     if (!client.unfinished_since) continue;
     const auto due = *client.unfinished_since + options_.unfinished_line_limit;
@@ -248,6 +255,9 @@ void LircdSocket::Impl::handle(std::uint64_t id, Client& client, LircdCommand co
       return answer(id, command.reply);
     case LircdAction::SendStop:
       return presses_->stop_held(id, command);
+    case LircdAction::ListLearned:
+      client.busy = true;
+      return learned_lists_->start(id, std::move(command));
     case LircdAction::SendOnce:
     case LircdAction::SendStart:
       client.busy = presses_->start(id, std::move(command));
@@ -296,6 +306,7 @@ void LircdSocket::Impl::drop_client(std::uint64_t id) {
   ::close(found->second.fd);
   clients_.erase(found);
   presses_->client_gone(id);
+  learned_lists_->client_gone(id);
 }
 
 void LircdSocket::Impl::let_go_of_stalled_clients() {

@@ -54,7 +54,11 @@ Expected<MqttCommand> key_command(MqttCommandKind kind, std::string_view payload
   }
   const nlohmann::json object = nlohmann::json::parse(payload, nullptr, false);
   if (object.is_discarded() || !object.is_object()) return Error{"the payload is no JSON object"};
+  const bool sending = kind == MqttCommandKind::Send;
+  int named = 0;  // of key, pronto, pulses and learned
   for (const auto& [name, value] : object.items()) {
+    if (name == "key" || (sending && (name == "pronto" || name == "pulses" || name == "learned")))
+      ++named;
     if (name == "key") {
       if (!value.is_string() || !looks_like_key(value.get_ref<const std::string&>()))
         return Error{"\"key\" must be a catalogue key such as \"CMD_TV_POWER_TOGGLE\""};
@@ -68,12 +72,26 @@ Expected<MqttCommand> key_command(MqttCommandKind kind, std::string_view payload
       if (!count)
         return Error{"\"count\" must be a whole number from 1 to " + std::to_string(kMaxSendCount)};
       command.count = *count;
+    } else if (sending && (name == "pronto" || name == "pulses")) {
+      if (!value.is_string())
+        return Error{name == "pronto" ? "\"pronto\" must be a Pronto hex text"
+                                      : "\"pulses\" must be a text of pulses and spaces"};
+      command.key.code = SentCode{name == "pronto" ? CodeForm::Pronto : CodeForm::Pulses,
+                                  value.get<std::string>()};
+    } else if (sending && name == "learned") {
+      if (!value.is_string() || value.get_ref<const std::string&>().empty())
+        return Error{"\"learned\" must be the name of a learned key"};
+      command.key.learned = value.get<std::string>();
     } else {
       return Error{"unknown member \"" + name + "\" (expected \"key\", \"model\"" +
-                   (kind == MqttCommandKind::Send ? ", \"count\")" : ")")};
+                   (sending ? ", \"count\", or \"pronto\", \"pulses\" or \"learned\")" : ")")};
     }
   }
-  if (command.key.key.empty()) return Error{"\"key\" is missing"};
+  if (named > 1) return Error{"give one of \"key\", \"pronto\", \"pulses\" and \"learned\""};
+  if (named == 0) return Error{"\"key\" is missing"};
+  // A code or a learned key is one signal, whatever the model.
+  if (command.key.key.empty() && command.key.model != 0)
+    return Error{"\"model\" goes with \"key\" only"};
   return command;
 }
 
@@ -119,7 +137,11 @@ std::string outcome_json(MqttCommandKind kind, const std::optional<MqttCommand>&
   if (command && kind == MqttCommandKind::UseModel) {
     out["model"] = command->model;
   } else if (command && kind != MqttCommandKind::HoldStop) {
-    out["key"] = command->key.key;
+    out["key"] = command->key.key.empty() ? nlohmann::ordered_json(nullptr)
+                                          : nlohmann::ordered_json(command->key.key);
+    if (command->key.code)
+      out["code"] = command->key.code->form == CodeForm::Pronto ? "pronto" : "pulses";
+    if (!command->key.learned.empty()) out["learned"] = command->key.learned;
     out["model"] = command->key.model == 0 ? nlohmann::ordered_json(nullptr)
                                            : nlohmann::ordered_json(command->key.model);
     if (kind == MqttCommandKind::Send) out["count"] = command->count;

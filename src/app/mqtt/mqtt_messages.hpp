@@ -5,7 +5,8 @@
 //
 //   availability   out, retained: "online", or "offline" (also the connection's last will)
 //   state          out, retained: {"model","remote","emitter","can_send","version"}
-//   send           in: a catalogue key ("CMD_TV_POWER_TOGGLE") or {"key","model","count"}
+//   send           in: a catalogue key ("CMD_TV_POWER_TOGGLE") or {"key","model","count"}, with
+//                  "pronto", "pulses" (a code) or "learned" (a learned key's name) for "key"
 //   hold/start     in: a key or {"key","model"}: pressed at its signal's pace until hold/stop
 //   hold/stop      in: any payload
 //   model/set      in: "1" or "2"
@@ -46,8 +47,9 @@ class MqttTopics {
 inline constexpr std::string_view kOnline = "online";
 inline constexpr std::string_view kOffline = "offline";
 
-// A command bigger than this is refused unread: no command needs more.
-inline constexpr std::size_t kMaxCommandBytes = 1024;
+// A command bigger than this is refused unread: a pulses text of the most pulses the emitter
+// sends in one transmission fits.
+inline constexpr std::size_t kMaxCommandBytes = 8192;
 // Most presses of one send; a longer press is a hold.
 inline constexpr int kMaxSendCount = 50;
 
@@ -70,8 +72,9 @@ Expected<MqttCommand> parse_mqtt_command(MqttCommandKind kind, std::string_view 
 
 std::string_view command_name(MqttCommandKind kind);
 
-// {"command","key","model","count","ok","error"}: `key` as the command named it (none when it
-// named none), `error` null when it was done.
+// {"command","key","model","count","ok","error"}: `key` as the command named it (null when it
+// named none), "code" ("pronto" or "pulses") or "learned" for what was sent instead, `error`
+// null when it was done.
 std::string outcome_json(MqttCommandKind kind, const std::optional<MqttCommand>& command,
                          const std::optional<std::string>& error);
 

@@ -79,6 +79,41 @@ TEST_F(LircdProcessTest, EachModelsRemoteSendsWhatTheSendCommandSends) {
   EXPECT_FALSE(std::filesystem::exists(socket_));
 }
 
+TEST_F(LircdProcessTest, TheLearnedKeysAreListedAndSentAsTheSendCommandSendsThem) {
+  const std::string learned =
+      "Filetype: IR signals file\nVersion: 1\nname: Netflix\ntype: raw\nfrequency: 38000\n"
+      "duty_cycle: 0.330000\ndata: 9000 4500 560 1690 560 560 560\n";
+  for (const char* data : {"data", "other"}) {
+    std::filesystem::create_directories(dir_.path() / data);
+    std::ofstream(dir_.path() / data / "learned.ir") << learned;
+    std::filesystem::permissions(
+        dir_.path() / data / "learned.ir",
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  }
+  const std::filesystem::path capture = dir_.path() / "app.txt";
+  Program app(app_args("capture:" + capture.string()));
+  ASSERT_NE(testing_support::start_line_of(app.read_until(testing_support::kStartLine)).port, 0);
+  const ProgramRun listed = irsend({"LIST", "learned", ""});
+  EXPECT_EQ(listed.status, 0) << listed.output;
+  EXPECT_THAT(listed.output, HasSubstr("0000000000000001 Netflix"));
+  const ProgramRun sent = irsend({"SEND_ONCE", "learned", "Netflix"});
+  EXPECT_EQ(sent.status, 0) << sent.output;
+  const ProgramRun unknown = irsend({"SEND_ONCE", "learned", "Hulu"});
+  EXPECT_NE(unknown.status, 0);
+  EXPECT_THAT(unknown.output, HasSubstr("unknown command: \"Hulu\""));
+
+  const std::filesystem::path alone = dir_.path() / "alone.txt";
+  const ProgramRun by_hand = testing_support::run_tvremote(
+      {"send", "--learned", "Netflix", "--ir", "capture:" + alone.string(), "--data-dir",
+       (dir_.path() / "other").string()},
+      testing_support::Stderr::Kept);
+  ASSERT_EQ(by_hand.status, 0) << by_hand.output;
+  EXPECT_EQ(signals_in(capture), signals_in(alone));
+  EXPECT_THAT(signals_in(capture), HasSubstr("pulse"));
+  app.signal(SIGTERM);
+  EXPECT_EQ(app.wait_exit(), 0);
+}
+
 TEST_F(LircdProcessTest, AFailedSendIsLircdsErrorAndThePagesToast) {
   Program app(app_args("none"));
   const testing_support::StartLine start =

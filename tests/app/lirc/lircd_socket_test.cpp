@@ -41,7 +41,7 @@ constexpr const char* kModel1Remote = "tvremote-model1-38029hz";
 constexpr const char* kModel2Remote = "tvremote-model2-38029hz";
 
 // An app that records every key press. It answers each at once, as sent or as not sent, or
-// keeps the answers back until told.
+// keeps the answers back until told; so too when asked for its learned keys, Power and Input.
 class PressRecorder final : public AppGateway {
  public:
   enum class Answer { Sent, NotSent, Later };
@@ -62,10 +62,24 @@ class PressRecorder final : public AppGateway {
     presses_.push_back(request);
     if (answer_ == Answer::Later) {
       kept_.push_back(std::move(call));
+    } else if (!request.learned.empty() && request.learned != "Power" &&
+               request.learned != "Input") {
+      if (call->take()) call->answer(SendReply{SendOutcome::UnknownKey, false, "no such key", 1});
     } else if (call->take()) {
       call->answer(SendReply{SendOutcome::Done, answer_ == Answer::Sent, {}, 1});
     }
     pressed_.notify_all();
+  }
+
+  void learn(const LearnRequest&, AppCallPtr<LearnReply> call) override {
+    std::lock_guard lock(mutex_);
+    if (answer_ == Answer::Later) {
+      kept_lists_.push_back(std::move(call));
+    } else if (call->take()) {
+      LearnReply reply;
+      reply.keys = {"Power", "Input"};
+      call->answer(std::move(reply));
+    }
   }
 
   void answer_with(Answer answer) {
@@ -93,6 +107,7 @@ class PressRecorder final : public AppGateway {
   std::condition_variable pressed_;
   std::vector<SendRequest> presses_;
   std::vector<AppCallPtr<SendReply>> kept_;
+  std::vector<AppCallPtr<LearnReply>> kept_lists_;
   Answer answer_ = Answer::Sent;
 };
 
@@ -228,10 +243,10 @@ TEST_F(LircdSocketTest, ListsTheExportsRemotesAndEachRemotesKeysToThisUserAlone)
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 
   // As lircd lists them with both exports loaded, model 1's first.
-  const std::vector<std::string> names{"tvremote-model1-37683hz", "tvremote-model1-36045hz",
-                                       "tvremote-model2-37683hz", "tvremote-model2-36045hz",
-                                       "tvremote-model2-38381hz", "tvremote-model1-38381hz",
-                                       "tvremote-model1-38029hz", "tvremote-model2-38029hz"};
+  const std::vector<std::string> names{
+      "tvremote-model1-37683hz", "tvremote-model1-36045hz", "tvremote-model2-37683hz",
+      "tvremote-model2-36045hz", "tvremote-model2-38381hz", "tvremote-model1-38381hz",
+      "tvremote-model1-38029hz", "tvremote-model2-38029hz", "learned"};
   const ProgramRun remotes = irsend({"LIST", "", ""});
   EXPECT_EQ(remotes.status, 0) << remotes.output;
   EXPECT_EQ(lines_of(remotes.output), names);
@@ -263,6 +278,34 @@ TEST_F(LircdSocketTest, SendOnceIsOnePressOfTheRemotesModelAndACountAddsRepeats)
   }
 }
 
+TEST_F(LircdSocketTest, TheLearnedKeysAreARemoteOfTheirOwn) {
+  const ProgramRun keys = irsend({"LIST", "learned", ""});
+  EXPECT_EQ(keys.status, 0) << keys.output;
+  EXPECT_EQ(lines_of(keys.output),
+            (std::vector<std::string>{"0000000000000001 Power", "0000000000000002 Input"}));
+  EXPECT_EQ(converse(path_, "LIST learned Input\n"),
+            "BEGIN\nLIST learned Input\nSUCCESS\nDATA\n1\n0000000000000002 Input\nEND\n");
+  EXPECT_EQ(converse(path_, "LIST learned Nope\n"),
+            "BEGIN\nLIST learned Nope\nERROR\nDATA\n1\nunknown command: \"Nope\"\nEND\n");
+
+  const ProgramRun sent = irsend({"SEND_ONCE", "learned", "Input"});
+  EXPECT_EQ(sent.status, 0) << sent.output;
+  const ProgramRun unknown = irsend({"SEND_ONCE", "learned", "Nope"});
+  EXPECT_NE(unknown.status, 0);
+  EXPECT_THAT(unknown.output, HasSubstr("unknown command: \"Nope\""));
+  ASSERT_EQ(irsend({"SEND_START", "learned", "Power"}).status, 0);
+  ASSERT_TRUE(app_.wait_for_presses(4));
+  EXPECT_NE(irsend({"SEND_STOP", "learned", "Input"}).status, 0) << "another key is held";
+  EXPECT_EQ(irsend({"SEND_STOP", "learned", "Power"}).status, 0);
+
+  const std::vector<SendRequest> presses = app_.presses();
+  ASSERT_GE(presses.size(), 4u);
+  EXPECT_EQ(presses[0].learned, "Input");
+  EXPECT_TRUE(presses[0].key.empty());
+  EXPECT_EQ(presses[1].learned, "Nope");
+  for (std::size_t i = 2; i < presses.size(); ++i) EXPECT_EQ(presses[i].learned, "Power");
+}
+
 TEST_F(LircdSocketTest, EveryMalformedOrUnknownLineGetsLircdsError) {
   const std::string remote = kModel1Remote;
   struct Case {
@@ -288,6 +331,9 @@ TEST_F(LircdSocketTest, EveryMalformedOrUnknownLineGetsLircdsError) {
       {"SEND_STOP " + remote + " CMD_TV_POWER_TOGGLE x\n", "bad send packet (trailing ws)"},
       {"LIST nosuch\n", "unknown remote: \"nosuch\""},
       {"LIST " + remote + " NOPE\n", "unknown command: \"NOPE\""},
+      {"LIST learned Power extra\n", "bad send packet (trailing ws)"},
+      {"SEND_ONCE learned\n", "code missing"},
+      {"SEND_ONCE learned Power 601\n", "too many repeats: \"601\" > \"600\""},
       {std::string("SEND_ONCE \0\xff\n", 13), std::string("unknown remote: \"\0\xff\"", 20)},
   };
   for (const Case& c : cases) {
@@ -400,6 +446,8 @@ TEST_F(LircdSocketTest, ASendThatFailsOrIsNeverAnsweredIsAnError) {
   const ProgramRun stuck = irsend({"SEND_ONCE", kModel1Remote, "CMD_TV_POWER_TOGGLE"});
   EXPECT_NE(stuck.status, 0);
   EXPECT_THAT(stuck.output, HasSubstr("the app did not answer in time"));
+  EXPECT_THAT(converse(path_, "LIST learned\n"),
+              HasSubstr("ERROR\nDATA\n1\nthe app did not answer"));
 }
 
 TEST_F(LircdSocketTest, IrwPrintsEachKeyHeardAsLircdSendsIt) {
@@ -532,7 +580,7 @@ TEST(LircdSocketTcp, IrsendOnAnotherHostDrivesItOverTcp) {
       testing_support::run_program(*irsend, {address, "SEND_ONCE", kModel2Remote, "CMD_TV_MUTE"});
   EXPECT_EQ(sent.status, 0) << sent.output;
   const ProgramRun listed = testing_support::run_program(*irsend, {address, "LIST", "", ""});
-  EXPECT_EQ(lines_of(listed.output).size(), 8u) << listed.output;
+  EXPECT_EQ(lines_of(listed.output).size(), 9u) << "the exports' eight and the learned keys'";
   ASSERT_EQ(app.presses().size(), 1u);
   EXPECT_EQ(app.presses().front().key, "CMD_TV_MUTE");
   EXPECT_EQ(app.presses().front().model, 2);

@@ -76,7 +76,7 @@ TEST(MqttMessagesTest, PayloadsOfEachCommand) {
   struct Case {
     MqttCommandKind kind;
     std::string payload;
-    std::string key;  // empty with an error
+    std::string sends;  // the key, "pronto:TEXT", "pulses:TEXT" or "learned:NAME"
     int model;
     int count;
     std::string error;
@@ -93,7 +93,15 @@ TEST(MqttMessagesTest, PayloadsOfEachCommand) {
       {Send, R"({"key":"CMD_TV_MUTE"} trailing)", "", 0, 0, "no JSON object"},
       {Send, R"(["CMD_TV_MUTE"])", "", 0, 0, "must be a catalogue key"},
       {Send, "CMD TV", "", 0, 0, "must be a catalogue key"},
-      {Send, std::string(kMaxCommandBytes + 1, 'A'), "", 0, 0, "more than 1024 bytes"},
+      {Send, std::string(kMaxCommandBytes + 1, 'A'), "", 0, 0, "more than 8192 bytes"},
+      {Send, R"({"pronto":"0000 006D 0001","count":2})", "pronto:0000 006D 0001", 0, 2, ""},
+      {Send, R"({"pulses":"+9000 -4500 +560"})", "pulses:+9000 -4500 +560", 0, 1, ""},
+      {Send, R"({"learned":"Power"})", "learned:Power", 0, 1, ""},
+      {Send, R"({"pronto":17})", "", 0, 0, "\"pronto\" must be a Pronto hex text"},
+      {Send, R"({"learned":""})", "", 0, 0, "\"learned\" must be the name of a learned key"},
+      {Send, R"({"pulses":"+560","model":1})", "", 0, 0, "\"model\" goes with \"key\" only"},
+      {Send, R"({"key":"CMD_TV_MUTE","learned":"Power"})", "", 0, 0, "give one of"},
+      {HoldStart, R"({"learned":"Power"})", "", 0, 0, "unknown member \"learned\""},
       {HoldStart, R"({"key":"CMD_TV_VOLUME_UP","model":1})", "CMD_TV_VOLUME_UP", 1, 1, ""},
       {HoldStart, R"({"key":"CMD_TV_VOLUME_UP","count":2})", "", 0, 0, "unknown member"},
       {UseModel, "2\n", "", 2, 1, ""},
@@ -107,7 +115,12 @@ TEST(MqttMessagesTest, PayloadsOfEachCommand) {
       EXPECT_THAT(command.error(), HasSubstr(one.error));
       continue;
     }
-    EXPECT_EQ(command->key.key, one.key);
+    const SendRequest& key = command->key;
+    const std::string form = key.code && key.code->form == CodeForm::Pronto ? "pronto:" : "pulses:";
+    EXPECT_EQ(key.code               ? form + key.code->text
+              : !key.learned.empty() ? "learned:" + key.learned
+                                     : key.key,
+              one.sends);
     EXPECT_EQ(one.kind == UseModel ? command->model : command->key.model, one.model);
     EXPECT_EQ(command->count, one.count);
   }

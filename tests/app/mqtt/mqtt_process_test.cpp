@@ -234,7 +234,10 @@ TEST_F(MqttProcessTest, CommandsGoOutAsThePagesSendsAndBadOnesOnlyGetAnError) {
       {"send", R"({"key":"CMD_TV_MUTE","colour":1})", "unknown member \"colour\""},
       {"send", "{not json", "no JSON object"},
       {"send", std::string("\x01\xff\xfe", 3), "must be a catalogue key"},
-      {"send", big, "more than 1024 bytes"},
+      {"send", big, "more than 8192 bytes"},
+      {"send", R"({"pulses":"+9000 -4500 +560 -40000"})", ""},
+      {"send", R"({"pronto":"0000 006D 0001"})", "the Pronto code: only 3 words"},
+      {"send", R"({"learned":"Nothing"})", "no learned key named \"Nothing\""},
       {"model/set", "3", "must be the model, 1 or 2"},
       {"model/set", "2", ""},
       {"hold/stop", "", "no key is held"},
@@ -255,11 +258,11 @@ TEST_F(MqttProcessTest, CommandsGoOutAsThePagesSendsAndBadOnesOnlyGetAnError) {
       EXPECT_THAT(outcome.at("error").get<std::string>(), HasSubstr(cases[i].error));
     }
   }
-  EXPECT_EQ(wait_for_signals(capture_, 4), 4);
+  EXPECT_EQ(wait_for_signals(capture_, 5), 5);
   EXPECT_THAT(broker.sub({kRoot + "/state"}, 1, 5).output, HasSubstr("\"model\":2"));
   app->signal(SIGTERM);
   EXPECT_EQ(app->wait_exit(), 0);
-  EXPECT_EQ(captured_signals(capture_), 4);
+  EXPECT_EQ(captured_signals(capture_), 5);
   EXPECT_EQ(wait_retained(kRoot + "/availability", "offline"), kRoot + "/availability offline\n");
 }
 
