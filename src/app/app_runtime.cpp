@@ -25,7 +25,7 @@ std::unique_ptr<IrEmitter> make_run_emitter(const AppRuntimeOptions& options, Lo
 }  // namespace
 
 AppRuntime::AppRuntime(AppRuntimeOptions options)
-    : log_(echo_sink(std::move(options.log_sink))),
+    : log_(echo_sink(std::move(options.log_sink)), kLogRingCapacity, options.debug_log),
       java_(log_, toasts_, make_run_emitter(options, log_, signals_), pronto_to_signal),
       store_prompts_(
           "store", [this] { host_.screen_changed(); }, [this] { return host_.screen_layers(); }),

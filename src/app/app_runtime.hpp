@@ -46,6 +46,8 @@ struct AppRuntimeOptions {
   EmitterFactory make_emitter;
   // Where log lines are echoed; null: stderr.
   spdlog::sink_ptr log_sink;
+  // Whether the log keeps its debug lines (the simulated ad networks' loads among them).
+  bool debug_log = false;
   HttpAccess http = HttpAccess::None;
   SignalMonitoring monitoring = SignalMonitoring::Kept;
   // The ad networks: the app's simulated ones with `sim`, unless `make_ad_networks` makes

@@ -247,6 +247,9 @@ void add_serve_options(CLI::App& app, CommandRunner& run) {
       app.add_option("--scene", options->scene,
                      "Scene the loading screen leads to instead of its own choice, e.g. ad_lab "
                      "(the ad lab, where each ad network can be tried by hand)"),
+      app.add_flag("--debug", options->debug,
+                   "Also log detail for finding faults (each load of the simulated ad "
+                   "networks, among others); off by default"),
       // Hidden: the benchmarks compare the event-driven loop with a frame-locked one.
       app.add_flag("--frame-locked", options->frame_locked,
                    "Run a frame at every 60 Hz slot and take work only then")

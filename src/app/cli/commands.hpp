@@ -76,6 +76,7 @@ struct ServeOptions {
   std::optional<std::string> lircd_listen;
   std::optional<std::string> ir_receive;
   std::optional<std::string> mqtt;
+  bool debug = false;
   bool frame_locked = false;
 };
 int serve(const ServeOptions& options);

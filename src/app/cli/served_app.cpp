@@ -122,6 +122,7 @@ Expected<void> ServedApp::start_runtime() {
             return emitter;
           },
       .log_sink = nullptr,
+      .debug_log = options_.debug,
       .http = HttpAccess::Curl,
       .sim = config_.sim,
       .make_ad_networks = nullptr,

@@ -11,7 +11,15 @@ namespace {
 constexpr std::string_view kEnded = "the app has ended";
 
 std::string level_name(LogLevel level) {
-  return level == LogLevel::Error ? "error" : "info";
+  switch (level) {
+    case LogLevel::Debug:
+      return "debug";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Error:
+      break;
+  }
+  return "error";
 }
 
 ClickOutcome outcome_of(ClickResult result) {

@@ -18,18 +18,36 @@
 namespace tvremote {
 namespace {
 
-std::string utc_time(std::chrono::system_clock::time_point time) {
+// Appends `value` in decimal, without the allocation std::to_string makes.
+template <typename Number>
+void append_number(std::string& text, Number value) {
+  char digits[24];
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+  text.append(digits, end);
+}
+
+// Appends `value` in decimal with at least `width` digits.
+void append_padded(std::string& text, long value, std::size_t width) {
+  char digits[24];
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+  const auto length = static_cast<std::size_t>(end - digits);
+  if (length < width) text.append(width - length, '0');
+  text.append(digits, end);
+}
+
+// Appends `time` as 2024-05-01T12:00:00.123Z.
+void append_utc_time(std::string& text, std::chrono::system_clock::time_point time) {
   using std::chrono::duration_cast;
   using std::chrono::milliseconds;
   const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
   const auto millis = duration_cast<milliseconds>(time.time_since_epoch()).count() % 1000;
   std::tm parts{};
   gmtime_r(&seconds, &parts);
-  char text[32];
-  const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &parts);
-  char fraction[8];
-  std::snprintf(fraction, sizeof fraction, ".%03dZ", static_cast<int>(millis));
-  return std::string(text, length) + fraction;
+  char date[32];
+  text.append(date, std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &parts));
+  text += '.';
+  append_padded(text, static_cast<long>(millis), 3);
+  text += 'Z';
 }
 
 // What a part already holds: the first carrier it names and its pulse and space lines.
@@ -58,19 +76,23 @@ PartContents read_part(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::string capture_text(const PulsePattern& pattern, std::chrono::system_clock::time_point sent,
-                         bool after_another) {
-  std::string text;
-  text.reserve(32 + pattern.durations.size() * 12);
-  if (after_another) text += "space " + std::to_string(kCaptureGapMicroseconds) + "\n";
-  text += "# sent " + utc_time(sent) + "\n";
-  text += "carrier " + std::to_string(pattern.carrier_hz) + "\n";
-  for (std::size_t i = 0; i < pattern.durations.size(); ++i) {
-    text += i % 2 == 0 ? "pulse " : "space ";
-    text += std::to_string(pattern.durations[i]);
+void append_capture_text(std::string& text, const PulsePattern& pattern,
+                         std::chrono::system_clock::time_point sent, bool after_another) {
+  if (after_another) {
+    text += "space ";
+    append_number(text, kCaptureGapMicroseconds);
     text += '\n';
   }
-  return text;
+  text += "# sent ";
+  append_utc_time(text, sent);
+  text += "\ncarrier ";
+  append_number(text, pattern.carrier_hz);
+  text += '\n';
+  for (std::size_t i = 0; i < pattern.durations.size(); ++i) {
+    text += i % 2 == 0 ? "pulse " : "space ";
+    append_number(text, pattern.durations[i]);
+    text += '\n';
+  }
 }
 
 CaptureEmitter::CaptureEmitter(std::filesystem::path file, Log& log)
@@ -123,6 +145,7 @@ Expected<void> CaptureEmitter::open_part(int part, off_t& size) {
   }
   fd_ = fd;
   part_ = part;
+  open_path_ = path;
   device_ = status.st_dev;
   inode_ = status.st_ino;
   size = status.st_size;
@@ -135,7 +158,7 @@ Expected<void> CaptureEmitter::open_part(int part, off_t& size) {
 Expected<void> CaptureEmitter::open_current(off_t& size) {
   if (fd_ >= 0) {
     struct stat status {};
-    if (::stat(part_path(part_).c_str(), &status) == 0 && status.st_dev == device_ &&
+    if (::stat(open_path_.c_str(), &status) == 0 && status.st_dev == device_ &&
         status.st_ino == inode_) {
       size = status.st_size;
       if (size == 0) {
@@ -162,17 +185,18 @@ Expected<void> CaptureEmitter::append_to_file(const PulsePattern& pattern) {
     if (!other_carrier && !too_many) break;
     TRY(open_part(part_ + 1, size));
     log_.info("IR capture: a signal at " + std::to_string(pattern.carrier_hz) + " Hz goes on in " +
-              part_path(part_).string() +
+              open_path_.string() +
               (other_carrier ? ", since ir-ctl sends a file at one carrier"
                              : ", since ir-ctl sends at most " + std::to_string(kIrCtlMaxValues) +
                                    " pulses and spaces of a file"));
   }
-  const std::string text = capture_text(pattern, std::chrono::system_clock::now(), size > 0);
-  const ssize_t written = ::write(fd_, text.data(), text.size());
-  if (written < 0 || static_cast<std::size_t>(written) != text.size()) {
+  text_.clear();
+  append_capture_text(text_, pattern, std::chrono::system_clock::now(), size > 0);
+  const ssize_t written = ::write(fd_, text_.data(), text_.size());
+  if (written < 0 || static_cast<std::size_t>(written) != text_.size()) {
     const std::string failure =
         written < 0 ? last_os_error() : "the write was cut short (disk full?)";
-    return refuse("cannot write " + part_path(part_).string() + ": " + failure);
+    return refuse("cannot write " + open_path_.string() + ": " + failure);
   }
   carrier_ = pattern.carrier_hz;
   values_ = values_after();
@@ -180,8 +204,9 @@ Expected<void> CaptureEmitter::append_to_file(const PulsePattern& pattern) {
 }
 
 Expected<void> CaptureEmitter::write_to_stream(const PulsePattern& pattern) {
-  const std::string text = capture_text(pattern, std::chrono::system_clock::now(), stream_written_);
-  stream_->write(text.data(), static_cast<std::streamsize>(text.size()));
+  text_.clear();
+  append_capture_text(text_, pattern, std::chrono::system_clock::now(), stream_written_);
+  stream_->write(text_.data(), static_cast<std::streamsize>(text_.size()));
   stream_->flush();
   if (!*stream_) return refuse("cannot write to the capture stream");
   stream_written_ = true;

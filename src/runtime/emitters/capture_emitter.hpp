@@ -76,6 +76,8 @@ class CaptureEmitter : public IrEmitter {
   Log& log_;
   int fd_ = -1;
   int part_ = 1;
+  std::filesystem::path open_path_;  // part_path(part_), while a part is open
+  std::string text_;                 // the signal being written; kept for its capacity
   dev_t device_ = 0;
   ino_t inode_ = 0;
   // The carrier of the signals in the open part; none while it is empty or names none.
@@ -84,8 +86,8 @@ class CaptureEmitter : public IrEmitter {
   std::size_t values_ = 0;
 };
 
-// One signal's text; `after_another` puts the gap in front.
-std::string capture_text(const PulsePattern& pattern, std::chrono::system_clock::time_point sent,
-                         bool after_another);
+// Appends one signal's text to `text`; `after_another` puts the gap in front.
+void append_capture_text(std::string& text, const PulsePattern& pattern,
+                         std::chrono::system_clock::time_point sent, bool after_another);
 
 }  // namespace tvremote

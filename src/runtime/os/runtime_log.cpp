@@ -10,15 +10,33 @@
 #include "runtime/os/journal_stream.hpp"
 
 namespace tvremote {
+namespace {
+
+spdlog::level::level_enum spdlog_level(LogLevel level) {
+  switch (level) {
+    case LogLevel::Debug:
+      return spdlog::level::debug;
+    case LogLevel::Info:
+      return spdlog::level::info;
+    case LogLevel::Error:
+      return spdlog::level::err;
+  }
+  return spdlog::level::info;
+}
+
+}  // namespace
 
 spdlog::sink_ptr RuntimeLog::stderr_sink() {
   return std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
 }
 
-RuntimeLog::RuntimeLog(spdlog::sink_ptr echo, std::size_t capacity)
-    : echo_(std::make_shared<spdlog::logger>("tvremote", std::move(echo))), capacity_(capacity) {
+RuntimeLog::RuntimeLog(spdlog::sink_ptr echo, std::size_t capacity, bool debug)
+    : echo_(std::make_shared<spdlog::logger>("tvremote", std::move(echo))),
+      capacity_(capacity),
+      debug_(debug) {
   const bool journal = is_journal_stream(STDERR_FILENO, std::getenv("JOURNAL_STREAM"));
   echo_->set_pattern(journal ? "%l %v" : "%Y-%m-%d %H:%M:%S.%e %^%l%$ %v");
+  echo_->set_level(spdlog::level::debug);
 }
 
 void RuntimeLog::info(std::string_view line) {
@@ -29,6 +47,10 @@ void RuntimeLog::error(std::string_view line) {
   add(LogLevel::Error, line);
 }
 
+void RuntimeLog::debug(std::string_view line) {
+  if (debug_) add(LogLevel::Debug, line);
+}
+
 void RuntimeLog::add(LogLevel level, std::string_view line) {
   {
     std::lock_guard lock(mutex_);
@@ -36,8 +58,7 @@ void RuntimeLog::add(LogLevel level, std::string_view line) {
     while (lines_.size() > capacity_) lines_.pop_front();
   }
   // Passed as a plain message, so braces in the text are not read as format fields.
-  echo_->log(level == LogLevel::Error ? spdlog::level::err : spdlog::level::info,
-             spdlog::string_view_t(line.data(), line.size()));
+  echo_->log(spdlog_level(level), spdlog::string_view_t(line.data(), line.size()));
 }
 
 std::vector<LogLine> RuntimeLog::lines_since(std::uint64_t seq) const {

@@ -20,8 +20,12 @@ void EngineSimHost::screen_changed() {
   if (engine_ != nullptr) engine_->state_version().bump();
 }
 
-void EngineSimHost::log(std::string_view line) {
-  if (engine_ != nullptr && log_ != nullptr) log_->info(line);
+bool EngineSimHost::logs_debug() const {
+  return engine_ != nullptr && log_ != nullptr && log_->debug_enabled();
+}
+
+void EngineSimHost::debug(std::string_view line) {
+  if (logs_debug()) log_->debug(line);
 }
 
 ScreenLayers* EngineSimHost::screen_layers() {

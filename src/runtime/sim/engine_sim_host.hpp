@@ -20,7 +20,8 @@ class EngineSimHost final : public SimHost {
   void after(double seconds, std::function<void()> task) override;
   void post(std::function<void()> task, ObjectId owner) override;
   void screen_changed() override;
-  void log(std::string_view line) override;
+  bool logs_debug() const override;
+  void debug(std::string_view line) override;
   ScreenLayers* screen_layers() override;
 
  private:

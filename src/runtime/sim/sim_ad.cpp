@@ -42,9 +42,11 @@ void SimAd::start_load(std::function<void(SimLoadEnd end)> done) {
                                     : SimLoadEnd::NoFill;
                         }
                         // Which ad unit the load was for, as an SDK's own log says.
-                        context_.host.log("[sim " + std::string(sim_network_name(network_)) + "] " +
-                                          std::string(sim_format_name(format_)) + " " + unit_ +
-                                          ": " + load_end_text(end));
+                        if (context_.host.logs_debug()) {
+                          context_.host.debug("[sim " + std::string(sim_network_name(network_)) +
+                                              "] " + std::string(sim_format_name(format_)) + " " +
+                                              unit_ + ": " + load_end_text(end));
+                        }
                         done(end);
                       });
 }

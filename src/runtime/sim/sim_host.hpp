@@ -23,8 +23,10 @@ class SimHost {
   virtual void post(std::function<void()> task, ObjectId owner) = 0;
   // What the screen shows has changed (an ad appeared or went).
   virtual void screen_changed() = 0;
-  // A line for the app's log, at information level.
-  virtual void log(std::string_view line) = 0;
+  // Whether a line for the app's log at debug level would be kept; the networks' lines are
+  // detail no user of the remote asked for, so they are made only when it would.
+  virtual bool logs_debug() const = 0;
+  virtual void debug(std::string_view line) = 0;
   // Where full-screen ads lie over the screen; null while there is no engine to cover.
   virtual ScreenLayers* screen_layers() = 0;
 };

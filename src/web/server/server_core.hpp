@@ -74,7 +74,8 @@ class ServerCore {
         options_(std::move(options)),
         streams_(options_.limits.max_event_streams) {
     // Each post has the server's thread run what waits, in posting order.
-    inbox_->set_doorbell([&io = io_, inbox = inbox_.get()] {
+    inbox_->set_doorbell([&io = io_, &handed = handed_work_, inbox = inbox_.get()] {
+      handed = true;
       asio::post(io, [inbox] {
         for (std::function<void()>& task : inbox->take_all()) task();
       });
@@ -92,6 +93,8 @@ class ServerCore {
   asio::io_context& io() { return io_; }
   // Any thread may post to the server's thread through it, as long as it keeps it.
   const std::shared_ptr<Inbox>& inbox() const { return inbox_; }
+  // Whether the inbox was posted to since the last call.
+  bool take_handed_work() { return handed_work_.exchange(false); }
 
   // Holds `acceptors`, bound to `host` on the first one's port, and guards requests for it.
   void take_acceptors(std::list<Tcp::acceptor> acceptors, const std::string& host);
@@ -154,6 +157,7 @@ class ServerCore {
   std::atomic<bool> visited_{false};
   std::size_t open_connections_ = 0;
   std::atomic<std::size_t> answers_owed_{0};
+  std::atomic<bool> handed_work_{false};
   // The connections waiting on their client, by what they wait for, oldest first.
   std::array<std::list<Connection*>, kClientWaits> waiting_;
   // Requests waiting for the first snapshot, woken at every new one.

@@ -37,7 +37,11 @@ class WebServer::Impl {
   }
   void run();
   void run_one_until(Deadline deadline);
-  void run_ready() { core_.io().poll(); }
+  void run_ready() {
+    // Polling costs a system call even when nothing is ready; what only the sockets brought
+    // waits for the next run_one_until(), which comes as soon as the engine stops calling this.
+    if (core_.take_handed_work()) core_.io().poll();
+  }
   void interrupt();
   void stop();
 

@@ -94,7 +94,9 @@ class WebServer {
   // Run by the caller, on the one thread that serves: runs the server's handlers until one has
   // run, interrupt() was called or `deadline` passed (none: no limit).
   void run_one_until(Deadline deadline);
-  // Run by the caller: runs the handlers that are ready now, without blocking.
+  // Run by the caller: runs the handlers that are ready now, without blocking, once anything
+  // was posted to the server since the last run (an answer, news for the streams); else it
+  // returns at once, and what the sockets brought is read by the next run_one_until().
   void run_ready();
   // Any thread: makes the run_one_until() that runs, or else the next one, return soon.
   void interrupt();

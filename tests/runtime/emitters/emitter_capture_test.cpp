@@ -71,14 +71,20 @@ Reference parse_capture(const std::string& text) {
 
 TEST(CaptureEmitterTest, TextIsIrCtlKeywordFormatEndingOnAPulse) {
   const PulsePattern pattern{38029, {4523, 4523, 580, 1687, 580}};
-  const auto sent = std::chrono::sys_days{std::chrono::year{2024} / 5 / 1} +
-                    std::chrono::hours{12} + std::chrono::milliseconds{250};
+  const auto noon = std::chrono::sys_days{std::chrono::year{2024} / 5 / 1} + std::chrono::hours{12};
+  const auto text = [&](std::chrono::milliseconds after_noon, bool after_another) {
+    std::string out = "kept|";
+    append_capture_text(out, pattern, noon + after_noon, after_another);
+    return out;
+  };
 
-  EXPECT_EQ(capture_text(pattern, sent, false),
-            "# sent 2024-05-01T12:00:00.250Z\n"
+  EXPECT_EQ(text(std::chrono::milliseconds{250}, false),
+            "kept|# sent 2024-05-01T12:00:00.250Z\n"
             "carrier 38029\n"
             "pulse 4523\nspace 4523\npulse 580\nspace 1687\npulse 580\n");
-  EXPECT_TRUE(capture_text(pattern, sent, true).starts_with("space 125000\n# sent "));
+  EXPECT_TRUE(text(std::chrono::milliseconds{5}, false)
+                  .starts_with("kept|# sent 2024-05-01T12:00:00.005Z\n"));
+  EXPECT_TRUE(text(std::chrono::milliseconds{0}, true).starts_with("kept|space 125000\n# sent "));
 }
 
 TEST(CaptureEmitterTest, FileHoldsTheCatalogueCodesDurationsAtItsCarrier) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -16,15 +17,20 @@
 
 namespace tvremote::engine_test {
 
-// A Log that keeps its lines; any thread, like the real one.
+// A Log that keeps its lines, debug ones once `keeps_debug` is set; any thread, like the real one.
 class RecordingLog final : public Log {
  public:
   void info(std::string_view line) override { add("info: ", line); }
   void error(std::string_view line) override { add("error: ", line); }
+  bool debug_enabled() const override { return keeps_debug; }
+  void debug(std::string_view line) override {
+    if (keeps_debug) add("debug: ", line);
+  }
   std::vector<std::string> lines() const {
     std::lock_guard lock(mutex_);
     return lines_;
   }
+  std::atomic<bool> keeps_debug = false;
   bool has_error_containing(std::string_view part) const {
     for (const std::string& line : lines()) {
       if (line.starts_with("error: ") && line.find(part) != std::string::npos) return true;

@@ -41,6 +41,22 @@ TEST_F(RuntimeLogRing, EveryLineIsEchoedWithItsLevel) {
   EXPECT_NE(echoed.find("error unable to show Toast : {0}\n"), std::string::npos) << echoed;
 }
 
+TEST_F(RuntimeLogRing, DebugLinesAreKeptAndEchoedOnlyWhenAskedFor) {
+  for (const bool debug : {false, true}) {
+    SCOPED_TRACE(debug);
+    echoed_.str("");
+    RuntimeLog log(sink_, kLogRingCapacity, debug);
+    EXPECT_EQ(log.debug_enabled(), debug);
+    log.debug("[sim admob] banner unit/1: no fill");
+    log.info("HandleAdLoaded event received");
+    std::vector<LogLine> expected;
+    if (debug) expected.push_back({1, LogLevel::Debug, "[sim admob] banner unit/1: no fill"});
+    expected.push_back({debug ? 2u : 1u, LogLevel::Info, "HandleAdLoaded event received"});
+    EXPECT_EQ(log.lines_since(0), expected);
+    EXPECT_EQ(echoed_.str().find("debug [sim admob]") != std::string::npos, debug) << echoed_.str();
+  }
+}
+
 TEST_F(RuntimeLogRing, OnlyTheLatestLinesAreKept) {
   RuntimeLog log(sink_, 3);
   for (int i = 1; i <= 5; ++i) log.info("line " + std::to_string(i));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fakes/virtual_time.hpp"
+#include "runtime/engine/engine_test_support.hpp"
 #include "runtime/sim/engine_sim_host.hpp"
 
 namespace tvremote {
@@ -55,7 +56,7 @@ class SimNetworksTest : public ::testing::Test {
                        .audience_network = &ads_->audience_network(),
                        .ironsource = &ads_->ironsource()},
         clock_, scenes_);
-    host_.attach(engine_.get());
+    host_.attach(engine_.get(), &log_);
     engine_->start("room");
   }
 
@@ -102,6 +103,7 @@ class SimNetworksTest : public ::testing::Test {
   }
 
   VirtualClock clock_;
+  engine_test::RecordingLog log_;
   EngineSimHost host_;
   std::unique_ptr<SimAdNetworks> ads_;
   SceneRegistry scenes_;
@@ -116,6 +118,24 @@ SimSettings with_fill(double fill) {
     for (SimFormat format : kSimFormats) settings.at(network, format).fill = fill;
   }
   return settings;
+}
+
+// A load's line is detail for finding faults: made only when the log keeps debug lines.
+TEST_F(SimNetworksTest, ALoadIsLoggedAtDebugLevelOnly) {
+  for (const bool debug : {false, true}) {
+    SCOPED_TRACE(debug);
+    engine_.reset();
+    scenes_.clear();
+    log_.keeps_debug = debug;
+    start(with_fill(0.0));
+    auto ad = admob_interstitial();
+    ad->load();
+    advance(1.0);
+    const std::vector<std::string> lines = log_.lines();
+    const auto loads =
+        std::ranges::count(lines, "debug: [sim admob] interstitial unit/inter: no fill");
+    EXPECT_EQ(loads, debug ? 1 : 0) << ::testing::PrintToString(lines);
+  }
 }
 
 TEST_F(SimNetworksTest, ALoadEndsAfterItsLatencyFilledOrNot) {
