@@ -1,5 +1,7 @@
 #include "app/config/config_shape.hpp"
 
+#include <algorithm>
+
 namespace tvremote {
 namespace {
 
@@ -17,10 +19,15 @@ class PartCounter {
   std::optional<ConfigShapeProblem> find_problem() {
     while (at_ < text_.size()) {
       const char c = text_[at_];
+      if (letters_end_line_ && c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '#') {
+        return outside_ascii();
+      }
       if (c == '#') {
         skip_comment();
       } else if (c == '"' || c == '\'') {
-        if (!skip_string(c)) return outside_ascii();
+        const bool plain_value = last_significant_ == '=' && plain_statement_ && !in_header_;
+        if (!skip_string(c, plain_value)) return outside_ascii();
+        letters_end_line_ = string_held_letters_;
         in_name_ = true;
       } else if (is_bare_key_char(c)) {
         ++at_;
@@ -45,8 +52,21 @@ class PartCounter {
       if (c == '\n') {
         ++line_;
         in_header_ = false;
+        plain_statement_ = true;
+        equals_seen_ = false;
+        letters_end_line_ = false;
+      } else if (c == '=') {
+        plain_statement_ = plain_statement_ && !equals_seen_;
+        equals_seen_ = true;
+      } else if (c != ' ' && c != '\t' && c != '\r' && c != '.' && c != '"' && c != '\'' &&
+                 !is_bare_key_char(c)) {
+        plain_statement_ = false;
+      } else if (equals_seen_ && c != ' ' && c != '\t' && c != '\r') {
+        // Something between the `=` and a string, or a value that is not one.
+        plain_statement_ = plain_statement_ && (c == '"' || c == '\'') && last_significant_ == '=';
       }
       line_start_ = c == '\n' || (line_start_ && (c == ' ' || c == '\t'));
+      if (c != ' ' && c != '\t') last_significant_ = c;
       if (parts_ == 1) chain_line_ = line_;
     }
     return std::nullopt;
@@ -56,9 +76,10 @@ class PartCounter {
   static bool outside_ascii(char c) { return static_cast<unsigned char>(c) >= 0x80; }
   static bool is_ascii_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
   // The library's test for Unicode white space reaches a point it marks unreachable for many
-  // letters (é among them) where it looks for white space: between the parts of a line, inside
-  // a table header, and after a line-ending backslash of a multi-line string. Inside a quoted
-  // string or key, and in a comment, it reads them soundly.
+  // letters (é among them) wherever it looks for white space. It reads such a letter soundly in
+  // a string that is the whole value of a plain `key = "value"` line, and in a comment; around
+  // other strings (after a value, in an unfinished array, as a multi-line key, after a
+  // backslash) the fuzzer found it reading the letter where it looks for white space.
   ConfigShapeProblem outside_ascii() const {
     return ConfigShapeProblem{line_,
                               "a character outside ASCII outside a quoted string or a comment "
@@ -75,15 +96,17 @@ class PartCounter {
   }
 
   // Skips a basic or literal string, one line or many, counting the lines it spans; false at a
-  // character outside ASCII where the library would test it for white space, or in a string
-  // that is cut short or holds a control character. An unterminated one
+  // character outside ASCII where the library would test it for white space, in a string that
+  // does not stand where a key or a value does, or in one that is cut short or holds a control
+  // character. An unterminated one
   // runs to the end; the library reports it.
-  bool skip_string(char quote) {
+  bool skip_string(char quote, bool letters_allowed) {
     const std::string_view triple(quote == '"' ? R"(""")" : "'''");
     const bool multi_line = text_.substr(at_, 3) == triple;
     at_ += multi_line ? 3 : 1;
     // The library reads such characters soundly only in a string it reads to its end.
-    bool non_ascii = false;
+    bool& non_ascii = string_held_letters_;
+    non_ascii = false;
     bool broken = false;
     while (at_ < text_.size()) {
       const char c = text_[at_];
@@ -92,6 +115,8 @@ class PartCounter {
                                  (text_[at_ + 1] == '\n' || text_[at_ + 1] == ' ' ||
                                   text_[at_ + 1] == '\t' || text_[at_ + 1] == '\r');
         if (!line_ending) {
+          // An escape names an ASCII character; the library tests what follows a backslash.
+          if (at_ + 1 < text_.size() && outside_ascii(text_[at_ + 1])) return false;
           if (at_ + 1 < text_.size() && text_[at_ + 1] == '\n') ++line_;
           at_ += 2;
           continue;
@@ -106,7 +131,7 @@ class PartCounter {
         continue;
       }
       if (outside_ascii(c)) {
-        if (in_header_) return false;
+        if (in_header_ || !letters_allowed) return false;
         non_ascii = true;
       }
       if (c == '\n') {
@@ -141,7 +166,33 @@ class PartCounter {
   // Only white space so far on this line; a `[` there opens a table header.
   bool line_start_ = true;
   bool in_header_ = false;
+  char last_significant_ = '\n';
+  // This line so far is a plain key and at most one `=` before a string.
+  bool plain_statement_ = true;
+  bool equals_seen_ = false;
+  // The last string held a letter outside ASCII: nothing but a comment may follow on its line.
+  bool string_held_letters_ = false;
+  bool letters_end_line_ = false;
 };
+
+// In a file with a letter outside ASCII, a control character that TOML refuses anyway (a NUL,
+// an escape) is refused first: the library was seen to read such letters unsoundly on its way
+// to that error.
+std::optional<ConfigShapeProblem> control_among_letters(std::string_view text) {
+  const auto is_letter = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
+  if (std::none_of(text.begin(), text.end(), is_letter)) return std::nullopt;
+  std::size_t line = 1;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n') ++line;
+    if ((byte < 0x20 && c != '\t' && c != '\n' && c != '\r') || byte == 0x7f) {
+      return ConfigShapeProblem{line,
+                                "a control character in a file with characters outside "
+                                "ASCII"};
+    }
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -150,6 +201,7 @@ std::optional<ConfigShapeProblem> config_shape_problem(std::string_view text) {
     return ConfigShapeProblem{0, "larger than " + std::to_string(kMaxConfigBytes / 1024) +
                                      " KiB; a configuration file is a few lines"};
   }
+  if (std::optional<ConfigShapeProblem> control = control_among_letters(text)) return control;
   return PartCounter(text).find_problem();
 }
 

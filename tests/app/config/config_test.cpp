@@ -195,10 +195,18 @@ TEST(ConfigTest, ACharacterOutsideAsciiIsRefusedOnlyWhereTheLibraryCannotReadIt)
       {"a basic string", "data_dir = \"/home/jos" + e_acute + "\"\n", 0},
       {"a literal string", "data_dir = '/home/jos" + e_acute + "'\n", 0},
       {"a multi-line string", "x = \"\"\"\n" + e_acute + " \\n\"\"\"\n", 0},
-      {"a quoted key", "\"" + e_acute + "\" = 1\n", 0},
+      {"a quoted key", "\"" + e_acute + "\" = 1\n", 1},
       {"a comment", "# caf" + e_acute + "\nx = 1 # " + e_acute + "\n", 0},
       {"a string cut short", "x = 'caf" + e_acute + "\ny = 1\n", 1},
       {"a string with a control character", "x = \"caf" + e_acute + "\x1d\"\n", 1},
+      {"a string right after a value", "x = 0\"caf" + e_acute + "\"\n", 1},
+      {"a string after a string", "x = \"a\" \"caf" + e_acute + "\"\n", 1},
+      {"an escaped letter", "x = \"caf\\" + e_acute + "\"\n", 1},
+      {"a multi-line string as a key", "\"\"\"caf" + e_acute + "\"\"\" = 1\n", 1},
+      {"an array of strings", "x = [\"caf" + e_acute + "\", '" + e_acute + "']\n", 1},
+      {"an inline table", "x = {a = \"caf" + e_acute + "\"}\n", 1},
+      {"a value then more", "x = \"caf" + e_acute + "\" y\n", 1},
+      {"a string then a comment", "x = \"caf" + e_acute + "\" # " + e_acute + "\n", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.where);
@@ -211,8 +219,8 @@ TEST(ConfigTest, ACharacterOutsideAsciiIsRefusedOnlyWhereTheLibraryCannotReadIt)
     EXPECT_EQ(problem->line, c.line);
     const auto config = parse_config(c.text, kSource);
     ASSERT_FALSE(config.ok());
-    EXPECT_THAT(config.error(), HasSubstr(".toml:" + std::to_string(c.line) +
-                                          ": a character outside ASCII outside a quoted string"));
+    EXPECT_THAT(config.error(), HasSubstr(".toml:" + std::to_string(c.line) + ": a "));
+    EXPECT_THAT(config.error(), HasSubstr("outside ASCII"));
   }
   const auto accepted = parse_config("data_dir = '/home/jos" + e_acute + "'\n", kSource);
   ASSERT_TRUE(accepted.ok()) << accepted.error();
@@ -227,8 +235,7 @@ TEST(ConfigTest, EveryTwoByteCharacterIsReadSoundlyWhereItIsTaken) {
                              static_cast<char>(0x80 | (code & 0x3f))};
     for (const std::string& text :
          {"privacy = \"" + letter + "\"\n", "privacy = '" + letter + "'\n",
-          "privacy = \"\"\"\n" + letter + "\"\"\"\n", "\"" + letter + "\" = 1\n",
-          "# " + letter + "\n"}) {
+          "privacy = \"\"\"\n" + letter + "\"\"\"\n", "# " + letter + "\n"}) {
       if (config_shape_problem(text)) continue;
       (void)parse_config(text, kSource);
     }
