@@ -73,10 +73,15 @@ std::string page_url(const ListenAddress& address, std::string_view token) {
   return "http://" + address.to_string() + "/#token=" + std::string(token);
 }
 
+std::string local_page_address(const ListenAddress& bound) {
+  if (bound.host == "0.0.0.0")
+    return "http://" + ListenAddress{"127.0.0.1", bound.port}.to_string();
+  if (bound.host == "::") return "http://" + ListenAddress{"::1", bound.port}.to_string();
+  return "http://" + bound.to_string();
+}
+
 std::string local_page_url(const ListenAddress& bound, std::string_view token) {
-  if (bound.host == "0.0.0.0") return page_url({"127.0.0.1", bound.port}, token);
-  if (bound.host == "::") return page_url({"::1", bound.port}, token);
-  return page_url(bound, token);
+  return local_page_address(bound) + "/#token=" + std::string(token);
 }
 
 bool reaches_beyond_loopback(const ListenAddress& bound) {

@@ -14,7 +14,8 @@ namespace tvremote {
 std::string page_url(const ListenAddress& address, std::string_view token);
 
 // Where this machine's own browser opens the page of a server on `bound`: a wildcard through
-// loopback.
+// loopback. The address alone ("http://HOST:PORT"), and with its token.
+std::string local_page_address(const ListenAddress& bound);
 std::string local_page_url(const ListenAddress& bound, std::string_view token);
 
 // Whether a server on `bound` can be reached from another machine: a wildcard, or an address

@@ -6,12 +6,13 @@
 #include <utility>
 
 #include "app/data/private_file.hpp"
+#include "web/phone_addresses.hpp"
 
 namespace tvremote {
 
 Expected<MqttDoorOptions> mqtt_options(const AppConfig& config,
                                        const std::filesystem::path& data_dir,
-                                       const std::string& page_url) {
+                                       const std::string& page_address) {
   MqttDoorOptions options;
   options.settings = config.mqtt;
   if (config.mqtt.node_id.empty()) {
@@ -32,9 +33,7 @@ Expected<MqttDoorOptions> mqtt_options(const AppConfig& config,
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     options.password = std::move(text);
   }
-  const std::string& host = config.listen.host;
-  if (host != "localhost" && host != "::1" && !host.starts_with("127."))
-    options.page_url = page_url.substr(0, page_url.find("/#token="));
+  if (reaches_beyond_loopback(config.listen)) options.page_url = page_address;
   return options;
 }
 

@@ -14,6 +14,6 @@ namespace tvremote {
 // address for Home Assistant (without the token: the broker is no place for it).
 Expected<MqttDoorOptions> mqtt_options(const AppConfig& config,
                                        const std::filesystem::path& data_dir,
-                                       const std::string& page_url);
+                                       const std::string& page_address);
 
 }  // namespace tvremote

@@ -177,7 +177,7 @@ Expected<void> ServedApp::open_lircd_socket() {
 
 Expected<void> ServedApp::open_mqtt_door() {
   if (!config_.mqtt.broker) return {};
-  TRY_VALUE(settings, mqtt_options(config_, data_dir_, server_->page_url()));
+  TRY_VALUE(settings, mqtt_options(config_, data_dir_, server_->page_address()));
   // The home-automation host is there from the start: the app launches once it is reached.
   settings.on_first_connection = [this] { launch_.open(); };
   RuntimeEngine& engine = runtime_->engine();
@@ -219,7 +219,6 @@ Expected<void> ServedApp::start_receiver() {
 Expected<void> ServedApp::announce() {
   // The one place the token appears, besides the private runtime file through which
   // `tvremote send` reaches this app.
-  const std::string page_url = server_->page_url();
   for (const std::string& line :
        start_lines(server_->address(), identity_.addresses, token_->value(),
                    ::isatty(STDOUT_FILENO) == 1 ? StartOutput::Terminal : StartOutput::Other)) {
@@ -227,8 +226,7 @@ Expected<void> ServedApp::announce() {
   }
   std::cout << std::flush;
   const Expected<void> published = publish_running_app(
-      data_dir_,
-      RunningApp{::getpid(), page_url.substr(0, page_url.find("/#token=")), token_->value()});
+      data_dir_, RunningApp{::getpid(), server_->page_address(), token_->value()});
   if (!published)
     runtime_->log().error("tvremote send cannot reach this app: " + published.error());
   announced_ = true;

@@ -156,6 +156,10 @@ std::string WebServer::page_url() const {
   return local_page_url(impl_->bound(), impl_->token().value());
 }
 
+std::string WebServer::page_address() const {
+  return local_page_address(impl_->bound());
+}
+
 bool WebServer::wait_until_answered(std::chrono::milliseconds timeout) {
   return impl_->serve_until([this] { return impl_->answers_all_given(); }, timeout);
 }

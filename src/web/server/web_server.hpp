@@ -80,6 +80,8 @@ class WebServer {
   const ListenAddress& address() const;
   // The address to open, token included: "http://127.0.0.1:8080/#token=…".
   std::string page_url() const;
+  // The same without its token: "http://HOST:PORT".
+  std::string page_address() const;
 
   // Blocks until every request read so far has had its answer written (or its client left), or
   // `timeout` passes; true when all had. Once the app has ended, what it still owed is answered
