@@ -4,7 +4,7 @@
 // kept-alive connection. One page taps VOL + again and again; every page waits for the event
 // (a change, or the whole state) that shows the tap's vibration.
 //
-// Reported per tap: the server's CPU time and context switches, the delay until the last page
+// Reported per tap: the server's CPU time, context switches and system calls, the delay until the last page
 // has seen it (p50, p99), the tapping page's own answer (p99) and the bytes of each page's
 // stream; then, with every page open and nobody tapping, the server's wake-ups per second and
 // page, and its resident memory after the whole path. At 1, 48 and 200 pages the same runs with
@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <regex>
 #include <stdexcept>
@@ -40,6 +41,7 @@
 
 #include "process_counters.hpp"
 #include "served_program.hpp"
+#include "syscall_counter.hpp"
 #include "support/raw_http.hpp"
 
 namespace tvremote {
@@ -231,8 +233,10 @@ bool tap_and_report(benchmark::State& state, const ServedProgram& app,
   std::mt19937 thumb(1);
   std::uniform_int_distribution<int> between_taps(kLeastBetweenTapsMs, kMostBetweenTapsMs);
   ProcessCounters before{};
+  std::optional<SyscallCounter> syscalls;
   for (auto _ : state) {
     before = counters_of(app.pid());
+    syscalls.emplace(app.pid());
     for (const auto& page : pages) received_before += page->received();
     for (int tap = 0; tap < kTaps; ++tap) {
       ++vibrations;
@@ -253,6 +257,9 @@ bool tap_and_report(benchmark::State& state, const ServedProgram& app,
     }
   }
   const ProcessCounters after = counters_of(app.pid());
+  if (const std::optional<std::uint64_t> calls = syscalls ? syscalls->count() : std::nullopt) {
+    state.counters["syscalls_per_tap"] = static_cast<double>(*calls) / kTaps;
+  }
   std::size_t received_after = 0;
   for (const auto& page : pages) received_after += page->received();
   state.counters["cpu_ms_per_tap"] = (after.cpu_ms - before.cpu_ms) / kTaps;
