@@ -4,10 +4,10 @@
 // kept-alive connection. One page taps VOL + again and again; every page waits for the event
 // (a change, or the whole state) that shows the tap's vibration.
 //
-// Reported per tap: the server's CPU time, context switches and system calls, the delay until the last page
-// has seen it (p50, p99), the tapping page's own answer (p99) and the bytes of each page's
-// stream; then, with every page open and nobody tapping, the server's wake-ups per second and
-// page, and its resident memory after the whole path. At 1, 48 and 200 pages the same runs with
+// Reported per tap: the server's CPU time, context switches and system calls, the delay until the
+// last page has seen it (p50, p99), the tapping page's own answer (p99) and the bytes of each
+// page's stream; then, with every page open and nobody tapping, the server's wake-ups per second
+// and page, and its resident memory after the whole path. At 1, 48 and 200 pages the same runs with
 // the engine locked to 60 frame slots a second (the second argument), for the comparison.
 // scripts/bench holds each figure's goal.
 //
@@ -41,8 +41,8 @@
 
 #include "process_counters.hpp"
 #include "served_program.hpp"
-#include "syscall_counter.hpp"
 #include "support/raw_http.hpp"
+#include "syscall_counter.hpp"
 
 namespace tvremote {
 namespace {
