@@ -8,7 +8,9 @@
 // last page has seen it (p50, p99), the tapping page's own answer (p99) and the bytes of each
 // page's stream; then, with every page open and nobody tapping, the server's wake-ups per second
 // and page, and its resident memory after the whole path. At 1, 48 and 200 pages the same runs with
-// the engine locked to 60 frame slots a second (the second argument), for the comparison.
+// the engine locked to 60 frame slots a second (the second argument), for the comparison; at 1
+// page also with the simulated ad loads answered at once (the third), whose later answers are
+// the only other wake-ups a tap sets off.
 // scripts/bench holds each figure's goal.
 //
 // Also: the time from starting the program to its first answer, and one open page's idle cost
@@ -287,8 +289,9 @@ std::vector<std::unique_ptr<Page>> open_pages(const ServedProgram& app, std::siz
 
 void BM_ServedAppWithOpenPages(benchmark::State& state) {
   const auto page_count = static_cast<std::size_t>(state.range(0));
-  ServedProgram app(state.range(1) != 0 ? std::vector<std::string>{"--frame-locked"}
-                                        : std::vector<std::string>{});
+  ServedProgram app(
+      state.range(1) != 0 ? std::vector<std::string>{"--frame-locked"} : std::vector<std::string>{},
+      Server::App, state.range(2) != 0 ? AdLoads::AtOnce : AdLoads::Simulated);
   const std::vector<std::unique_ptr<Page>> pages = open_pages(app, page_count, walk_to_main);
   if (!tap_and_report(state, app, pages)) return;
   std::this_thread::sleep_for(1s);
@@ -302,14 +305,15 @@ void BM_ServedAppWithOpenPages(benchmark::State& state) {
   state.counters["resident_MiB"] = resident_mib(app.pid());
 }
 BENCHMARK(BM_ServedAppWithOpenPages)
-    ->ArgNames({"pages", "frame_locked"})
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->Args({10, 0})
-    ->Args({48, 0})
-    ->Args({48, 1})
-    ->Args({200, 0})
-    ->Args({200, 1})
+    ->ArgNames({"pages", "frame_locked", "ads_at_once"})
+    ->Args({1, 0, 0})
+    ->Args({1, 0, 1})
+    ->Args({1, 1, 0})
+    ->Args({10, 0, 0})
+    ->Args({48, 0, 0})
+    ->Args({48, 1, 0})
+    ->Args({200, 0, 0})
+    ->Args({200, 1, 0})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
