@@ -222,10 +222,14 @@ double percentile(std::vector<double> samples, double fraction) {
   return samples[index];
 }
 
+// How taps follow each other: as a thumb taps, or each as soon as every page saw the one before,
+// which keeps the server's code and data in the processor's caches.
+enum class Pace { Thumb, BackToBack };
+
 // Taps VOL + on the first of `pages` again and again, each time until every page has seen the
 // tap, and reports the per-tap figures. False when a page never saw a tap.
 bool tap_and_report(benchmark::State& state, const ServedProgram& app,
-                    const std::vector<std::unique_ptr<Page>>& pages) {
+                    const std::vector<std::unique_ptr<Page>>& pages, Pace pace = Pace::Thumb) {
   Page& tapping = *pages.front();
   const std::string now_shown = tapping.ask("GET", "/api/state");
   long vibrations = vibrations_in(now_shown, now_shown.size());
@@ -255,7 +259,9 @@ bool tap_and_report(benchmark::State& state, const ServedProgram& app,
         last = std::max(last, at);
       }
       delays_ms.push_back(std::chrono::duration<double, std::milli>(last - sent).count());
-      std::this_thread::sleep_for(std::chrono::milliseconds(between_taps(thumb)));
+      if (pace == Pace::Thumb) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(between_taps(thumb)));
+      }
     }
   }
   const ProcessCounters after = counters_of(app.pid());
@@ -329,6 +335,22 @@ BENCHMARK(BM_BaselineServerWithOpenPages)
     ->Arg(1)
     ->Arg(48)
     ->Arg(200)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// One page tapped back to back, the app with the simulated ad loads answered at once (their
+// later answers would come between taps) and the yardstick: what each costs with its code and
+// data in the caches. Against the thumb's pace, what is left is what bringing them back costs.
+void BM_ServedAppTappedBackToBack(benchmark::State& state) {
+  const bool yardstick = state.range(0) != 0;
+  ServedProgram app({}, yardstick ? Server::Baseline : Server::App, AdLoads::AtOnce);
+  tap_and_report(state, app, open_pages(app, 1, yardstick ? [](Page&) {} : walk_to_main),
+                 Pace::BackToBack);
+}
+BENCHMARK(BM_ServedAppTappedBackToBack)
+    ->ArgName("yardstick")
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
