@@ -8,16 +8,16 @@ namespace {
 
 using Respond = std::function<void(WebResponse)>;
 
-WebResponse version_response(const Expected<std::uint64_t>& version) {
+WebResponse version_answer(const Expected<std::uint64_t>& version) {
   if (!version) return error_response(503, version.error());
-  return json_response(200, {{"version", *version}});
+  return version_response(*version);
 }
 
 WebResponse click_response(const std::string& name, const Expected<ClickReply>& reply) {
   if (!reply) return error_response(503, reply.error());
   switch (reply->outcome) {
     case ClickOutcome::Clicked:
-      return json_response(200, {{"version", reply->version}});
+      return version_response(reply->version);
     case ClickOutcome::Failed:
       // The reason on its own too: the page tells it beside what the person tapped.
       return json_response(
@@ -40,7 +40,7 @@ WebResponse overlay_response(const std::string& id, const Expected<OverlayReply>
   if (!reply) return error_response(503, reply.error());
   switch (reply->outcome) {
     case OverlayOutcome::Done:
-      return json_response(200, {{"version", reply->version}});
+      return version_response(reply->version);
     case OverlayOutcome::UnknownOverlay:
       return error_response(404, "no overlay with id \"" + echoed(id) + "\"");
     case OverlayOutcome::Covered:
@@ -76,8 +76,7 @@ Routed back_action(const WebRequest& request, WebGateway& app) {
   const Expected<void> empty = parse_empty_body(request.body);
   if (!empty) return error_response(400, empty.error());
   return action<std::uint64_t>(
-      [&app](AppCallPtr<std::uint64_t> call) { app.press_back(std::move(call)); },
-      version_response);
+      [&app](AppCallPtr<std::uint64_t> call) { app.press_back(std::move(call)); }, version_answer);
 }
 
 Routed pause_action(const WebRequest& request, WebGateway& app) {
@@ -87,7 +86,7 @@ Routed pause_action(const WebRequest& request, WebGateway& app) {
       [&app, paused = *paused](AppCallPtr<std::uint64_t> call) {
         app.set_paused(paused, std::move(call));
       },
-      version_response);
+      version_answer);
 }
 
 Routed overlay_action(const WebRequest& request, WebGateway& app) {

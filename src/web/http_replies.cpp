@@ -7,15 +7,23 @@ namespace {
 
 constexpr std::size_t kMaxEchoed = 80;
 
-}  // namespace
-
-WebResponse json_response(int status, const nlohmann::ordered_json& body) {
+WebResponse json_text_response(int status, std::string text) {
   WebResponse response;
   response.status = status;
   response.content_type = "application/json";
   response.headers.emplace_back("Cache-Control", "no-store");
-  response.text = dump_json(body);
+  response.text = std::move(text);
   return response;
+}
+
+}  // namespace
+
+WebResponse json_response(int status, const nlohmann::ordered_json& body) {
+  return json_text_response(status, dump_json(body));
+}
+
+WebResponse version_response(std::uint64_t version) {
+  return json_text_response(200, "{\"version\":" + std::to_string(version) + "}");
 }
 
 WebResponse error_response(int status, std::string_view message) {

@@ -33,6 +33,9 @@ struct ServerFacts {
 
 // Every answer that is not a page file is JSON; errors are {"error": "…"}.
 WebResponse json_response(int status, const nlohmann::ordered_json& body);
+// 200 with {"version":N}, the answer of most actions, written without a JSON document: it goes
+// out at every tap.
+WebResponse version_response(std::uint64_t version);
 WebResponse error_response(int status, std::string_view message);
 WebResponse snapshot_response(const SnapshotPtr& snapshot);
 WebResponse event_stream_head();
