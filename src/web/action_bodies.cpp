@@ -1,5 +1,6 @@
 #include "web/action_bodies.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -79,6 +80,24 @@ Expected<nlohmann::json> parse_object(std::string_view body) {
   return parsed;
 }
 
+// The name in the body the page sends at every tap, {"object":"NAME"} as JSON.stringify writes
+// it, when NAME is only letters, digits and underscores: a body that a JSON parser reads as that
+// very name, so the tap is read without one. Any other body is left to the parser.
+std::optional<std::string> plain_click_name(std::string_view body) {
+  constexpr std::string_view kStart = "{\"object\":\"";
+  constexpr std::string_view kEnd = "\"}";
+  if (body.size() <= kStart.size() + kEnd.size() || !body.starts_with(kStart) ||
+      !body.ends_with(kEnd)) {
+    return std::nullopt;
+  }
+  const std::string_view name =
+      body.substr(kStart.size(), body.size() - kStart.size() - kEnd.size());
+  const bool plain = std::ranges::all_of(name, [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  });
+  return plain ? std::optional<std::string>(name) : std::nullopt;
+}
+
 // The one member `name` of `object`, which must have no other member.
 Expected<const nlohmann::json*> only_member(const nlohmann::json& object, const std::string& name) {
   for (const auto& [key, value] : object.items()) {
@@ -93,6 +112,7 @@ Expected<const nlohmann::json*> only_member(const nlohmann::json& object, const 
 }  // namespace
 
 Expected<std::string> parse_click_body(std::string_view body) {
+  if (std::optional<std::string> name = plain_click_name(body)) return *name;
   TRY_VALUE(object, parse_object(body));
   TRY_VALUE(name, only_member(object, "object"));
   const nlohmann::json& value = *name;

@@ -10,6 +10,10 @@ using ::testing::HasSubstr;
 
 TEST(ActionBodiesTest, ReadsTheActions) {
   EXPECT_EQ(*parse_click_body(R"({"object": "powerBtn"})"), "powerBtn");
+  // As the page writes it, and with what only a JSON parser reads right.
+  EXPECT_EQ(*parse_click_body(R"({"object":"volume_up2"})"), "volume_up2");
+  EXPECT_EQ(*parse_click_body(R"({"object":"ad-1 ok"})"), "ad-1 ok");
+  EXPECT_EQ(*parse_click_body(R"({"object":"a\u0062"})"), "ab");
   EXPECT_TRUE(*parse_pause_body(R"({"paused": true})"));
   EXPECT_FALSE(*parse_pause_body(R"({"paused": false})"));
   EXPECT_TRUE(parse_empty_body("").ok());
@@ -37,6 +41,11 @@ TEST(ActionBodiesTest, RefusesBadBodiesSayingWhy) {
       {R"({"object": ""})", "non-empty string"},
       {R"({"object": "a", "times": 2})", "unknown member \"times\""},
       {R"({"object": "powerBtn", "object": "okBtn"})", "names the member \"object\" more than"},
+      // The page's own shape, with what makes it something else inside the name.
+      {R"({"object":""})", "non-empty string"},
+      {R"({"object":"a","object":"b"})", "names the member \"object\" more than"},
+      {R"({"object":"a","x":"b"})", "unknown member \"x\""},
+      {R"({"object":"a"}{"object":"b"})", "not valid JSON"},
   };
   for (const Case& c : clicks) {
     const auto parsed = parse_click_body(c.body);
