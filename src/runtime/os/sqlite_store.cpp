@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <fstream>
+#include <future>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -318,7 +319,9 @@ void keep_private(const std::filesystem::path& file) {
 // Makes a new, empty store: built beside its place without syncs, synced once whole, then moved
 // in. Built in place, switching it to WAL would go through a rollback journal and sync six
 // times on a first start; and a store cut short by a power loss never shows under the name.
-Expected<void> create_fresh(const std::filesystem::path& file) {
+// The sync of the folder, which keeps the name, is left running: the store may be opened
+// meanwhile, and its outcome (an errno, or 0) is waited for before the store is used.
+Expected<std::future<int>> create_fresh(const std::filesystem::path& file) {
   std::filesystem::path draft = file;
   draft += ".new-" + std::to_string(static_cast<long>(::getpid()));
   const auto remove_draft = [&] {
@@ -348,12 +351,17 @@ Expected<void> create_fresh(const std::filesystem::path& file) {
   if (error == 0) error = move_in_unless_taken(draft, file);
   remove_draft();  // the draft itself when it stayed, and what SQLite left beside it
   if (error != 0) return Error{creation_failure(file, error)};
-  error = sync_path(file.parent_path().empty() ? "." : file.parent_path());
-  if (error != 0) {
-    ::unlink(file.c_str());
-    return Error{creation_failure(file, error)};
-  }
-  return {};
+  return std::async(std::launch::async, sync_path,
+                    file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path());
+}
+
+// Each connection's page cache would begin with twenty pages' room, written through at once:
+// eighty kilobytes of fresh memory, a fifth of the page faults of a command's whole run, for
+// a store of a few pages. Without it, the cache takes its pages one by one as it reads them.
+// Only before SQLite's first use in the process counts; after it, the call changes nothing.
+void take_cache_pages_as_needed() {
+  static const int configured = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+  (void)configured;
 }
 
 }  // namespace
@@ -362,12 +370,15 @@ Expected<std::unique_ptr<SqliteStore>> SqliteStore::open(const std::filesystem::
                                                          std::chrono::milliseconds busy_timeout,
                                                          StoreDurability durability,
                                                          std::stop_token stop) {
+  take_cache_pages_as_needed();
   const std::string name = file.string();
   std::error_code status_error;
   const bool exists = std::filesystem::exists(file, status_error);
   if (status_error) return Error{"cannot reach store " + name + ": " + status_error.message()};
-  // Declared before the connection, so that removing them waits until it is closed.
+  // Declared before the connection, so that removing them waits until it is closed, and the
+  // name's sync finishes before they go.
   std::optional<CreatedStoreFiles> created;
+  std::optional<std::future<int>> name_kept;
   if (exists) {
     if (!std::filesystem::is_regular_file(file, status_error))
       return Error{untouched(name, "is not a regular file")};
@@ -375,10 +386,12 @@ Expected<std::unique_ptr<SqliteStore>> SqliteStore::open(const std::filesystem::
     keep_private(file);
   } else {
     created.emplace(file);
-    if (Expected<void> made = create_fresh(file); !made) {
+    Expected<std::future<int>> made = create_fresh(file);
+    if (!made) {
       created->keep();  // not ours: it failed, or someone else's file is there now
       return Error{made.error()};
     }
+    name_kept = std::move(made).value();
   }
 
   // Before the connection, which may still wait for a lock while it closes.
@@ -402,6 +415,10 @@ Expected<std::unique_ptr<SqliteStore>> SqliteStore::open(const std::filesystem::
 
   TRY_VALUE(entries, load_entries<Entries>(db.get(), name));
   TRY_VALUE(upsert_statement, prepare(db.get(), name, kUpsert));
+  // A new store whose name may not survive a power loss is not kept: it goes with its files.
+  if (name_kept) {
+    if (const int error = name_kept->get(); error != 0) return Error{creation_failure(file, error)};
+  }
 
   std::unique_ptr<SqliteStore> store(
       new SqliteStore(db.release(), std::move(busy_wait), name, std::move(entries)));
