@@ -47,4 +47,13 @@ class SharedLibrary {
   std::string missing_;
 };
 
+// What `load` makes of a library (its entry points, or why not), made once per process by
+// whichever thread asks first; later calls return the same.
+template <class Table, Expected<Table> (*load)()>
+const Expected<Table>& loaded_once() {
+  // The static's initialisation is the lock: one thread loads, the others wait for it.
+  static const Expected<Table> table = load();
+  return table;
+}
+
 }  // namespace tvremote

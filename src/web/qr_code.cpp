@@ -57,8 +57,7 @@ Expected<QrencodeLibrary> load_qrencode() {
 }  // namespace
 
 Expected<QrMatrix> make_qr(std::string_view text) {
-  // The static's initialisation is the lock: one thread loads, the others wait for it.
-  static const Expected<QrencodeLibrary> qrencode = load_qrencode();
+  const Expected<QrencodeLibrary>& qrencode = loaded_once<QrencodeLibrary, load_qrencode>();
   if (!qrencode) return Error{"no QR code: " + qrencode.error()};
   // Level L: the code is read off a screen, not a worn label, and a smaller code reads from
   // farther away.

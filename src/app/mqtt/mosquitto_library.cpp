@@ -37,9 +37,7 @@ Expected<const MosquittoLibrary*> load() {
 }  // namespace
 
 const Expected<const MosquittoLibrary*>& load_mosquitto() {
-  // The static's initialisation is the lock: one thread loads, the others wait for it.
-  static const Expected<const MosquittoLibrary*> library = load();
-  return library;
+  return loaded_once<const MosquittoLibrary*, load>();
 }
 
 }  // namespace tvremote

@@ -38,9 +38,7 @@ Expected<const CurlLibrary*> load() {
 }  // namespace
 
 const Expected<const CurlLibrary*>& curl_library() {
-  // The static's initialisation is the lock: one thread loads, the others wait for it.
-  static const Expected<const CurlLibrary*> library = load();
-  return library;
+  return loaded_once<const CurlLibrary*, load>();
 }
 
 }  // namespace tvremote
