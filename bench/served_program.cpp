@@ -28,12 +28,13 @@ int next_number() {
 
 }  // namespace
 
-ServedProgram::ServedProgram(const std::vector<std::string>& extra_args, Server server)
+ServedProgram::ServedProgram(const std::vector<std::string>& extra_args, Server server,
+                             AdLoads loads)
     : dir_(std::filesystem::temp_directory_path() /
            ("tvremote-bench-" + std::to_string(getpid()) + "-" + std::to_string(next_number()))) {
   std::filesystem::remove_all(dir_);
   std::filesystem::create_directories(dir_);
-  write_config();
+  write_config(loads);
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
   posix_spawn_file_actions_t actions;
@@ -72,10 +73,11 @@ ServedProgram::~ServedProgram() {
   std::filesystem::remove_all(dir_);
 }
 
-void ServedProgram::write_config() const {
+void ServedProgram::write_config(AdLoads loads) const {
   std::ofstream config(dir_ / "tvremote.toml");
   for (const char* network : {"admob", "audience_network", "ironsource"}) {
     config << "[sim." << network << ".interstitial]\nfill = 0\n";
+    if (loads == AdLoads::AtOnce) config << "latency_ms = 0\n";
   }
   if (!config.flush()) throw std::runtime_error("cannot write the configuration");
 }

@@ -12,6 +12,10 @@ namespace tvremote {
 // Which program serves: tvremote, or the yardstick beside it (bench/baseline_server.c).
 enum class Server { App, Baseline };
 
+// When the simulated networks answer an ad's load: after their configured latency, as a user
+// meets them, or at once, which shows what the server costs without those later wake-ups.
+enum class AdLoads { Simulated, AtOnce };
+
 // The tvremote program on a free loopback port, in a data directory of its own, its address and
 // token read from what it prints. No interstitial ever fills, so every tap takes the whole
 // fall-through of the three networks and no ad covers the keys between taps. Ended with
@@ -20,7 +24,7 @@ enum class Server { App, Baseline };
 class ServedProgram {
  public:
   explicit ServedProgram(const std::vector<std::string>& extra_args = {},
-                         Server server = Server::App);
+                         Server server = Server::App, AdLoads loads = AdLoads::Simulated);
   ~ServedProgram();
   ServedProgram(const ServedProgram&) = delete;
   ServedProgram& operator=(const ServedProgram&) = delete;
@@ -33,7 +37,7 @@ class ServedProgram {
   std::filesystem::path data_dir() const { return dir_ / "data"; }
 
  private:
-  void write_config() const;
+  void write_config(AdLoads loads) const;
   void read_start_line();
 
   std::filesystem::path dir_;

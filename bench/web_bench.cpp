@@ -4,11 +4,13 @@
 // kept-alive connection. One page taps VOL + again and again; every page waits for the event
 // (a change, or the whole state) that shows the tap's vibration.
 //
-// Reported per tap: the server's CPU time and context switches, the delay until the last page
-// has seen it (p50, p99), the tapping page's own answer (p99) and the bytes of each page's
-// stream; then, with every page open and nobody tapping, the server's wake-ups per second and
-// page, and its resident memory after the whole path. At 1, 48 and 200 pages the same runs with
-// the engine locked to 60 frame slots a second (the second argument), for the comparison.
+// Reported per tap: the server's CPU time, context switches and system calls, the delay until the
+// last page has seen it (p50, p99), the tapping page's own answer (p99) and the bytes of each
+// page's stream; then, with every page open and nobody tapping, the server's wake-ups per second
+// and page, and its resident memory after the whole path. At 1, 48 and 200 pages the same runs with
+// the engine locked to 60 frame slots a second (the second argument), for the comparison; at 1
+// page also with the simulated ad loads answered at once (the third), whose later answers are
+// the only other wake-ups a tap sets off.
 // scripts/bench holds each figure's goal.
 //
 // Also: the time from starting the program to its first answer, and one open page's idle cost
@@ -31,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <regex>
 #include <stdexcept>
@@ -41,6 +44,7 @@
 #include "process_counters.hpp"
 #include "served_program.hpp"
 #include "support/raw_http.hpp"
+#include "syscall_counter.hpp"
 
 namespace tvremote {
 namespace {
@@ -218,10 +222,14 @@ double percentile(std::vector<double> samples, double fraction) {
   return samples[index];
 }
 
+// How taps follow each other: as a thumb taps, or each as soon as every page saw the one before,
+// which keeps the server's code and data in the processor's caches.
+enum class Pace { Thumb, BackToBack };
+
 // Taps VOL + on the first of `pages` again and again, each time until every page has seen the
 // tap, and reports the per-tap figures. False when a page never saw a tap.
 bool tap_and_report(benchmark::State& state, const ServedProgram& app,
-                    const std::vector<std::unique_ptr<Page>>& pages) {
+                    const std::vector<std::unique_ptr<Page>>& pages, Pace pace = Pace::Thumb) {
   Page& tapping = *pages.front();
   const std::string now_shown = tapping.ask("GET", "/api/state");
   long vibrations = vibrations_in(now_shown, now_shown.size());
@@ -231,8 +239,10 @@ bool tap_and_report(benchmark::State& state, const ServedProgram& app,
   std::mt19937 thumb(1);
   std::uniform_int_distribution<int> between_taps(kLeastBetweenTapsMs, kMostBetweenTapsMs);
   ProcessCounters before{};
+  std::optional<SyscallCounter> syscalls;
   for (auto _ : state) {
     before = counters_of(app.pid());
+    syscalls.emplace(app.pid());
     for (const auto& page : pages) received_before += page->received();
     for (int tap = 0; tap < kTaps; ++tap) {
       ++vibrations;
@@ -249,10 +259,15 @@ bool tap_and_report(benchmark::State& state, const ServedProgram& app,
         last = std::max(last, at);
       }
       delays_ms.push_back(std::chrono::duration<double, std::milli>(last - sent).count());
-      std::this_thread::sleep_for(std::chrono::milliseconds(between_taps(thumb)));
+      if (pace == Pace::Thumb) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(between_taps(thumb)));
+      }
     }
   }
   const ProcessCounters after = counters_of(app.pid());
+  if (const std::optional<std::uint64_t> calls = syscalls ? syscalls->count() : std::nullopt) {
+    state.counters["syscalls_per_tap"] = static_cast<double>(*calls) / kTaps;
+  }
   std::size_t received_after = 0;
   for (const auto& page : pages) received_after += page->received();
   state.counters["cpu_ms_per_tap"] = (after.cpu_ms - before.cpu_ms) / kTaps;
@@ -280,8 +295,9 @@ std::vector<std::unique_ptr<Page>> open_pages(const ServedProgram& app, std::siz
 
 void BM_ServedAppWithOpenPages(benchmark::State& state) {
   const auto page_count = static_cast<std::size_t>(state.range(0));
-  ServedProgram app(state.range(1) != 0 ? std::vector<std::string>{"--frame-locked"}
-                                        : std::vector<std::string>{});
+  ServedProgram app(
+      state.range(1) != 0 ? std::vector<std::string>{"--frame-locked"} : std::vector<std::string>{},
+      Server::App, state.range(2) != 0 ? AdLoads::AtOnce : AdLoads::Simulated);
   const std::vector<std::unique_ptr<Page>> pages = open_pages(app, page_count, walk_to_main);
   if (!tap_and_report(state, app, pages)) return;
   std::this_thread::sleep_for(1s);
@@ -295,14 +311,15 @@ void BM_ServedAppWithOpenPages(benchmark::State& state) {
   state.counters["resident_MiB"] = resident_mib(app.pid());
 }
 BENCHMARK(BM_ServedAppWithOpenPages)
-    ->ArgNames({"pages", "frame_locked"})
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->Args({10, 0})
-    ->Args({48, 0})
-    ->Args({48, 1})
-    ->Args({200, 0})
-    ->Args({200, 1})
+    ->ArgNames({"pages", "frame_locked", "ads_at_once"})
+    ->Args({1, 0, 0})
+    ->Args({1, 0, 1})
+    ->Args({1, 1, 0})
+    ->Args({10, 0, 0})
+    ->Args({48, 0, 0})
+    ->Args({48, 1, 0})
+    ->Args({200, 0, 0})
+    ->Args({200, 1, 0})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
@@ -318,6 +335,22 @@ BENCHMARK(BM_BaselineServerWithOpenPages)
     ->Arg(1)
     ->Arg(48)
     ->Arg(200)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// One page tapped back to back, the app with the simulated ad loads answered at once (their
+// later answers would come between taps) and the yardstick: what each costs with its code and
+// data in the caches. Against the thumb's pace, what is left is what bringing them back costs.
+void BM_ServedAppTappedBackToBack(benchmark::State& state) {
+  const bool yardstick = state.range(0) != 0;
+  ServedProgram app({}, yardstick ? Server::Baseline : Server::App, AdLoads::AtOnce);
+  tap_and_report(state, app, open_pages(app, 1, yardstick ? [](Page&) {} : walk_to_main),
+                 Pace::BackToBack);
+}
+BENCHMARK(BM_ServedAppTappedBackToBack)
+    ->ArgName("yardstick")
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

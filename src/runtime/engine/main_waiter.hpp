@@ -19,7 +19,8 @@ class MainWaiter {
   virtual void wait(Deadline deadline) = 0;
   // Main thread: does the work that is ready now, without blocking.
   virtual void run_ready() = 0;
-  // Any thread: makes the wait() that runs, or else the next one, return soon.
+  // Any thread: makes the wait() that runs, or else the next one, return soon. The main thread
+  // may skip the next one: the queue looks at what is posted before each wait.
   virtual void wake() = 0;
 };
 

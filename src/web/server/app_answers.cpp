@@ -29,40 +29,25 @@ asio::awaitable<WebResponse> read_snapshot(ServerCore& core) {
 }
 
 asio::awaitable<WebResponse> run_action(ServerCore& core, const AppAction& action) {
-  // Touched on the server thread only; the app's thread posts the answer here.
-  struct Answer {
-    std::optional<WebResponse> response;
-    asio::steady_timer* wake = nullptr;
-  };
-  auto answer = std::make_shared<Answer>();
-  asio::steady_timer wake(core.io());
-  answer->wake = &wake;
-  struct Unhook {
-    Answer& answer;
-    ~Unhook() { answer.wake = nullptr; }
-  } unhook{*answer};
-
-  const std::shared_ptr<AppCallBase> call =
-      action.start([inbox = core.inbox(), answer](WebResponse response) {
-        inbox->post([answer, response = std::move(response)]() mutable {
-          answer->response = std::move(response);
-          if (answer->wake != nullptr) answer->wake->cancel();
+  const AnswerWaits::Ticket ticket(core.answer_waits());
+  // The app's thread posts the answer here; the server's thread hands it to the wait.
+  const std::shared_ptr<AppCallBase> call = action.start(
+      [inbox = core.inbox(), waits = &core.answer_waits(), id = ticket.id()](WebResponse response) {
+        inbox->post([waits, id, response = std::move(response)]() mutable {
+          waits->answer(id, std::move(response));
         });
       });
   auto deadline = SteadyClock::now() + core.app().answer_timeout();
   bool taken_late = false;
-  while (!answer->response) {
-    co_await sleep_until(wake, deadline);
-    if (answer->response || SteadyClock::now() < deadline) continue;
-    // Taken by the loop just now: its answer gets one more wait.
-    if (!taken_late && !call->abandon()) {
-      taken_late = true;
-      deadline = SteadyClock::now() + core.app().answer_timeout();
-      continue;
+  while (true) {
+    if (std::optional<WebResponse> response = co_await ticket.answer_by(deadline)) {
+      co_return std::move(*response);
     }
-    co_return no_answer(core.app());
+    // Taken by the loop just now: its answer gets one more wait.
+    if (taken_late || call->abandon()) co_return no_answer(core.app());
+    taken_late = true;
+    deadline = SteadyClock::now() + core.app().answer_timeout();
   }
-  co_return std::move(*answer->response);
 }
 
 }  // namespace

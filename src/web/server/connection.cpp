@@ -3,15 +3,17 @@
 #include <array>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/read_size.hpp>
 #include <boost/beast/core/string.hpp>
+#include <boost/beast/http/error.hpp>
 #include <boost/beast/http/parser.hpp>
-#include <boost/beast/http/read.hpp>
 #include <boost/beast/http/string_body.hpp>
 #include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "web/routes.hpp"
 #include "web/server/app_answers.hpp"
@@ -31,6 +33,10 @@ constexpr auto kLingerTime = std::chrono::milliseconds(500);
 // At most this many refused connections linger; a newer refusal closes the oldest. A flood of
 // clients without the token then holds a bounded share of the connections.
 constexpr std::size_t kMaxLingering = 64;
+// At most this much is read at once, as Beast's own reads do.
+constexpr std::size_t kReadChunk = 64 * 1024;
+
+using Parser = http::request_parser<http::string_body>;
 
 // A request read whole and let through by the guard.
 struct ReadRequest {
@@ -89,22 +95,50 @@ asio::awaitable<void> refuse(Connection& connection, const WebResponse& refusal)
   if (!co_await write_response(connection, closing, false)) co_return;
   // What the client still sends is read and dropped for a moment before the close: closing
   // with unread bytes resets the connection, and the client would lose the answer.
-  beast::tcp_stream& stream = connection.stream();
   connection.linger();
-  stream.expires_after(kLingerTime);
+  connection.expires_after(kLingerTime);
   std::array<char, 4096> scratch{};
   ErrorCode error;
-  while (!error) co_await stream.async_read_some(asio::buffer(scratch), with(error));
+  while (!error) co_await connection.read_some(asio::buffer(scratch), error);
 }
 
 // Sends a refusal of an unreadable request, when there is someone to send it to: its head
 // alone when the request was a HEAD, as far as its first line was read.
 asio::awaitable<void> refuse_unreadable(Connection& connection, const ErrorCode& error,
-                                        const http::request_parser<http::string_body>& parser) {
+                                        const Parser& parser) {
   if (auto refusal = refusal_of_unreadable(error, connection.limits())) {
     refusal->head_only = parser.get().method() == http::verb::head;
     co_await refuse(connection, *refusal);
   }
+}
+
+// Reads into `buffer` and feeds `parser` until it has the head (`head_only`) or the whole
+// request, as Beast's reads do, with their errors: a full buffer, a client that ended early.
+asio::awaitable<ErrorCode> read_into(Connection& connection, beast::flat_buffer& buffer,
+                                     Parser& parser, bool head_only) {
+  parser.eager(!head_only);
+  ErrorCode error;
+  while (!(head_only ? parser.is_header_done() : parser.is_done())) {
+    if (buffer.size() > 0) {
+      const std::size_t used = parser.put(buffer.data(), error);
+      buffer.consume(used);
+      if (error && error != http::error::need_more) co_return error;
+      if (!error && used > 0) continue;
+      error = {};
+    }
+    const std::size_t room = beast::read_size(buffer, kReadChunk);
+    if (room == 0) co_return http::error::buffer_overflow;
+    const std::size_t got = co_await connection.read_some(buffer.prepare(room), error);
+    if (error == asio::error::eof) {
+      if (!parser.got_some()) co_return http::error::end_of_stream;
+      error = {};
+      parser.put_eof(error);
+      co_return error;
+    }
+    if (error) co_return error;
+    buffer.commit(got);
+  }
+  co_return error;
 }
 
 // The next request, or nothing when the connection is to end (any refusal has been sent).
@@ -112,23 +146,22 @@ asio::awaitable<void> refuse_unreadable(Connection& connection, const ErrorCode&
 asio::awaitable<std::optional<ReadRequest>> read_request(ServerCore& core, Connection& connection,
                                                          beast::flat_buffer& buffer, bool first) {
   const WebServerLimits& limits = connection.limits();
-  beast::tcp_stream& stream = connection.stream();
   connection.set_waiting(ClientWait::Head);
   ErrorCode error;
   // A new connection has the head deadline from its start, so one that sends nothing is not
   // held for as long as a kept-alive one between requests.
-  if (first) stream.expires_after(limits.head_deadline);
+  if (first) connection.expires_after(limits.head_deadline);
   if (buffer.size() == 0) {
-    if (!first) stream.expires_after(limits.idle_timeout);
-    const std::size_t got = co_await stream.async_read_some(buffer.prepare(4096), with(error));
+    if (!first) connection.expires_after(limits.idle_timeout);
+    const std::size_t got = co_await connection.read_some(buffer.prepare(4096), error);
     if (error) co_return std::nullopt;
     buffer.commit(got);
   }
-  http::request_parser<http::string_body> parser;
+  Parser parser;
   parser.header_limit(static_cast<std::uint32_t>(limits.max_header_bytes));
   parser.body_limit(limits.max_body_bytes);
-  if (!first) stream.expires_after(limits.head_deadline);
-  co_await http::async_read_header(stream, buffer, parser, with(error));
+  if (!first) connection.expires_after(limits.head_deadline);
+  error = co_await read_into(connection, buffer, parser, true);
   if (error) {
     co_await refuse_unreadable(connection, error, parser);
     co_return std::nullopt;
@@ -150,13 +183,13 @@ asio::awaitable<std::optional<ReadRequest>> read_request(ServerCore& core, Conne
   }
   if (beast::iequals(parser.get()[http::field::expect], "100-continue")) {
     static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
-    stream.expires_after(limits.write_deadline);
-    co_await asio::async_write(stream, asio::buffer(kContinue), with(error));
-    if (error) co_return std::nullopt;
+    connection.expires_after(limits.write_deadline);
+    const std::array<asio::const_buffer, 1> buffers{asio::buffer(kContinue)};
+    if (co_await connection.write_all(buffers)) co_return std::nullopt;
   }
-  stream.expires_after(limits.body_deadline);
+  connection.expires_after(limits.body_deadline);
   connection.set_waiting(ClientWait::Body);
-  co_await http::async_read(stream, buffer, parser, with(error));
+  error = co_await read_into(connection, buffer, parser, false);
   connection.set_waiting(std::nullopt);
   if (error) {
     co_await refuse_unreadable(connection, error, parser);
@@ -177,8 +210,10 @@ Routed route_safely(const WebRequest& request, WebGateway& app, const ServerFact
 }  // namespace
 
 Connection::Connection(ServerCore& core, Tcp::socket socket)
-    : core_(core), stream_(std::move(socket)) {
+    : core_(core), socket_(std::move(socket)), deadline_(core.deadlines(), *this) {
   core_.count_connection();
+  ErrorCode ignored;
+  socket_.non_blocking(true, ignored);
 }
 
 Connection::~Connection() {
@@ -202,7 +237,41 @@ void Connection::evict() {
   set_waiting(std::nullopt);
   counted_ = false;
   core_.uncount_connection();
-  stream_.close();
+  ErrorCode ignored;
+  socket_.close(ignored);
+}
+
+void Connection::expire() {
+  timed_out_ = true;
+  ErrorCode ignored;
+  socket_.cancel(ignored);
+}
+
+asio::awaitable<std::size_t> Connection::read_some(asio::mutable_buffer into, ErrorCode& error) {
+  if (timed_out_ || SteadyClock::now() >= deadline_at_) {
+    error = asio::error::timed_out;
+    co_return 0;
+  }
+  deadline_.set(deadline_at_);
+  const std::size_t got = co_await socket_.async_read_some(into, with(error));
+  deadline_.clear();
+  if (timed_out_) error = asio::error::timed_out;
+  co_return got;
+}
+
+asio::awaitable<ErrorCode> Connection::write_all(std::span<const asio::const_buffer> buffers) {
+  ErrorCode error;
+  const std::size_t sent = socket_.write_some(buffers, error);
+  if (error && error != asio::error::would_block) co_return error;
+  if (sent == asio::buffer_size(buffers)) co_return ErrorCode{};
+  // The client reads slowly: the rest goes out as it reads, within the deadline.
+  const std::vector<asio::const_buffer> rest = bytes_after(buffers, sent);
+  if (timed_out_ || SteadyClock::now() >= deadline_at_) co_return asio::error::timed_out;
+  deadline_.set(deadline_at_);
+  co_await asio::async_write(socket_, rest, with(error));
+  deadline_.clear();
+  if (timed_out_) error = asio::error::timed_out;
+  co_return error;
 }
 
 asio::awaitable<void> serve_connection(ServerCore& core, Tcp::socket socket) {
@@ -229,17 +298,30 @@ asio::awaitable<void> serve_connection(ServerCore& core, Tcp::socket socket) {
   }
 }
 
+std::vector<asio::const_buffer> bytes_after(std::span<const asio::const_buffer> buffers,
+                                            std::size_t skip) {
+  std::vector<asio::const_buffer> rest;
+  for (const asio::const_buffer& buffer : buffers) {
+    if (skip >= buffer.size()) {
+      skip -= buffer.size();
+      continue;
+    }
+    rest.push_back(buffer + skip);
+    skip = 0;
+  }
+  return rest;
+}
+
 asio::awaitable<bool> write_response(Connection& connection, const WebResponse& response,
                                      bool keep_alive) {
   const std::string head = response_head(response, keep_alive);
   const std::string_view body = response.head_only ? std::string_view() : response.body();
   const std::array<asio::const_buffer, 2> buffers{asio::buffer(head), asio::buffer(body)};
-  ErrorCode error;
-  connection.stream().expires_after(connection.limits().write_deadline);
-  co_await asio::async_write(connection.stream(), buffers, with(error));
+  connection.expires_after(connection.limits().write_deadline);
+  ErrorCode error = co_await connection.write_all(buffers);
   if (!error && !response.open_ended && (!keep_alive || response.close)) {
     // The client reads the whole answer before it sees the end.
-    connection.stream().socket().shutdown(Tcp::socket::shutdown_send, error);
+    connection.socket().shutdown(Tcp::socket::shutdown_send, error);
   }
   co_return !error;
 }

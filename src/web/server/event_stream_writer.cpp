@@ -1,10 +1,9 @@
 #include "web/server/event_stream_writer.hpp"
 
 #include <array>
-#include <boost/asio/write.hpp>
 #include <memory>
 #include <optional>
-#include <vector>
+#include <span>
 
 namespace tvremote::server {
 
@@ -61,7 +60,7 @@ bool send_now(LiveStream& live, const SnapshotPtr& latest) {
   std::optional<EventStream::Events> due = live.events.due(latest);
   if (!due) return true;
   ErrorCode error;
-  const std::size_t sent = live.connection.stream().socket().write_some(buffers_of(*due), error);
+  const std::size_t sent = live.connection.socket().write_some(buffers_of(*due), error);
   if (error && error != asio::error::would_block) {
     live.watch->gone = true;
     live.watch->wake.cancel();
@@ -79,28 +78,11 @@ bool send_now(LiveStream& live, const SnapshotPtr& latest) {
   return true;
 }
 
-// The part of the unsent events that the page has not taken yet.
-std::vector<asio::const_buffer> unsent_rest(const LiveStream& live) {
-  std::vector<asio::const_buffer> rest;
-  std::size_t skip = live.unsent_from;
-  for (const asio::const_buffer& buffer : buffers_of(*live.unsent)) {
-    if (skip >= buffer.size()) {
-      skip -= buffer.size();
-      continue;
-    }
-    rest.push_back(buffer + skip);
-    skip = 0;
-  }
-  return rest;
-}
-
 // Waits for the write of `buffers` to be taken, within the write deadline; false when it was not.
-template <typename Buffers>
-asio::awaitable<bool> write_waiting(LiveStream& live, const Buffers& buffers) {
-  ErrorCode error;
-  live.connection.stream().expires_after(live.connection.limits().write_deadline);
+asio::awaitable<bool> write_waiting(LiveStream& live, std::span<const asio::const_buffer> buffers) {
+  live.connection.expires_after(live.connection.limits().write_deadline);
   live.writing = true;
-  co_await asio::async_write(live.connection.stream(), buffers, with(error));
+  const ErrorCode error = co_await live.connection.write_all(buffers);
   live.writing = false;
   if (!error) live.last_write = SteadyClock::now();
   co_return !error;
@@ -117,22 +99,18 @@ void send_to_live_streams(ServerCore& core) {
 asio::awaitable<void> run_event_stream(ServerCore& core, Connection& connection, WebResponse head) {
   const WebServerLimits& limits = connection.limits();
   if (!co_await write_response(connection, head, false)) co_return;
-  ErrorCode error;
-  // Writes of events go out at once or in part, never waiting; the rest is waited for below.
-  connection.stream().socket().non_blocking(true, error);
-  if (error) co_return;
-
   LiveStream live(core, connection);
   // A page that leaves is noticed at once, not at the next write: the page never sends
   // anything, so any end of a read is the end of the stream.
-  connection.stream().socket().async_read_some(asio::buffer(live.watch->scratch),
-                                               [watch = live.watch](ErrorCode, std::size_t) {
-                                                 watch->gone = true;
-                                                 watch->wake.cancel();
-                                               });
+  connection.socket().async_read_some(asio::buffer(live.watch->scratch),
+                                      [watch = live.watch](ErrorCode, std::size_t) {
+                                        watch->gone = true;
+                                        watch->wake.cancel();
+                                      });
   while (!live.watch->gone) {
     if (live.unsent) {
-      if (!co_await write_waiting(live, unsent_rest(live))) co_return;
+      if (!co_await write_waiting(live, bytes_after(buffers_of(*live.unsent), live.unsent_from)))
+        co_return;
       live.events.sent(*live.unsent);
       live.unsent.reset();
     } else if (!send_now(live, core.app().snapshots().latest())) {
@@ -140,7 +118,8 @@ asio::awaitable<void> run_event_stream(ServerCore& core, Connection& connection,
     } else if (live.unsent) {
       continue;
     } else if (SteadyClock::now() - live.last_write >= limits.keep_alive_comment) {
-      if (!co_await write_waiting(live, asio::buffer(EventStream::kKeepAlive))) co_return;
+      const std::array<asio::const_buffer, 1> comment{asio::buffer(EventStream::kKeepAlive)};
+      if (!co_await write_waiting(live, comment)) co_return;
     } else {
       co_await sleep_until(live.watch->wake, live.last_write + limits.keep_alive_comment);
     }

@@ -14,6 +14,12 @@ asio::awaitable<void> sleep_until(asio::steady_timer& timer, SteadyClock::time_p
   co_await timer.async_wait(with(ignored));
 }
 
+bool ServerCore::run_handed_work() {
+  if (!handed_work_.exchange(false)) return false;
+  for (std::function<void()>& task : inbox_->take_all()) task();
+  return true;
+}
+
 void ServerCore::take_acceptors(std::list<Tcp::acceptor> acceptors, const std::string& host) {
   acceptors_ = std::move(acceptors);
   bound_ = ListenAddress{host, acceptors_.front().local_endpoint().port()};

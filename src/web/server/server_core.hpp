@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include "platform/mailbox.hpp"
 #include "web/access_guard.hpp"
@@ -26,6 +27,8 @@
 #include "web/event_stream.hpp"
 #include "web/listen_address.hpp"
 #include "web/routes.hpp"
+#include "web/server/answer_waits.hpp"
+#include "web/server/deadlines.hpp"
 #include "web/server/web_server.hpp"
 #include "web/web_gateway.hpp"
 
@@ -37,7 +40,6 @@ namespace tvremote::server {
 namespace asio = boost::asio;
 using Tcp = asio::ip::tcp;
 using ErrorCode = boost::system::error_code;
-using SteadyClock = std::chrono::steady_clock;
 
 // Awaits without throwing: the outcome lands in `error`.
 inline auto with(ErrorCode& error) {
@@ -73,16 +75,20 @@ class ServerCore {
         token_(std::move(token)),
         options_(std::move(options)),
         streams_(options_.limits.max_event_streams) {
-    // Each post has the server's thread run what waits, in posting order.
-    inbox_->set_doorbell([&io = io_, &handed = handed_work_, inbox = inbox_.get()] {
-      handed = true;
-      asio::post(io, [inbox] {
-        for (std::function<void()>& task : inbox->take_all()) task();
-      });
+    // What the thread that runs the server posts itself (the app's answers, between frames),
+    // that thread runs before it next waits; a post from any other thread wakes the server.
+    inbox_->set_doorbell([this] {
+      handed_work_ = true;
+      if (!on_caller_thread()) asio::post(io_, [this] { run_handed_work(); });
     });
   }
-  // Posters may keep the inbox: it rings a context that is gone no more.
-  ~ServerCore() { inbox_->close(); }
+  // Posters may keep the inbox: it rings a context that is gone no more. The coroutines still
+  // waiting end with the context, before what they use.
+  ~ServerCore() {
+    inbox_->close();
+    answer_waits_.end_all();
+    deadlines_.stop();
+  }
   ServerCore(const ServerCore&) = delete;
   ServerCore& operator=(const ServerCore&) = delete;
 
@@ -93,8 +99,15 @@ class ServerCore {
   asio::io_context& io() { return io_; }
   // Any thread may post to the server's thread through it, as long as it keeps it.
   const std::shared_ptr<Inbox>& inbox() const { return inbox_; }
-  // Whether the inbox was posted to since the last call.
-  bool take_handed_work() { return handed_work_.exchange(false); }
+  // Whether this is the thread that started the server and runs it, when run by its caller:
+  // between its calls to run it, that thread looks at what it posted itself before it waits.
+  bool on_caller_thread() const {
+    return options_.run_by_caller && std::this_thread::get_id() == caller_;
+  }
+  // Server thread: runs what was posted to the inbox; whether there was any.
+  bool run_handed_work();
+  Deadlines& deadlines() { return deadlines_; }
+  AnswerWaits& answer_waits() { return answer_waits_; }
 
   // Holds `acceptors`, bound to `host` on the first one's port, and guards requests for it.
   void take_acceptors(std::list<Tcp::acceptor> acceptors, const std::string& host);
@@ -158,11 +171,14 @@ class ServerCore {
   std::size_t open_connections_ = 0;
   std::atomic<std::size_t> answers_owed_{0};
   std::atomic<bool> handed_work_{false};
+  std::thread::id caller_ = std::this_thread::get_id();
   // The connections waiting on their client, by what they wait for, oldest first.
   std::array<std::list<Connection*>, kClientWaits> waiting_;
   // Requests waiting for the first snapshot, woken at every new one.
   std::list<asio::steady_timer*> snapshot_waiters_;
   std::list<LiveStream*> live_streams_;
+  Deadlines deadlines_{io_};
+  AnswerWaits answer_waits_{deadlines_};
   // Declared after what the coroutines use, so destroyed before it: destroying the context ends
   // the coroutines still suspended, whose frames refer to the members above.
   asio::io_context io_{1};

@@ -38,9 +38,10 @@ class WebServer::Impl {
   void run();
   void run_one_until(Deadline deadline);
   void run_ready() {
-    // Polling costs a system call even when nothing is ready; what only the sockets brought
-    // waits for the next run_one_until(), which comes as soon as the engine stops calling this.
-    if (core_.take_handed_work()) core_.io().poll();
+    // Only what the app handed over: a look at the sockets costs a system call even when
+    // nothing is ready, and what they brought waits for the next run_one_until(), which comes
+    // as soon as the engine stops calling this.
+    core_.run_handed_work();
   }
   void interrupt();
   void stop();
@@ -81,6 +82,7 @@ void WebServer::Impl::run() {
 }
 
 void WebServer::Impl::run_one_until(Deadline deadline) {
+  if (core_.run_handed_work()) return;
   if (deadline) {
     core_.io().run_one_until(*deadline);
   } else {
@@ -104,8 +106,8 @@ bool WebServer::Impl::serve_until(const std::function<bool()>& done,
 }
 
 void WebServer::Impl::interrupt() {
-  // A handler that runs ends the run anyway.
-  if (core_.io().get_executor().running_in_this_thread()) return;
+  // A handler that runs ends the run anyway, and the caller's own thread is not in a wait.
+  if (core_.io().get_executor().running_in_this_thread() || core_.on_caller_thread()) return;
   // One interruption at a time is enough.
   if (!interrupt_posted_.exchange(true)) {
     boost::asio::post(core_.io(), [this] { interrupt_posted_ = false; });
@@ -124,10 +126,9 @@ void WebServer::Impl::stop() {
 void WebServer::Impl::wake_for_new_snapshot() {
   wake_posted_ = false;
   core_.wake_snapshot_waiters();
-  // Queued behind what is due already: the answer to the action that made this snapshot came
-  // first (the app holds the news back until it has), and its request resumes before the
-  // streams are written to.
-  boost::asio::post(core_.io(), [this] { server::send_to_live_streams(core_); });
+  // The answer to the action that made this snapshot was handed over first (the app holds the
+  // news back until it has), and its request was answered then, before the streams hear of it.
+  server::send_to_live_streams(core_);
 }
 
 WebServer::WebServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}

@@ -96,11 +96,13 @@ class WebServer {
   // Run by the caller, on the one thread that serves: runs the server's handlers until one has
   // run, interrupt() was called or `deadline` passed (none: no limit).
   void run_one_until(Deadline deadline);
-  // Run by the caller: runs the handlers that are ready now, without blocking, once anything
-  // was posted to the server since the last run (an answer, news for the streams); else it
-  // returns at once, and what the sockets brought is read by the next run_one_until().
+  // Run by the caller: runs, without blocking, what the caller's own thread handed to the server
+  // since the last run (an answer, news for the streams); what the sockets brought is read by
+  // the next run_one_until(), which runs that work first, too.
   void run_ready();
-  // Any thread: makes the run_one_until() that runs, or else the next one, return soon.
+  // Any thread: makes the run_one_until() that runs, or else the next one, return soon. On the
+  // caller's own thread it does nothing: there it runs in no wait but from inside a handler,
+  // whose end ends the run, and the caller looks at its own work before it next waits.
   void interrupt();
 
   // Idempotent; any thread, or when run by the caller, its serving thread between runs. Returns
