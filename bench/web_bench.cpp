@@ -355,14 +355,15 @@ BENCHMARK(BM_ServedAppTappedBackToBack)
     ->Unit(benchmark::kMillisecond);
 
 // From starting the program to its first answer: the page itself, whose first visit also
-// launches the app.
-void BM_ServedAppStartToFirstAnswer(benchmark::State& state) {
+// launches the app. Beside it the yardstick's start, a process that only opens its capture file
+// and a socket: what the machine gives any server before it can answer.
+void start_to_first_answer(benchmark::State& state, Server server) {
   std::vector<double> start_ms;
   for (auto _ : state) {
     const auto started = Clock::now();
-    ServedProgram app;
-    RawConnection connection(app.port());
-    if (!connection.send(request_head(app, "GET", "/", 0)) ||
+    ServedProgram program({}, server);
+    RawConnection connection(program.port());
+    if (!connection.send(request_head(program, "GET", "/", 0)) ||
         status_of(connection.receive_response(kGiveUp)) != 200) {
       state.SkipWithError("the page did not load");
       return;
@@ -372,7 +373,16 @@ void BM_ServedAppStartToFirstAnswer(benchmark::State& state) {
   state.counters["start_p50_ms"] = percentile(start_ms, 0.50);
   state.counters["start_max_ms"] = percentile(start_ms, 1.0);
 }
+
+void BM_ServedAppStartToFirstAnswer(benchmark::State& state) {
+  start_to_first_answer(state, Server::App);
+}
 BENCHMARK(BM_ServedAppStartToFirstAnswer)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_BaselineServerStartToFirstAnswer(benchmark::State& state) {
+  start_to_first_answer(state, Server::Baseline);
+}
+BENCHMARK(BM_BaselineServerStartToFirstAnswer)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // A minute with one page open on the main screen and nobody tapping: the share of a core the
 // program uses, and how often its threads wake.

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/os_error.hpp"
+#include "platform/shared_library.hpp"
 
 namespace tvremote {
 namespace {
@@ -38,16 +39,33 @@ std::string xml_escaped(std::string_view text) {
   return escaped;
 }
 
+struct QrencodeLibrary {
+  decltype(&QRcode_encodeData) encode_data;
+  decltype(&QRcode_free) free;
+};
+
+// Loaded with the first code: only a start that phones may reach draws one.
+Expected<QrencodeLibrary> load_qrencode() {
+  TRY_VALUE(library, SharedLibrary::open("libqrencode.so.4"));
+  QrencodeLibrary qrencode{};
+  library.find("QRcode_encodeData", qrencode.encode_data);
+  library.find("QRcode_free", qrencode.free);
+  TRY(library.all_found());
+  return qrencode;
+}
+
 }  // namespace
 
 Expected<QrMatrix> make_qr(std::string_view text) {
+  const Expected<QrencodeLibrary>& qrencode = loaded_once<QrencodeLibrary, load_qrencode>();
+  if (!qrencode) return Error{"no QR code: " + qrencode.error()};
   // Level L: the code is read off a screen, not a worn label, and a smaller code reads from
   // farther away.
   const std::string data(text);
   const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-      QRcode_encodeData(static_cast<int>(data.size()),
-                        reinterpret_cast<const unsigned char*>(data.data()), 0, QR_ECLEVEL_L),
-      &QRcode_free);
+      qrencode->encode_data(static_cast<int>(data.size()),
+                            reinterpret_cast<const unsigned char*>(data.data()), 0, QR_ECLEVEL_L),
+      qrencode->free);
   if (!code) {
     return Error{"no QR code for a text of " + std::to_string(data.size()) +
                  " bytes: " + last_os_error()};

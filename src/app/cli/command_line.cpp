@@ -171,17 +171,17 @@ void add_doctor_command(CLI::App& app, CommandRunner& run) {
       "directory, the listen address, the configuration and the MQTT broker, each ok or a problem "
       "with its fix; "
       "exit 1 when something stops the remote from working");
-  auto setup = std::make_shared<DoctorSetup>();
-  doctor->add_option("--config", setup->config_file, "The configuration the app would read");
-  doctor->add_option("--data-dir", setup->data_dir, kDataDirOptionHelp);
-  doctor->add_option("--listen", setup->listen, "The address the app would listen on, HOST:PORT");
-  doctor->add_option("--ir", setup->ir, kIrOptionHelp);
-  doctor->add_option("--ir-receive", setup->ir_receive,
+  auto options = std::make_shared<DoctorOptions>();
+  doctor->add_option("--config", options->config_file, "The configuration the app would read");
+  doctor->add_option("--data-dir", options->data_dir, kDataDirOptionHelp);
+  doctor->add_option("--listen", options->listen, "The address the app would listen on, HOST:PORT");
+  doctor->add_option("--ir", options->ir, kIrOptionHelp);
+  doctor->add_option("--ir-receive", options->ir_receive,
                      "The receiver the app would read: lirc, lirc:DEVICE or file:PATH");
-  doctor->add_option("--mqtt", setup->mqtt,
+  doctor->add_option("--mqtt", options->mqtt,
                      "The broker the app would use, mqtt://HOST[:PORT] or mqtts://HOST[:PORT]: "
                      "connect, log in and publish one message to BASE/NODE/doctor");
-  doctor->callback([&run, setup] { run = [setup] { return check_machine(*setup); }; });
+  doctor->callback([&run, options] { run = [options] { return check_machine(*options); }; });
 }
 
 void add_identify_command(CLI::App& app, CommandRunner& run) {

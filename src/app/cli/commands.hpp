@@ -62,8 +62,8 @@ int renew_token(const std::optional<std::filesystem::path>& data_dir);
 
 // doctor [--config FILE] [--data-dir DIR] [--listen HOST:PORT] [--ir SETTING] [--ir-receive
 // SETTING]: what stands between this machine and a working remote.
-struct DoctorSetup;
-int check_machine(const DoctorSetup& setup);
+struct DoctorOptions;
+int check_machine(const DoctorOptions& options);
 
 // No command: the app itself.
 struct ServeOptions {

@@ -202,8 +202,8 @@ int print_findings(const Findings& findings, std::ostream& out) {
   return blocked ? 1 : 0;
 }
 
-int check_machine(const DoctorSetup& setup) {
-  return print_findings(run_doctor(setup), std::cout);
+int check_machine(const DoctorOptions& options) {
+  return print_findings(run_doctor(DoctorSetup{options}), std::cout);
 }
 
 }  // namespace tvremote

@@ -35,15 +35,20 @@ struct UserIdentity {
   static UserIdentity current();
 };
 
-// What the checks look at: the app's settings as its command line would give them, and the
-// machine (the devices' folder and the system calls that reach them; tests put stand-ins there).
-struct DoctorSetup {
+// The app's settings as its command line would give them.
+struct DoctorOptions {
   std::optional<std::filesystem::path> config_file;
   std::optional<std::filesystem::path> data_dir;
   std::optional<std::string> listen;
   std::optional<std::string> ir;
   std::optional<std::string> ir_receive;
   std::optional<std::string> mqtt;
+};
+
+// What the checks look at: the settings, and the machine (the devices' folder and the system
+// calls that reach them; tests put stand-ins there). Made when the checks run, not with the
+// command line: who runs them is a lookup in the user database.
+struct DoctorSetup : DoctorOptions {
   std::filesystem::path device_dir = "/dev";
   LircSystemCalls* calls = &LircSystemCalls::kernel();
   UserIdentity user = UserIdentity::current();

@@ -95,11 +95,15 @@ Expected<void> ServedApp::open_data() {
   TRY_VALUE(config, settle_config(options_.config_file, options_.data_dir, options_.listen,
                                   options_.ir, options_.scene, options_.mqtt));
   config_ = std::move(config);
-  TRY_VALUE(data, open_app_data(config_.data_dir, stop_.token()));
+  // A first start makes the token while the store is made: each waits for the disk's syncs.
+  std::optional<Expected<AccessToken>> kept;
+  TRY_VALUE(data,
+            open_app_data(config_.data_dir, stop_.token(),
+                          [&kept](const std::filesystem::path& dir) { kept = kept_token(dir); }));
   data_.emplace(std::move(data));
   TRY_VALUE(data_dir, locate_data_dir(config_.data_dir));
   data_dir_ = std::move(data_dir);
-  TRY_VALUE(token, kept_token(data_dir_));
+  TRY_VALUE(token, std::move(*kept));
   token_.emplace(std::move(token));
   TRY_VALUE(learner, KeyLearner::open(data_dir_ / kLearnedKeysFile,
                                       options_.ir_receive ? Hearing::Receiver : Hearing::None));

@@ -189,10 +189,17 @@ Expected<AppConfig> load_config(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return Error{"config " + file.string() + ": cannot be read (missing or not allowed)"};
   // One byte past the bound is enough to refuse an endless or huge file without holding it.
-  std::string text(kMaxConfigBytes + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  // Read a piece at a time, a file of a few lines costs a few lines, not the bound's worth of
+  // fresh memory.
+  std::string text;
+  std::array<char, 8192> piece{};
+  while (text.size() <= kMaxConfigBytes) {
+    in.read(piece.data(), static_cast<std::streamsize>(
+                              std::min(piece.size(), kMaxConfigBytes + 1 - text.size())));
+    text.append(piece.data(), static_cast<std::size_t>(in.gcount()));
+    if (!in) break;
+  }
   if (in.bad()) return Error{"config " + file.string() + ": reading it failed"};
-  text.resize(static_cast<std::size_t>(in.gcount()));
   return parse_config(text, file);
 }
 

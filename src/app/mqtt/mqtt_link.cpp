@@ -1,6 +1,5 @@
 #include "app/mqtt/mqtt_link.hpp"
 
-#include <mosquitto.h>
 #include <mqtt_protocol.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <thread>
 #include <utility>
 
+#include "app/mqtt/mosquitto_library.hpp"
 #include "app/mqtt/mqtt_client.hpp"
 
 namespace tvremote {
@@ -41,14 +41,14 @@ class MqttLink::Impl {
         callbacks_(std::move(callbacks)),
         log_(log),
         client_(client) {
-    mosquitto_user_data_set(client_, this);
-    mosquitto_connect_v5_callback_set(client_, &Impl::connected);
-    mosquitto_message_v5_callback_set(client_, &Impl::message);
-    mosquitto_publish_v5_callback_set(client_, &Impl::acknowledged);
+    mosquitto_.user_data_set(client_, this);
+    mosquitto_.connect_v5_callback_set(client_, &Impl::connected);
+    mosquitto_.message_v5_callback_set(client_, &Impl::message);
+    mosquitto_.publish_v5_callback_set(client_, &Impl::acknowledged);
   }
   ~Impl() {
     stop();
-    mosquitto_destroy(client_);
+    mosquitto_.destroy(client_);
   }
 
   void connect() {
@@ -71,8 +71,8 @@ class MqttLink::Impl {
       return false;
     }
     const int rc =
-        mosquitto_publish_v5(client_, nullptr, topic.c_str(), static_cast<int>(payload.size()),
-                             payload.data(), kMqttQos, retain, nullptr);
+        mosquitto_.publish_v5(client_, nullptr, topic.c_str(), static_cast<int>(payload.size()),
+                              payload.data(), kMqttQos, retain, nullptr);
     if (rc != MOSQ_ERR_SUCCESS) {
       --unacknowledged_;
       return false;
@@ -81,7 +81,7 @@ class MqttLink::Impl {
   }
 
   void subscribe(const std::string& topic) {
-    mosquitto_subscribe_v5(client_, nullptr, topic.c_str(), kMqttQos, 0, nullptr);
+    mosquitto_.subscribe_v5(client_, nullptr, topic.c_str(), kMqttQos, 0, nullptr);
   }
 
  private:
@@ -98,7 +98,7 @@ class MqttLink::Impl {
 
   void on_connack(int rc) {
     if (rc != 0) {
-      refused_ = mosquitto_reason_string(rc);
+      refused_ = mosquitto_.reason_string(rc);
       return;
     }
     up_ = true;
@@ -125,6 +125,7 @@ class MqttLink::Impl {
   const MqttLinkSettings settings_;
   const MqttLinkCallbacks callbacks_;
   Log& log_;
+  const MosquittoLibrary& mosquitto_ = loaded_mosquitto();
   mosquitto* const client_;
   std::atomic<int> unacknowledged_{0};
 
@@ -147,20 +148,20 @@ void MqttLink::Impl::run() {
       std::lock_guard lock(mutex_);
       if (stopping_) break;
     }
-    int rc = first ? mosquitto_connect_async(client_, settings_.broker.host.c_str(),
-                                             settings_.broker.port, kKeepAliveSeconds)
-                   : mosquitto_reconnect_async(client_);
+    int rc = first ? mosquitto_.connect_async(client_, settings_.broker.host.c_str(),
+                                              settings_.broker.port, kKeepAliveSeconds)
+                   : mosquitto_.reconnect_async(client_);
     first = false;
     while (rc == MOSQ_ERR_SUCCESS) {
       {
         std::lock_guard lock(mutex_);
         if (stopping_) return close();
       }
-      rc = mosquitto_loop(client_, kLoopTimeoutMs, 1);
+      rc = mosquitto_.loop(client_, kLoopTimeoutMs, 1);
     }
     std::string why = !refused_.empty()      ? "refused: " + refused_
                       : rc == MOSQ_ERR_ERRNO ? std::string(std::strerror(errno))
-                                             : std::string(mosquitto_strerror(rc));
+                                             : std::string(mosquitto_.strerror(rc));
     refused_.clear();
     lost(why);
     if (!wait_before_retry()) break;
@@ -189,16 +190,16 @@ bool MqttLink::Impl::wait_before_retry() {
 void MqttLink::Impl::close() {
   if (!up_) return;
   ++unacknowledged_;
-  mosquitto_publish_v5(client_, nullptr, settings_.will_topic.c_str(),
-                       static_cast<int>(settings_.will_payload.size()),
-                       settings_.will_payload.data(), kMqttQos, true, nullptr);
+  mosquitto_.publish_v5(client_, nullptr, settings_.will_topic.c_str(),
+                        static_cast<int>(settings_.will_payload.size()),
+                        settings_.will_payload.data(), kMqttQos, true, nullptr);
   const auto give_up = std::chrono::steady_clock::now() + kFlushWait;
   // Until the broker has every message, the will's included, or the wait is over.
-  while (unacknowledged_ > 0 && mosquitto_loop(client_, 50, 1) == MOSQ_ERR_SUCCESS &&
+  while (unacknowledged_ > 0 && mosquitto_.loop(client_, 50, 1) == MOSQ_ERR_SUCCESS &&
          std::chrono::steady_clock::now() < give_up) {
   }
-  mosquitto_disconnect_v5(client_, MQTT_RC_NORMAL_DISCONNECTION, nullptr);
-  mosquitto_loop(client_, 50, 1);
+  mosquitto_.disconnect_v5(client_, MQTT_RC_NORMAL_DISCONNECTION, nullptr);
+  mosquitto_.loop(client_, 50, 1);
 }
 
 Expected<std::unique_ptr<MqttLink>> MqttLink::make(const MqttLinkSettings& settings,

@@ -1,6 +1,5 @@
 #include "app/mqtt/mqtt_probe.hpp"
 
-#include <mosquitto.h>
 #include <mqtt_protocol.h>
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <cstring>
 #include <optional>
 
+#include "app/mqtt/mosquitto_library.hpp"
 #include "app/mqtt/mqtt_client.hpp"
 
 namespace tvremote {
@@ -32,7 +32,7 @@ void on_puback(mosquitto*, void* answers, int, int reason, const mosquitto_prope
 
 // The library's reason; its errno may be gone by the time a failed connection is seen.
 std::string library_error(int rc) {
-  if (rc != MOSQ_ERR_ERRNO) return mosquitto_strerror(rc);
+  if (rc != MOSQ_ERR_ERRNO) return loaded_mosquitto().strerror(rc);
   return errno != 0 ? std::strerror(errno) : "the connection failed";
 }
 
@@ -43,7 +43,7 @@ int loop_until(mosquitto* client, Clock::time_point deadline, Done done) {
   while (rc == MOSQ_ERR_SUCCESS && !done() && Clock::now() < deadline) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    rc = mosquitto_loop(client, static_cast<int>(std::clamp<long long>(left, 1, 100)), 1);
+    rc = loaded_mosquitto().loop(client, static_cast<int>(std::clamp<long long>(left, 1, 100)), 1);
   }
   return rc;
 }
@@ -52,8 +52,8 @@ MqttProbe connect_and_publish(mosquitto* client, Answers& answers, const MqttLin
                               const std::string& topic, std::string_view payload,
                               Clock::time_point deadline) {
   using Outcome = MqttProbe::Outcome;
-  int rc = mosquitto_connect_async(client, settings.broker.host.c_str(), settings.broker.port,
-                                   kKeepAliveSeconds);
+  int rc = loaded_mosquitto().connect_async(client, settings.broker.host.c_str(),
+                                            settings.broker.port, kKeepAliveSeconds);
   if (rc != MOSQ_ERR_SUCCESS) return {Outcome::Unreachable, library_error(rc)};
   rc = loop_until(client, deadline, [&answers] { return answers.connack.has_value(); });
   if (!answers.connack) {
@@ -63,18 +63,19 @@ MqttProbe connect_and_publish(mosquitto* client, Answers& answers, const MqttLin
   }
   if (*answers.connack == MQTT_RC_NOT_AUTHORIZED ||
       *answers.connack == MQTT_RC_BAD_USERNAME_OR_PASSWORD)
-    return {Outcome::NotAuthorised, mosquitto_reason_string(*answers.connack)};
+    return {Outcome::NotAuthorised, loaded_mosquitto().reason_string(*answers.connack)};
   if (*answers.connack != MQTT_RC_SUCCESS)
-    return {Outcome::Refused, mosquitto_reason_string(*answers.connack)};
-  rc = mosquitto_publish_v5(client, nullptr, topic.c_str(), static_cast<int>(payload.size()),
-                            payload.data(), kMqttQos, false, nullptr);
+    return {Outcome::Refused, loaded_mosquitto().reason_string(*answers.connack)};
+  rc = loaded_mosquitto().publish_v5(client, nullptr, topic.c_str(),
+                                     static_cast<int>(payload.size()), payload.data(), kMqttQos,
+                                     false, nullptr);
   if (rc != MOSQ_ERR_SUCCESS) return {Outcome::PublishRefused, library_error(rc)};
   rc = loop_until(client, deadline, [&answers] { return answers.puback.has_value(); });
   if (!answers.puback)
     return {Outcome::PublishRefused,
             rc == MOSQ_ERR_SUCCESS ? "no acknowledgement in time" : library_error(rc)};
   if (*answers.puback >= MQTT_RC_UNSPECIFIED)
-    return {Outcome::PublishRefused, mosquitto_reason_string(*answers.puback)};
+    return {Outcome::PublishRefused, loaded_mosquitto().reason_string(*answers.puback)};
   return {Outcome::Published, {}};
 }
 
@@ -85,13 +86,13 @@ Expected<MqttProbe> probe_broker(const MqttLinkSettings& settings, const std::st
   const Clock::time_point deadline = Clock::now() + budget;
   TRY_VALUE(client, make_mosquitto_client(settings));
   Answers answers;
-  mosquitto_user_data_set(client.get(), &answers);
-  mosquitto_connect_v5_callback_set(client.get(), &on_connack);
-  mosquitto_publish_v5_callback_set(client.get(), &on_puback);
+  loaded_mosquitto().user_data_set(client.get(), &answers);
+  loaded_mosquitto().connect_v5_callback_set(client.get(), &on_connack);
+  loaded_mosquitto().publish_v5_callback_set(client.get(), &on_puback);
   MqttProbe probe = connect_and_publish(client.get(), answers, settings, topic, payload, deadline);
   if (answers.connack == MQTT_RC_SUCCESS) {
-    mosquitto_disconnect_v5(client.get(), MQTT_RC_NORMAL_DISCONNECTION, nullptr);
-    mosquitto_loop(client.get(), 50, 1);
+    loaded_mosquitto().disconnect_v5(client.get(), MQTT_RC_NORMAL_DISCONNECTION, nullptr);
+    loaded_mosquitto().loop(client.get(), 50, 1);
   }
   return probe;
 }

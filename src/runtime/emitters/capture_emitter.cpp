@@ -8,7 +8,6 @@
 #include <charconv>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <ostream>
 #include <string_view>
 #include <utility>
@@ -56,18 +55,40 @@ struct PartContents {
   std::size_t values = 0;
 };
 
+// The whole of `file`, read in one go: a part is a few kilobytes. An unreadable file reads as
+// empty.
+std::string read_whole(const std::filesystem::path& file, off_t size) {
+  std::string text;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  text.resize(static_cast<std::size_t>(size));
+  std::size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t count = ::read(fd, text.data() + got, text.size() - got);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    got += static_cast<std::size_t>(count);
+  }
+  ::close(fd);
+  text.resize(got);
+  return text;
+}
+
 // An unreadable file counts as empty; the write that follows reports the trouble.
-PartContents read_part(const std::filesystem::path& file) {
+PartContents read_part(const std::filesystem::path& file, off_t size) {
   PartContents contents;
-  std::ifstream in(file, std::ios::binary);
+  const std::string text = read_whole(file, size);
   constexpr std::string_view kCarrier = "carrier ";
-  for (std::string line; std::getline(in, line);) {
+  for (std::string_view rest = text; !rest.empty();) {
+    const std::size_t end = rest.find('\n');
+    const std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
     if (line.starts_with("pulse ") || line.starts_with("space ")) {
       ++contents.values;
     } else if (!contents.carrier && line.starts_with(kCarrier)) {
       std::uint32_t carrier = 0;
       const char* first = line.data() + kCarrier.size();
-      const auto [rest, error] = std::from_chars(first, line.data() + line.size(), carrier);
+      const auto [after, error] = std::from_chars(first, line.data() + line.size(), carrier);
       if (error == std::errc{}) contents.carrier = carrier;
     }
   }
@@ -149,7 +170,7 @@ Expected<void> CaptureEmitter::open_part(int part, off_t& size) {
   device_ = status.st_dev;
   inode_ = status.st_ino;
   size = status.st_size;
-  const PartContents contents = size > 0 ? read_part(path) : PartContents{};
+  const PartContents contents = size > 0 ? read_part(path, size) : PartContents{};
   carrier_ = contents.carrier;
   values_ = contents.values;
   return {};

@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <fstream>
+#include <future>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -315,45 +316,71 @@ void keep_private(const std::filesystem::path& file) {
   }
 }
 
-// Makes a new, empty store: built beside its place without syncs, synced once whole, then moved
-// in. Built in place, switching it to WAL would go through a rollback journal and sync six
-// times on a first start; and a store cut short by a power loss never shows under the name.
-Expected<void> create_fresh(const std::filesystem::path& file) {
+// The bytes of a new, empty store as SQLite makes them, built in memory: no file, no log and
+// no lock of a connection to a draft on disk. `file` names the store in the error.
+Expected<std::string> fresh_store_image(const std::filesystem::path& file) {
+  sqlite3* raw = nullptr;
+  int code = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE, nullptr);
+  Connection db(raw);
+  if (code == SQLITE_OK)
+    code = sqlite3_exec(db.get(), create_schema_sql().c_str(), nullptr, nullptr, nullptr);
+  if (code != SQLITE_OK) return Error{describe_failure(file.string(), "set it up", code, db.get())};
+  sqlite3_int64 size = 0;
+  const std::unique_ptr<unsigned char, decltype(&sqlite3_free)> bytes(
+      sqlite3_serialize(db.get(), "main", &size, 0), &sqlite3_free);
+  if (!bytes || size < static_cast<sqlite3_int64>(kSqliteHeaderSize))
+    return Error{creation_failure(file, ENOMEM)};
+  std::string image(reinterpret_cast<const char*>(bytes.get()), static_cast<std::size_t>(size));
+  // The header's file format versions (bytes 18 and 19): 2 for a file in WAL mode, as SQLite
+  // writes them when it switches a file over, so that the store never needs the switch.
+  image[18] = 2;
+  image[19] = 2;
+  return image;
+}
+
+// Writes all of `text` to `fd`; 0, or the errno of the failed write (a write cut short is a
+// full disk).
+int write_whole(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(fd, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return errno;
+    if (written == 0) return ENOSPC;
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+// Makes a new, empty store: written beside its place, synced once whole, then moved in, so that
+// a store cut short by a power loss never shows under the name. Made in place instead, switching
+// it to WAL would go through a rollback journal and sync six times on a first start.
+// The sync of the folder, which keeps the name, is left running: the store may be opened
+// meanwhile, and its outcome (an errno, or 0) is waited for before the store is used.
+Expected<std::future<int>> create_fresh(const std::filesystem::path& file) {
+  TRY_VALUE(image, fresh_store_image(file));
   std::filesystem::path draft = file;
   draft += ".new-" + std::to_string(static_cast<long>(::getpid()));
-  const auto remove_draft = [&] {
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-      ::unlink((draft.string() + suffix).c_str());
-    }
-  };
-  remove_draft();  // a crashed start's, with this pid
+  ::unlink(draft.c_str());  // a crashed start's, with this pid
   // SQLite gives its log files the store's mode: the settings are for this user's eyes alone.
   const int fd = ::open(draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return Error{creation_failure(file, errno)};
+  int error = write_whole(fd, image);
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
   ::close(fd);
-  sqlite3* raw = nullptr;
-  int code = sqlite3_open_v2(draft.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-  Connection db(raw);
-  const std::string setup =
-      "PRAGMA synchronous = OFF; PRAGMA journal_mode = WAL;" + create_schema_sql();
-  if (code == SQLITE_OK) code = sqlite3_exec(db.get(), setup.c_str(), nullptr, nullptr, nullptr);
-  if (code != SQLITE_OK) {
-    Error failure{describe_failure(file.string(), "set it up", code, db.get())};
-    db.reset();
-    remove_draft();
-    return failure;
-  }
-  db.reset();  // copies the log into the file
-  int error = sync_path(draft);
   if (error == 0) error = move_in_unless_taken(draft, file);
-  remove_draft();  // the draft itself when it stayed, and what SQLite left beside it
+  ::unlink(draft.c_str());  // when it stayed
   if (error != 0) return Error{creation_failure(file, error)};
-  error = sync_path(file.parent_path().empty() ? "." : file.parent_path());
-  if (error != 0) {
-    ::unlink(file.c_str());
-    return Error{creation_failure(file, error)};
-  }
-  return {};
+  return std::async(std::launch::async, sync_path,
+                    file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path());
+}
+
+// Each connection's page cache would begin with twenty pages' room, written through at once:
+// eighty kilobytes of fresh memory, a fifth of the page faults of a command's whole run, for
+// a store of a few pages. Without it, the cache takes its pages one by one as it reads them.
+// Only before SQLite's first use in the process counts; after it, the call changes nothing.
+void take_cache_pages_as_needed() {
+  static const int configured = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+  (void)configured;
 }
 
 }  // namespace
@@ -362,12 +389,15 @@ Expected<std::unique_ptr<SqliteStore>> SqliteStore::open(const std::filesystem::
                                                          std::chrono::milliseconds busy_timeout,
                                                          StoreDurability durability,
                                                          std::stop_token stop) {
+  take_cache_pages_as_needed();
   const std::string name = file.string();
   std::error_code status_error;
   const bool exists = std::filesystem::exists(file, status_error);
   if (status_error) return Error{"cannot reach store " + name + ": " + status_error.message()};
-  // Declared before the connection, so that removing them waits until it is closed.
+  // Declared before the connection, so that removing them waits until it is closed, and the
+  // name's sync finishes before they go.
   std::optional<CreatedStoreFiles> created;
+  std::optional<std::future<int>> name_kept;
   if (exists) {
     if (!std::filesystem::is_regular_file(file, status_error))
       return Error{untouched(name, "is not a regular file")};
@@ -375,10 +405,12 @@ Expected<std::unique_ptr<SqliteStore>> SqliteStore::open(const std::filesystem::
     keep_private(file);
   } else {
     created.emplace(file);
-    if (Expected<void> made = create_fresh(file); !made) {
+    Expected<std::future<int>> made = create_fresh(file);
+    if (!made) {
       created->keep();  // not ours: it failed, or someone else's file is there now
       return Error{made.error()};
     }
+    name_kept = std::move(made).value();
   }
 
   // Before the connection, which may still wait for a lock while it closes.
@@ -402,6 +434,10 @@ Expected<std::unique_ptr<SqliteStore>> SqliteStore::open(const std::filesystem::
 
   TRY_VALUE(entries, load_entries<Entries>(db.get(), name));
   TRY_VALUE(upsert_statement, prepare(db.get(), name, kUpsert));
+  // A new store whose name may not survive a power loss is not kept: it goes with its files.
+  if (name_kept) {
+    if (const int error = name_kept->get(); error != 0) return Error{creation_failure(file, error)};
+  }
 
   std::unique_ptr<SqliteStore> store(
       new SqliteStore(db.release(), std::move(busy_wait), name, std::move(entries)));
