@@ -25,6 +25,9 @@ Expected<MosquittoClient> make_mosquitto_client(const MqttLinkSettings& settings
   MosquittoClient client(mosquitto.new_client(settings.client_id.c_str(), true, nullptr));
   if (!client) return Error{"MQTT: cannot make a client: " + std::string(std::strerror(errno))};
   mosquitto.int_option(client.get(), MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+  // A command's acknowledgement and its outcome are small packets written one after the other:
+  // held back for the broker's delayed ACK, the second would wait some 40 ms.
+  mosquitto.int_option(client.get(), MOSQ_OPT_TCP_NODELAY, 1);
   mosquitto.threaded_set(client.get(), true);
   if (!settings.will_topic.empty() &&
       mosquitto.will_set_v5(
