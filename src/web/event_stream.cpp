@@ -1,6 +1,5 @@
 #include "web/event_stream.hpp"
 
-#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -8,7 +7,6 @@ namespace tvremote {
 namespace {
 
 // More than this many vibrations between two looks are not worth buzzing for one by one.
-constexpr std::uint64_t kMaxVibrationEventsAtOnce = 5;
 
 std::string event(std::string_view name, std::string_view data) {
   return "event: " + std::string(name) + "\ndata: " + std::string(data) + "\n\n";
@@ -62,19 +60,15 @@ std::optional<EventStream::Events> EventStream::due(const SnapshotPtr& latest) c
       started_ && !latest->change_event().empty() && latest->since() == version_;
   events.body = has_previous ? latest->change_event() : latest->state_event();
   if (!started_) {
-    // A page that lost the server retries after a second.
+    // A page that lost the server retries after a second. Vibrations from before the page
+    // connected are past, and it reads the signals from before with GET /api/signals.
     events.before = "retry: 1000\n\n";
-  } else if (latest->vibrations() > vibrations_) {
-    // Vibrations from before the page connected are past.
-    const std::uint64_t buzzes =
-        std::min(latest->vibrations() - vibrations_, kMaxVibrationEventsAtOnce);
-    for (std::uint64_t i = 0; i < buzzes; ++i) events.before += latest->vibration_event();
-  }
-  // Signals from before the page connected it reads with GET /api/signals.
-  if (started_ && latest->signals()) {
-    for (const SignalEvent& signal : *latest->signals()) {
-      if (signal.seq > last_signal_) events.before += *signal.event;
-    }
+  } else if (vibrations_ == latest->news_vibrations() &&
+             last_signal_ == latest->news_last_signal()) {
+    // Up to date but for this snapshot, as most pages are: the news made once for them all.
+    events.news = latest->news();
+  } else {
+    events.before = latest->news_since(vibrations_, last_signal_);
   }
   if (latest->quit() && !told_quit_) events.after = event("quit", "{}");
   return events;

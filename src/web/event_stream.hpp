@@ -46,11 +46,13 @@ class EventStream {
  public:
   static constexpr std::string_view kKeepAlive = ": keep-alive\n\n";
 
-  // What to send for one snapshot: `before`, the snapshot's state or change event (`body`,
-  // text that `snapshot` holds), then `after`.
+  // What to send for one snapshot: `before` and `news` (the buzzes and signals since the page's
+  // last events, text that `snapshot` holds), the snapshot's state or change event (`body`,
+  // held by `snapshot` too), then `after`.
   struct Events {
     std::string before;
     SnapshotPtr snapshot;
+    std::string_view news;
     std::string_view body;
     std::string after;
   };

@@ -1,5 +1,6 @@
 #include "web/snapshot_feed.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,12 +20,33 @@ PublishedSnapshot::PublishedSnapshot(Snapshot snapshot, const PublishedSnapshot*
     : snapshot_(std::move(snapshot)),
       vibration_event_(
           "event: vibration\ndata: {\"count\":" + std::to_string(snapshot_.vibrations) + "}\n\n") {
+  news_vibrations_ = snapshot_.vibrations;
+  news_last_signal_ = last_signal();
   if (previous == nullptr) return;
+  news_vibrations_ = previous->vibrations();
+  news_last_signal_ = previous->last_signal();
+  news_ = news_since(news_vibrations_, news_last_signal_);
   if (std::optional<std::string> change = change_json(previous->snapshot_, snapshot_)) {
     change_event_.reserve(kChangePrefix.size() + change->size() + kEventEnd.size());
     change_event_.append(kChangePrefix).append(*change).append(kEventEnd);
     since_ = previous->version();
   }
+}
+
+std::string PublishedSnapshot::news_since(std::uint64_t vibrations,
+                                          std::uint64_t last_signal) const {
+  std::string news;
+  if (snapshot_.vibrations > vibrations) {
+    const std::uint64_t buzzes =
+        std::min(snapshot_.vibrations - vibrations, kMaxVibrationEventsAtOnce);
+    for (std::uint64_t i = 0; i < buzzes; ++i) news += vibration_event_;
+  }
+  if (snapshot_.signals) {
+    for (const SignalEvent& signal : *snapshot_.signals) {
+      if (signal.seq > last_signal) news += *signal.event;
+    }
+  }
+  return news;
 }
 
 std::uint64_t PublishedSnapshot::last_signal() const {

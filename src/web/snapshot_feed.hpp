@@ -38,6 +38,16 @@ class PublishedSnapshot {
   // empty when the change is best told by the whole snapshot.
   std::string_view change_event() const { return change_event_; }
   std::uint64_t since() const { return since_; }
+  // The vibration events and the events of the signals a page has not had when it last had
+  // `vibrations` vibrations and the signal `last_signal`: at most kMaxVibrationEventsAtOnce
+  // buzzes, and every newer signal still in the log.
+  std::string news_since(std::uint64_t vibrations, std::uint64_t last_signal) const;
+  // The same, made once for every page that had the snapshot published before this one.
+  std::string_view news() const { return news_; }
+  std::uint64_t news_vibrations() const { return news_vibrations_; }
+  std::uint64_t news_last_signal() const { return news_last_signal_; }
+
+  static constexpr std::uint64_t kMaxVibrationEventsAtOnce = 5;
 
  private:
   Snapshot snapshot_;
@@ -46,6 +56,9 @@ class PublishedSnapshot {
   std::string vibration_event_;
   std::string change_event_;
   std::uint64_t since_ = 0;
+  std::string news_;
+  std::uint64_t news_vibrations_ = 0;
+  std::uint64_t news_last_signal_ = 0;
 };
 
 using SnapshotPtr = std::shared_ptr<const PublishedSnapshot>;

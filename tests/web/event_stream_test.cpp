@@ -23,7 +23,7 @@ std::string send(EventStream& stream, const SnapshotPtr& latest) {
   const std::optional<EventStream::Events> due = stream.due(latest);
   if (!due) return "";
   stream.sent(*due);
-  return due->before + std::string(due->body) + due->after;
+  return due->before + std::string(due->news) + std::string(due->body) + due->after;
 }
 
 std::string state_event(const SnapshotPtr& snapshot) {
@@ -142,6 +142,36 @@ TEST_F(EventStreamTest, ManyVibrationsBetweenTwoLooksBuzzAFewTimes) {
     ++buzzes;
   }
   EXPECT_EQ(buzzes, 5u);
+}
+
+TEST_F(EventStreamTest, EachPageGetsTheBuzzesAndSignalsItHasNotHad) {
+  ASSERT_TRUE(registry_.try_open() && registry_.try_open());
+  EventStream current(registry_);
+  EventStream behind(registry_);
+  Snapshot snapshot;
+  snapshot.scene = "room";
+  std::vector<SignalEvent> signals;
+  const auto publish = [&](std::uint64_t version, const PublishedSnapshot* previous) {
+    snapshot.version = version;
+    ++snapshot.vibrations;
+    signals.push_back(signal_event(version, "{\"seq\":" + std::to_string(version) + "}"));
+    snapshot.signals = std::make_shared<const std::vector<SignalEvent>>(signals);
+    return std::make_shared<const PublishedSnapshot>(snapshot, previous);
+  };
+  const SnapshotPtr first = publish(1, nullptr);
+  send(current, first);
+  send(behind, first);
+  const SnapshotPtr second = publish(2, first.get());
+  EXPECT_EQ(send(current, second), "event: vibration\ndata: {\"count\":2}\n\n" + *signals[1].event +
+                                       std::string(second->change_event()));
+  const SnapshotPtr third = publish(3, second.get());
+  EXPECT_EQ(send(current, third), "event: vibration\ndata: {\"count\":3}\n\n" + *signals[2].event +
+                                      std::string(third->change_event()));
+  EXPECT_EQ(send(behind, third),
+            "event: vibration\ndata: {\"count\":3}\n\n"
+            "event: vibration\ndata: {\"count\":3}\n\n" +
+                *signals[1].event + *signals[2].event + state_event(third))
+      << "what the page missed of the second, as well";
 }
 
 TEST_F(EventStreamTest, RegistryCountsOpenStreamsUpToItsLimit) {

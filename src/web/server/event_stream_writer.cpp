@@ -42,12 +42,13 @@ struct LiveStream {
 
 namespace {
 
-std::array<asio::const_buffer, 3> buffers_of(const EventStream::Events& events) {
-  return {asio::buffer(events.before), asio::buffer(events.body), asio::buffer(events.after)};
+std::array<asio::const_buffer, 4> buffers_of(const EventStream::Events& events) {
+  return {asio::buffer(events.before), asio::buffer(events.news), asio::buffer(events.body),
+          asio::buffer(events.after)};
 }
 
 std::size_t size_of(const EventStream::Events& events) {
-  return events.before.size() + events.body.size() + events.after.size();
+  return events.before.size() + events.news.size() + events.body.size() + events.after.size();
 }
 
 // Writes the events due to `live` now that `latest` is the newest snapshot, as far as its socket
