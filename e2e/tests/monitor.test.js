@@ -153,3 +153,29 @@ test('a signal the emitter refused shows the reason', { timeout: 120000 }, async
   assert.equal(await shown.getAttribute('data-state'), 'failed');
   assert.match(await shown.locator('.signal-state').textContent(), /^not sent: .+/);
 });
+
+test('a new signal adds its entry and leaves the entries already shown as they are', { timeout: 120000 }, async (t) => {
+  const { app, page } = await openRemote(t);
+  await walkToMain(page);
+  await object(page, 'closeUnlockPopUpBtn').click();
+  const limit = await page.evaluate(async () => (await import('/app_facts.js')).monitoredSignals);
+  await sendKeys(app, 'CMD_TV_POWER_TOGGLE', limit);
+  await page.waitForFunction((full) => document.querySelectorAll('#monitor-list .signal').length === full, limit);
+  await page.evaluate(() => {
+    window.shownBefore = [...document.getElementById('monitor-list').children];
+  });
+
+  await object(page, 'volume_up').click();
+  await entry(page, 'CMD_TV_VOLUME_UP').waitFor();
+  const list = await page.evaluate(() => {
+    const now = [...document.getElementById('monitor-list').children];
+    return {
+      length: now.length,
+      newFirst: !window.shownBefore.includes(now[0]),
+      // The same nodes, not entries drawn again.
+      othersKept: now.slice(1).every((node, index) => node === window.shownBefore[index]),
+      oldestGone: !window.shownBefore[window.shownBefore.length - 1].isConnected,
+    };
+  });
+  assert.deepEqual(list, { length: limit, newFirst: true, othersKept: true, oldestGone: true });
+});
