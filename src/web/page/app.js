@@ -461,10 +461,10 @@ function handleEvent(name, data, mine) {
   }
 }
 
-// The drawn phone buzzes too (a desktop has nothing to vibrate): its edge glows for 250 ms from
-// the last vibration, lit and put out, with nothing that moves. A shake would keep the browser drawing
-// frame after frame, and while it does, the frame after the next press waits for the screen's
-// next refresh before the press's answer may be drawn: a frame later than on a page at rest.
+// The drawn phone buzzes too, as a desktop has nothing to vibrate: its edge glows from a
+// vibration until 250 ms after the last, with nothing that moves. A shake would keep the browser
+// drawing frame after frame, and meanwhile the frame after the next press waits for the screen's
+// next refresh before the browser hands the page that press's answer: a frame later.
 const buzzMs = 250;
 let buzzTimer = null;
 
@@ -480,9 +480,9 @@ function vibrate() {
 
 // ---- Input ----
 
-// The answer's version is already published: its snapshot comes over the event stream. A 500
-// means what the tap was for failed (say, the store could not write): the person is told why.
-// Whether the action was taken.
+// Posts an action: true when it was taken. The answer's version is already published: its
+// snapshot comes over the event stream. A 500 means what the tap was for failed (say, the store
+// could not write): the person is told why.
 async function act(path, body) {
   try {
     await postAction(path, body);
