@@ -519,9 +519,9 @@ function drawnElement(name) {
   return index >= 0 ? objectElements[index] : undefined;
 }
 
-// A press of the object `name` from the keyboard's key `code`: it looks pressed until that key
-// comes up and the press is answered.
-export function pressObject(name, code) {
+// A click of the object `name` by the keyboard's key `code`: it looks pressed until that key
+// comes up and the click is answered.
+export function clickObject(name, code) {
   const element = drawnElement(name);
   if (!element) return act('/api/click', { object: name });
   holdDown(element, `key:${code}`);

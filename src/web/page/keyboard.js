@@ -2,7 +2,7 @@
 // as the click of its object, and only when a tap could reach that object now: shown with all
 // its parents, and nothing over it (an open panel or popup that is not its own, a full-screen
 // ad or store prompt). Otherwise it does nothing, as a tap on a covered key would.
-import { latestSnapshot, pressObject } from './app.js';
+import { clickObject, latestSnapshot } from './app.js';
 import { remoteKeyboardKeys } from './app_facts.js';
 
 // The desktop keys and the objects they click come from app_facts.js, which the build
@@ -38,5 +38,5 @@ function pressKeyOfRemote(event) {
   // The key is the remote's even when the page cannot take it now: no scrolling by arrows.
   event.preventDefault();
   if (!reachableObject(snapshot, name)) return;
-  pressObject(name, event.code);
+  clickObject(name, event.code);
 }
