@@ -29,7 +29,7 @@ test('a key press appears in the IR monitor with its decode and waveform', { tim
   const wave = shown.locator('svg.signal-wave');
   const marks = async (part) => ((await wave.locator(`path.wave-${part}`).getAttribute('d')) ?? '').split('z').length - 1;
   assert.deepEqual([await marks('once'), await marks('repeat')], [0, 34]);
-  assert.ok((await wave.locator('.wave-scale text').count()) >= 3, 'a time scale');
+  assert.ok((await wave.locator('.wave-scale tspan').count()) >= 3, 'a time scale');
 
   // Ctrl with the wheel zooms in about the pointer; a double click shows the whole signal again.
   const full = Number(await wave.getAttribute('data-to'));
