@@ -29,11 +29,11 @@ test('a key press with no emitter shows the failure toast', { timeout: 120000 },
 });
 
 // Holds the next POST /api/click until the test answers it. Once the route is in place:
-// { request }, a promise of the held route.
-async function holdNextClick(page) {
+// { request }, a promise of the held route, which fails naming `what` when no click comes.
+async function holdNextClick(page, what) {
   let held;
   const request = new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error('no click was sent within 10 s')), 10000);
+    const timer = setTimeout(() => reject(new Error(`${what}: no click was sent within 10 s`)), 10000);
     held = (route) => {
       clearTimeout(timer);
       resolve(route);
@@ -49,12 +49,17 @@ const looksPressed = (key) =>
 const waitUntilReleased = async (page, key) =>
   page.waitForFunction((element) => !element.classList.contains('pressed'), await key.elementHandle());
 
-test('a key looks pressed from the moment it goes down until its press is answered, whatever presses it', { timeout: 120000 }, async (t) => {
+// The main screen with nothing over it, and its power key.
+async function powerKeyOnMain(t) {
   const { page } = await openRemote(t);
   await walkToMain(page);
   await object(page, 'closeUnlockPopUpBtn').click();
   await object(page, 'unlockRemotePopUp').waitFor({ state: 'hidden' });
-  const power = object(page, 'powerBtn');
+  return { page, power: object(page, 'powerBtn') };
+}
+
+test('a key looks pressed from the moment it goes down until its press is answered, whatever presses it', { timeout: 120000 }, async (t) => {
+  const { page, power } = await powerKeyOnMain(t);
   const box = await power.boundingBox();
   const ways = [
     // The request goes when the button comes up.
@@ -67,11 +72,11 @@ test('a key looks pressed from the moment it goes down until its press is answer
   let sent = 0;
   for (const way of ways) {
     if (way.before) await way.before();
-    const click = await holdNextClick(page);
+    const click = await holdNextClick(page, way.by);
     await way.down();
     assert.ok(await looksPressed(power), `${way.by}: pressed as it goes down`);
     await way.up();
-    const route = await click.request.catch((error) => assert.fail(`${way.by}: ${error.message}`));
+    const route = await click.request;
     assert.ok(await looksPressed(power), `${way.by}: still pressed, its press not answered yet`);
     await route.continue();
     await waitUntilReleased(page, power);
@@ -82,17 +87,13 @@ test('a key looks pressed from the moment it goes down until its press is answer
 });
 
 test('a refused press loses its pressed look at once, though the key is still down, and says why', { timeout: 120000 }, async (t) => {
-  const { page } = await openRemote(t);
-  await walkToMain(page);
-  await object(page, 'closeUnlockPopUpBtn').click();
-  await object(page, 'unlockRemotePopUp').waitFor({ state: 'hidden' });
-  const power = object(page, 'powerBtn');
+  const { page, power } = await powerKeyOnMain(t);
   const failure = page.locator('#failure');
 
   // Answered and taken, the key held down keeps its look until it comes up.
-  const taken = await holdNextClick(page);
+  const taken = await holdNextClick(page, 'taken');
   await page.keyboard.down('p');
-  await (await taken.request.catch((error) => assert.fail(`taken: ${error.message}`))).continue();
+  await (await taken.request).continue();
   await page.locator('#monitor-list .signal').first().waitFor();
   assert.ok(await looksPressed(power), 'held down after its answer');
   await page.keyboard.up('p');
@@ -104,10 +105,10 @@ test('a refused press loses its pressed look at once, though the key is still do
     { status: 409, body: { error: '"powerBtn" is covered by "exitDialog"' }, says: null },
   ];
   for (const { status, body, says } of refusals) {
-    const refused = await holdNextClick(page);
+    const refused = await holdNextClick(page, status);
     await page.keyboard.down('p');
     assert.ok(await looksPressed(power), `${status}: pressed as it goes down`);
-    await (await refused.request.catch((error) => assert.fail(`${status}: ${error.message}`))).fulfill({ status, contentType: 'application/json', body: JSON.stringify(body) });
+    await (await refused.request).fulfill({ status, contentType: 'application/json', body: JSON.stringify(body) });
     // Undone while the key is still down.
     await waitUntilReleased(page, power);
     await page.keyboard.up('p');
