@@ -26,8 +26,9 @@
 // Reading the figures: after a click this chromium holds back the page's other tasks, the
 // answers and events that come over the network among them, until it has drawn its next frame
 // (its DeferRendererTasksAfterInput feature). The answer is in the browser a few ms after the
-// press, but the page has it only after that frame; while an animation runs on the compositor
-// (the buzz after each press), that frame comes late, and the entry waits for the frame after.
+// press, but the page has it only after that frame. On a page at rest that frame comes at
+// once; while an animation draws frame after frame, it waits for the screen's next refresh, up
+// to a frame's time, and the entry with it.
 import { writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { openBrowser } from '../support/browser.js';

@@ -29,7 +29,7 @@ test('a key press appears in the IR monitor with its decode and waveform', { tim
   const wave = shown.locator('svg.signal-wave');
   const marks = async (part) => ((await wave.locator(`path.wave-${part}`).getAttribute('d')) ?? '').split('z').length - 1;
   assert.deepEqual([await marks('once'), await marks('repeat')], [0, 34]);
-  assert.ok((await wave.locator('.wave-scale text').count()) >= 3, 'a time scale');
+  assert.ok((await wave.locator('.wave-scale tspan').count()) >= 3, 'a time scale');
 
   // Ctrl with the wheel zooms in about the pointer; a double click shows the whole signal again.
   const full = Number(await wave.getAttribute('data-to'));
@@ -152,4 +152,30 @@ test('a signal the emitter refused shows the reason', { timeout: 120000 }, async
   await shown.waitFor();
   assert.equal(await shown.getAttribute('data-state'), 'failed');
   assert.match(await shown.locator('.signal-state').textContent(), /^not sent: .+/);
+});
+
+test('a new signal adds its entry and leaves the entries already shown as they are', { timeout: 120000 }, async (t) => {
+  const { app, page } = await openRemote(t);
+  await walkToMain(page);
+  await object(page, 'closeUnlockPopUpBtn').click();
+  const limit = await page.evaluate(async () => (await import('/app_facts.js')).monitoredSignals);
+  await sendKeys(app, 'CMD_TV_POWER_TOGGLE', limit);
+  await page.waitForFunction((full) => document.querySelectorAll('#monitor-list .signal').length === full, limit);
+  await page.evaluate(() => {
+    window.shownBefore = [...document.getElementById('monitor-list').children];
+  });
+
+  await object(page, 'volume_up').click();
+  await entry(page, 'CMD_TV_VOLUME_UP').waitFor();
+  const list = await page.evaluate(() => {
+    const now = [...document.getElementById('monitor-list').children];
+    return {
+      length: now.length,
+      newFirst: !window.shownBefore.includes(now[0]),
+      // The same nodes, not entries drawn again.
+      othersKept: now.slice(1).every((node, index) => node === window.shownBefore[index]),
+      oldestGone: !window.shownBefore[window.shownBefore.length - 1].isConnected,
+    };
+  });
+  assert.deepEqual(list, { length: limit, newFirst: true, othersKept: true, oldestGone: true });
 });

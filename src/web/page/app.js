@@ -3,6 +3,7 @@
 import { HttpError, authHeaders, hasToken, httpError, onNewToken, openAddressNotice, postAction } from './access.js';
 import { describeElement, describeState } from './accessibility.js';
 import { renderDoors } from './doors.js';
+import { followPresses, holdDown, showAnswering } from './pressed_look.js';
 
 const screenElement = document.getElementById('screen');
 const overlaysElement = document.getElementById('overlays');
@@ -76,10 +77,11 @@ function createElementFor(object) {
     element.append(fill);
   }
   if (object.clickable) {
+    element.dataset.clickable = '';
     element.addEventListener('click', (event) => {
       // A key inside a clickable panel is the key's click, not the panel's.
       event.stopPropagation();
-      clickObject(object.name);
+      clickDrawn(element, object.name);
     });
   }
   return element;
@@ -459,43 +461,36 @@ function handleEvent(name, data, mine) {
   }
 }
 
-// The buzz lasts 250 ms (app.css). One that comes in the first half of another leaves it to run:
-// the phone shakes on for at least half a buzz after it anyway, and starting it again would cost
-// the page new style and a frame more to hand the restarted shake to the compositor.
+// The drawn phone buzzes too, as a desktop has nothing to vibrate: its edge glows from a
+// vibration until 250 ms after the last, with nothing that moves. A shake would keep the browser
+// drawing frame after frame, and meanwhile the frame after the next press waits for the screen's
+// next refresh before the browser hands the page that press's answer: a frame later.
 const buzzMs = 250;
-let buzzStartedAt = -Infinity;
+let buzzTimer = null;
 
 function vibrate() {
   if (typeof navigator.vibrate === 'function') navigator.vibrate(40);
-  const now = performance.now();
-  if (!phoneElement.classList.contains('buzz')) {
-    phoneElement.classList.add('buzz');
-    buzzStartedAt = now;
-    return;
-  }
-  if (now - buzzStartedAt < buzzMs / 2) return;
-  buzzStartedAt = now;
-  // Started again without laying out the page to do so.
-  const running = phoneElement.getAnimations();
-  if (running.length) {
-    for (const animation of running) animation.currentTime = 0;
-  } else {
+  if (buzzTimer === null) phoneElement.classList.add('buzz');
+  else clearTimeout(buzzTimer);
+  buzzTimer = setTimeout(() => {
+    buzzTimer = null;
     phoneElement.classList.remove('buzz');
-    void phoneElement.offsetWidth;
-    phoneElement.classList.add('buzz');
-  }
+  }, buzzMs);
 }
 
 // ---- Input ----
 
-// The answer's version is already published: its snapshot comes over the event stream. A 500
-// means what the tap was for failed (say, the store could not write): the person is told why.
+// Posts an action: true when it was taken. The answer's version is already published: its
+// snapshot comes over the event stream. A 500 means what the tap was for failed (say, the store
+// could not write): the person is told why.
 async function act(path, body) {
   try {
     await postAction(path, body);
+    return true;
   } catch (error) {
     if (error instanceof HttpError && error.status === 500) showFailure(error.reason);
     else reportProblem(error);
+    return false;
   }
 }
 
@@ -511,8 +506,26 @@ document.getElementById('failure-close').addEventListener('click', () => {
   failureElement.hidden = true;
 });
 
-export function clickObject(name) {
-  return act('/api/click', { object: name });
+// A tap on the object drawn as `element`, which looks pressed until the answer.
+function clickDrawn(element, name) {
+  const answered = act('/api/click', { object: name });
+  showAnswering(element, answered);
+  return answered;
+}
+
+// The element drawn for the object `name` of the snapshot on screen, if any.
+function drawnElement(name) {
+  const index = lastSnapshot ? lastSnapshot.objects.findIndex((object) => object.name === name) : -1;
+  return index >= 0 ? objectElements[index] : undefined;
+}
+
+// A click of the object `name` by the keyboard's key `code`: it looks pressed until that key
+// comes up and the click is answered.
+export function clickObject(name, code) {
+  const element = drawnElement(name);
+  if (!element) return act('/api/click', { object: name });
+  holdDown(element, `key:${code}`);
+  return clickDrawn(element, name);
 }
 
 export function pressBack() {
@@ -535,7 +548,7 @@ export function startPage(hooks) {
   document.addEventListener('visibilitychange', () => {
     act('/api/pause', { paused: document.visibilityState === 'hidden' });
   });
-  phoneElement.addEventListener('animationend', () => phoneElement.classList.remove('buzz'));
+  followPresses(screenElement, '[data-clickable]');
   followEvents();
   streamHooks.missed();
 }

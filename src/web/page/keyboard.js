@@ -38,5 +38,5 @@ function pressKeyOfRemote(event) {
   // The key is the remote's even when the page cannot take it now: no scrolling by arrows.
   event.preventDefault();
   if (!reachableObject(snapshot, name)) return;
-  clickObject(name);
+  clickObject(name, event.code);
 }

@@ -201,23 +201,24 @@ function followZoomGestures(svg, selection, shown, show) {
   svg.addEventListener('pointercancel', (event) => release(event, false));
 }
 
-// The scale's ticks are one path and its labels texts: a new entry has as few elements to style
-// and lay out as it can.
+// The scale's ticks are one path and its labels the spans of one text, each placed on its own:
+// a new entry has as few elements to style and lay out as it can.
 function drawScale(group, from, to) {
   const step = tickStep(to - from);
   const toX = (ms) => ((ms - from) / (to - from)) * waveWidth;
   let ticks = '';
-  const labels = [];
+  const labels = svgElement('text', { y: axisY + 12 });
   for (let ms = Math.ceil(from / step) * step; ms <= to + step * 1e-6; ms += step) {
     const x = toX(ms);
     ticks += `M${x} ${axisY - 3}V${axisY + 1}`;
-    const label = svgElement('text', { x: Math.min(Math.max(x, 8), waveWidth - 8), y: axisY + 12 });
+    const label = svgElement('tspan', { x: Math.min(Math.max(x, 8), waveWidth - 8) });
     label.textContent = tickLabel(ms, step);
-    labels.push(label);
+    labels.append(label);
   }
-  const unit = svgElement('text', { class: 'wave-unit', x: waveWidth, y: axisY + 12 });
+  const unit = svgElement('tspan', { class: 'wave-unit', x: waveWidth });
   unit.textContent = 'ms';
-  group.replaceChildren(svgElement('path', { class: 'wave-ticks', d: ticks }), ...labels, unit);
+  labels.append(unit);
+  group.replaceChildren(svgElement('path', { class: 'wave-ticks', d: ticks }), labels);
 }
 
 // ---- Entries ----
