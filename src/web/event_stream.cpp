@@ -6,8 +6,6 @@
 namespace tvremote {
 namespace {
 
-// More than this many vibrations between two looks are not worth buzzing for one by one.
-
 std::string event(std::string_view name, std::string_view data) {
   return "event: " + std::string(name) + "\ndata: " + std::string(data) + "\n\n";
 }

@@ -20,11 +20,11 @@ PublishedSnapshot::PublishedSnapshot(Snapshot snapshot, const PublishedSnapshot*
     : snapshot_(std::move(snapshot)),
       vibration_event_(
           "event: vibration\ndata: {\"count\":" + std::to_string(snapshot_.vibrations) + "}\n\n") {
-  news_vibrations_ = snapshot_.vibrations;
-  news_last_signal_ = last_signal();
+  // Without one before it, no page is owed news of this one.
+  const PublishedSnapshot& before = previous != nullptr ? *previous : *this;
+  news_vibrations_ = before.vibrations();
+  news_last_signal_ = before.last_signal();
   if (previous == nullptr) return;
-  news_vibrations_ = previous->vibrations();
-  news_last_signal_ = previous->last_signal();
   news_ = news_since(news_vibrations_, news_last_signal_);
   if (std::optional<std::string> change = change_json(previous->snapshot_, snapshot_)) {
     change_event_.reserve(kChangePrefix.size() + change->size() + kEventEnd.size());

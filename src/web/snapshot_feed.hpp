@@ -47,6 +47,7 @@ class PublishedSnapshot {
   std::uint64_t news_vibrations() const { return news_vibrations_; }
   std::uint64_t news_last_signal() const { return news_last_signal_; }
 
+  // More than this many vibrations between two looks are not worth buzzing for one by one.
   static constexpr std::uint64_t kMaxVibrationEventsAtOnce = 5;
 
  private:

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/os_error.hpp"
+#include "platform/write_fully.hpp"
 
 namespace tvremote {
 namespace {
@@ -21,16 +22,6 @@ mode_t new_file_mode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
-}
-
-bool write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t wrote = ::write(fd, text.data(), text.size());
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(wrote));
-  }
-  return true;
 }
 
 // The mode the file at `path` is to have, or why it may not be replaced.
@@ -61,7 +52,7 @@ Expected<void> replace_file(const std::filesystem::path& path, std::string_view 
   std::string partial = (folder / ("." + path.filename().string() + ".partial-XXXXXX")).string();
   const int fd = ::mkostemp(partial.data(), O_CLOEXEC);
   if (fd < 0) return fail(path, last_os_error());
-  const bool written = write_all(fd, text) && ::fchmod(fd, mode) == 0;
+  const bool written = write_fully(fd, text) && ::fchmod(fd, mode) == 0;
   const int write_errno = errno;
   const bool closed = ::close(fd) == 0;
   if (!written || !closed || ::rename(partial.c_str(), path.c_str()) != 0) {

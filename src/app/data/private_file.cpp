@@ -8,20 +8,10 @@
 #include <cstdio>
 
 #include "platform/os_error.hpp"
+#include "platform/write_fully.hpp"
 
 namespace tvremote {
 namespace {
-
-bool write_all(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
-    done += static_cast<std::size_t>(wrote);
-  }
-  return true;
-}
 
 // Octal, as chmod takes it.
 std::string mode_text(mode_t mode) {
@@ -39,7 +29,7 @@ Expected<void> write_private_file(const std::filesystem::path& file, const std::
   ::unlink(temporary.c_str());
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return Error{"cannot write " + temporary.string() + ": " + last_os_error()};
-  const bool written = write_all(fd, text) && (sync == FileSync::NotNeeded || ::fsync(fd) == 0);
+  const bool written = write_fully(fd, text) && (sync == FileSync::NotNeeded || ::fsync(fd) == 0);
   const std::string why = written ? std::string() : last_os_error();
   ::close(fd);
   if (!written || ::rename(temporary.c_str(), file.c_str()) != 0) {

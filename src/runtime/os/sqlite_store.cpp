@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/os_error.hpp"
+#include "platform/write_fully.hpp"
 #include "runtime/os/store_schema.hpp"
 
 namespace tvremote {
@@ -338,19 +339,6 @@ Expected<std::string> fresh_store_image(const std::filesystem::path& file) {
   return image;
 }
 
-// Writes all of `text` to `fd`; 0, or the errno of the failed write (a write cut short is a
-// full disk).
-int write_whole(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return errno;
-    if (written == 0) return ENOSPC;
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
-}
-
 // Makes a new, empty store: written beside its place, synced once whole, then moved in, so that
 // a store cut short by a power loss never shows under the name. Made in place instead, switching
 // it to WAL would go through a rollback journal and sync six times on a first start.
@@ -364,7 +352,7 @@ Expected<std::future<int>> create_fresh(const std::filesystem::path& file) {
   // SQLite gives its log files the store's mode: the settings are for this user's eyes alone.
   const int fd = ::open(draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return Error{creation_failure(file, errno)};
-  int error = write_whole(fd, image);
+  int error = write_fully(fd, image) ? 0 : errno;
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   ::close(fd);
   if (error == 0) error = move_in_unless_taken(draft, file);

@@ -248,7 +248,7 @@ void Connection::expire() {
 }
 
 asio::awaitable<std::size_t> Connection::read_some(asio::mutable_buffer into, ErrorCode& error) {
-  if (timed_out_ || SteadyClock::now() >= deadline_at_) {
+  if (out_of_time()) {
     error = asio::error::timed_out;
     co_return 0;
   }
@@ -266,7 +266,7 @@ asio::awaitable<ErrorCode> Connection::write_all(std::span<const asio::const_buf
   if (sent == asio::buffer_size(buffers)) co_return ErrorCode{};
   // The client reads slowly: the rest goes out as it reads, within the deadline.
   const std::vector<asio::const_buffer> rest = bytes_after(buffers, sent);
-  if (timed_out_ || SteadyClock::now() >= deadline_at_) co_return asio::error::timed_out;
+  if (out_of_time()) co_return asio::error::timed_out;
   deadline_.set(deadline_at_);
   co_await asio::async_write(socket_, rest, with(error));
   deadline_.clear();

@@ -44,6 +44,7 @@ class Connection final : public Expiring {
  private:
   // The deadline passed while a read or write waited: it ends in a timeout.
   void expire() override;
+  bool out_of_time() const { return timed_out_ || SteadyClock::now() >= deadline_at_; }
 
   ServerCore& core_;
   Tcp::socket socket_;
