@@ -52,13 +52,18 @@ MqttProbe connect_and_publish(mosquitto* client, Answers& answers, const MqttLin
                               const std::string& topic, std::string_view payload,
                               Clock::time_point deadline) {
   using Outcome = MqttProbe::Outcome;
+  // A handshake on loopback may end inside the connect already: a TLS failure is one wherever
+  // it comes.
+  const auto failed = [](int rc) {
+    return MqttProbe{rc == MOSQ_ERR_TLS ? Outcome::TlsFailed : Outcome::Unreachable,
+                     library_error(rc)};
+  };
   int rc = loaded_mosquitto().connect_async(client, settings.broker.host.c_str(),
                                             settings.broker.port, kKeepAliveSeconds);
-  if (rc != MOSQ_ERR_SUCCESS) return {Outcome::Unreachable, library_error(rc)};
+  if (rc != MOSQ_ERR_SUCCESS) return failed(rc);
   rc = loop_until(client, deadline, [&answers] { return answers.connack.has_value(); });
   if (!answers.connack) {
-    if (rc == MOSQ_ERR_TLS) return {Outcome::TlsFailed, library_error(rc)};
-    if (rc != MOSQ_ERR_SUCCESS) return {Outcome::Unreachable, library_error(rc)};
+    if (rc != MOSQ_ERR_SUCCESS) return failed(rc);
     return {Outcome::Unreachable, "no answer in time"};
   }
   if (*answers.connack == MQTT_RC_NOT_AUTHORIZED ||
